@@ -1,2 +1,15 @@
 #include <windows.h>
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) { return 0; }
+#include <commctrl.h>
+
+#include "app/program_entry.h"
+#include "app/run_modes.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+  // Libraries that the system loads by name come from the System folder only, never from the
+  // setup's own folder (often Downloads) or the search path. Ours are loaded by full path.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS};
+  InitCommonControlsEx(&icc);
+  return tandu::RunProgram(tandu::CommandLineArguments(), tandu::SystemEntryServices());
+}

@@ -1,0 +1,27 @@
+// Starting the installed client after an installation or update.
+#pragma once
+
+#include <string>
+
+namespace tandu {
+
+extern const wchar_t* const ClientFileName;     // "Tandu.exe" in InstallDir
+extern const wchar_t* const ClientWindowClass;  // "fMain"
+
+// "-install" or "-update", then "-norestart" when asked, then (installations only) the language
+// argument when it is set; separated by single blanks.
+std::wstring ClientParameters(bool AAsUpdate, bool ANoRestart, const std::wstring& languageArgument);
+
+// Starts InstallDir + "Tandu.exe" with ClientParameters: on Vista and later through the
+// self-deleting batch file, before that directly with a normal window.
+void LaunchClient(bool AAsUpdate, bool ANoRestart);
+
+// Writes the two-line batch file that starts AFileName with AParams and then deletes itself,
+// as "<name>-tmp-N.bat" in the user's temporary path (the first N not taken). Returns its path.
+// Throws std::runtime_error when it cannot be written.
+std::wstring WriteLaunchBatchFile(const std::wstring& AFileName, const std::wstring& AParams);
+
+// Writes the batch file and runs it with the System folder's cmd.exe in a hidden window.
+void LaunchThroughBatchFile(const std::wstring& AFileName, const std::wstring& AParams);
+
+}  // namespace tandu

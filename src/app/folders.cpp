@@ -1,0 +1,118 @@
+#include "app/folders.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <utility>
+
+#include "sysutil/registry.h"
+#include "sysutil/system_paths.h"
+#include "sysutil/win_handles.h"
+
+namespace tandu {
+
+const wchar_t* const ProgName = L"Tandu";
+const wchar_t* const ProductKey = L"Software\\Tandu";
+
+std::wstring ProgFilesDir, InstallDir, PrevInstallDir, AppDataDir, AppDataAllDir, SMProgramsDir, SMProgramsAllDir,
+    DesktopDir, DesktopAllDir, FavoritesDir, WinDir, SystemDir, ProfileDir, TempDir;
+
+namespace {
+
+// Every occurrence of what (compared case-insensitively) replaced by with; the replacement
+// itself is not searched again.
+std::wstring ReplaceAllNoCase(const std::wstring& text, const std::wstring& what, const std::wstring& with) {
+  std::wstring upperText = text;
+  std::wstring upperWhat = what;
+  CharUpperBuffW(upperText.data(), static_cast<DWORD>(upperText.size()));
+  CharUpperBuffW(upperWhat.data(), static_cast<DWORD>(upperWhat.size()));
+  std::wstring out;
+  size_t from = 0;
+  for (size_t at = upperText.find(upperWhat); at != std::wstring::npos; at = upperText.find(upperWhat, from)) {
+    out.append(text, from, at - from);
+    out += with;
+    from = at + what.size();
+  }
+  out.append(text, from, std::wstring::npos);
+  return out;
+}
+
+std::wstring SpecialFolderDir(int csidl) { return IncludeTrailingDelimiter(GetSpecialFolder(csidl)); }
+
+// The installer is a 32-bit program by design and installs into the 32-bit program-files folder;
+// a 64-bit build asks for that folder by name.
+constexpr int kProgramFilesCsidl =
+#ifdef _WIN64
+    CSIDL_PROGRAM_FILESX86;
+#else
+    CSIDL_PROGRAM_FILES;
+#endif
+
+}  // namespace
+
+std::wstring ExpandMacros(const std::wstring& AText) {
+  const std::pair<const wchar_t*, const std::wstring*> folders[] = {
+      {L"$PROGFILES$", &ProgFilesDir},   {L"$INSTALLDIR$", &InstallDir},       {L"$PREVINSTALLDIR$", &PrevInstallDir},
+      {L"$APPDATA$", &AppDataDir},       {L"$APPDATAALL$", &AppDataAllDir},    {L"$SMPROGRAMS$", &SMProgramsDir},
+      {L"$SMPROGRAMSALL$", &SMProgramsAllDir}, {L"$DESKTOP$", &DesktopDir},    {L"$DESKTOPALL$", &DesktopAllDir},
+      {L"$FAVORITES$", &FavoritesDir},   {L"$WINDIR$", &WinDir},               {L"$SYSTEM$", &SystemDir},
+      {L"$PROFILE$", &ProfileDir},       {L"$TEMP$", &TempDir},
+  };
+  std::wstring text = ReplaceAllNoCase(AText, L"$PROGNAME$", ProgName);
+  for (const auto& [macro, value] : folders) text = ReplaceAllNoCase(text, macro, *value);
+  return text;
+}
+
+std::wstring MakeTempInstallDir() {
+  const std::wstring base = IncludeTrailingDelimiter(GetTempPathDir()) + L"TempInst";
+  std::wstring name = base;
+  for (int counter = 1; DirectoryExists(name); ++counter) name = base + L"-" + std::to_wstring(counter);
+  return IncludeTrailingDelimiter(name);
+}
+
+bool ReadPrevInstallDir(std::wstring& ADir) {
+  win::RegKey key;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, ProductKey, 0, nullptr, 0, KEY_ALL_ACCESS | kRegistryView, nullptr,
+                      key.Receive(), nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExW(key.Get(), L"Install_Dir", nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
+  std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+  size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+  if (RegQueryValueExW(key.Get(), L"Install_Dir", nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  value.resize(wcsnlen(value.c_str(), value.size()));
+  ADir = value;
+  return true;
+}
+
+bool InitFolders() {
+  try {
+    ProgFilesDir = SpecialFolderDir(kProgramFilesCsidl);
+    InstallDir = IncludeTrailingDelimiter(ExpandMacros(L"$PROGFILES$$PROGNAME$"));
+    std::wstring prev;
+    if (ReadPrevInstallDir(prev)) PrevInstallDir = IncludeTrailingDelimiter(prev);
+    AppDataDir = SpecialFolderDir(CSIDL_APPDATA);
+    AppDataAllDir = SpecialFolderDir(CSIDL_COMMON_APPDATA);
+    SMProgramsDir = SpecialFolderDir(CSIDL_PROGRAMS);
+    SMProgramsAllDir = SpecialFolderDir(CSIDL_COMMON_PROGRAMS);
+    DesktopDir = SpecialFolderDir(CSIDL_DESKTOPDIRECTORY);
+    DesktopAllDir = SpecialFolderDir(CSIDL_COMMON_DESKTOPDIRECTORY);
+    FavoritesDir = SpecialFolderDir(CSIDL_FAVORITES);
+    WinDir = IncludeTrailingDelimiter(GetWindowsDir());
+    SystemDir = IncludeTrailingDelimiter(GetSystemDir());
+    ProfileDir = SpecialFolderDir(CSIDL_PROFILE);
+    TempDir = MakeTempInstallDir();
+
+    const std::wstring tempPath = GetTempPathDir();
+    return ProgFilesDir != L"\\" && AppDataDir != L"\\" && !tempPath.empty() && tempPath != L"\\";
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace tandu

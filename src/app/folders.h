@@ -1,0 +1,50 @@
+// The folder macros ("$INSTALLDIR$", "$TEMP$", ...) in which every path, key and text of the
+// installer is written, and the folder globals they stand for.
+//
+// The globals are set once on the main thread by InitFolders, before any worker exists;
+// afterwards only InstallDir changes (the wizard, before the install worker starts). Every value
+// but an empty PrevInstallDir ends with a backslash, so a macro is followed directly by a name.
+#pragma once
+
+#include <string>
+
+namespace tandu {
+
+extern const wchar_t* const ProgName;  // "Tandu"
+
+extern std::wstring ProgFilesDir;      // $PROGFILES$
+extern std::wstring InstallDir;        // $INSTALLDIR$
+extern std::wstring PrevInstallDir;    // $PREVINSTALLDIR$, "" without an earlier installation
+extern std::wstring AppDataDir;        // $APPDATA$
+extern std::wstring AppDataAllDir;     // $APPDATAALL$
+extern std::wstring SMProgramsDir;     // $SMPROGRAMS$
+extern std::wstring SMProgramsAllDir;  // $SMPROGRAMSALL$
+extern std::wstring DesktopDir;        // $DESKTOP$
+extern std::wstring DesktopAllDir;     // $DESKTOPALL$
+extern std::wstring FavoritesDir;      // $FAVORITES$
+extern std::wstring WinDir;            // $WINDIR$
+extern std::wstring SystemDir;         // $SYSTEM$
+extern std::wstring ProfileDir;        // $PROFILE$
+extern std::wstring TempDir;           // $TEMP$: the setup's own folder under the temporary path
+
+// Resolves every folder global. False when the program-files folder, the per-user application
+// data folder or the temporary path is missing. Does not create TempDir.
+bool InitFolders();
+
+// AText with the fifteen macros replaced, in their fixed order, case-insensitively. Never fails;
+// an unresolved folder expands to "". Callable from any thread once InitFolders has run.
+std::wstring ExpandMacros(const std::wstring& AText);
+
+// "TempInst" under the temporary path, or TempInst-1, TempInst-2, ... : the first name that
+// does not exist yet (not created here). With a trailing backslash.
+std::wstring MakeTempInstallDir();
+
+// The recorded installation folder: HKLM "Software\Tandu" value "Install_Dir" (32-bit view).
+// Opening the key creates it, so the product key exists after start-up. False, and ADir
+// unchanged, when the value is missing or cannot be read.
+bool ReadPrevInstallDir(std::wstring& ADir);
+
+// The product key, relative to HKEY_LOCAL_MACHINE.
+extern const wchar_t* const ProductKey;  // "Software\Tandu"
+
+}  // namespace tandu

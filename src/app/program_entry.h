@@ -1,0 +1,29 @@
+// The program's three paths: relaunch elevated, silent update, wizard.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tandu {
+
+// The calls the entry makes that a test must be able to replace: Wine always runs its programs
+// as an administrator, so the paths of a user without the rights cannot be shown otherwise.
+struct EntryServices {
+  bool (*isUserAdmin)();
+  bool (*relaunchElevated)(const std::wstring& exePath, const std::wstring& params, int showCmd);
+  void (*showInformation)(const std::wstring& caption, const std::wstring& text, int maxSeconds);
+  // Creates the main window and runs the message loop until it closes.
+  void (*runWizard)();
+};
+
+// The services of the real program.
+EntryServices SystemEntryServices();
+
+// Runs the program for the given arguments (without the program path). Always answers 0, the
+// process's exit code.
+int RunProgram(const std::vector<std::wstring>& args, const EntryServices& services);
+
+// The own executable's full path.
+std::wstring OwnExecutablePath();
+
+}  // namespace tandu

@@ -1,0 +1,39 @@
+// The run-mode globals and the steps the silent run and the wizard share. Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tandu {
+
+extern bool SilentMode;                // "/silent" was given
+extern bool AdminRelaunch;             // "/admin": this process is the elevated relaunch
+extern std::wstring LanguageArgument;  // the client's language argument; "" for none
+extern bool LaunchNoRestart;           // pass "-norestart" to the client
+extern bool LaunchAsUpdate;            // start the client with "-update"
+
+// The process's arguments without the program path.
+std::vector<std::wstring> CommandLineArguments();
+
+// Sets SilentMode and AdminRelaunch from whole, case-insensitive matches of "/silent" and
+// "/admin"; anything else is ignored.
+void ParseArguments(const std::vector<std::wstring>& args);
+void ParseCommandLine();
+
+// The silent run's pre-check (true at once outside a silent run): an earlier installation is
+// recorded and the running client could be closed; then the English translation is published.
+bool PrepareSilentRun();
+
+// After the language was chosen: with AMultiLanguage the client gets "-lng<code>" and the product
+// key records "MultiLanguage"; without it no language argument. ACheckMediaSearch records
+// "CheckMediaSearch".
+void SetLanguageArgument(bool AMultiLanguage, int ALang, bool ACheckMediaSearch);
+
+// The wizard's finish step: the statistics report, then the client's launch. False when
+// something raised; the wizard closes either way.
+bool FinishInstallation();
+
+// Called after the user confirmed cancelling; nothing to undo.
+bool CancelInstallation();
+
+}  // namespace tandu

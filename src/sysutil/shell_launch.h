@@ -1,0 +1,26 @@
+// Starting programs through the shell.
+#pragma once
+
+#include <string>
+
+namespace tandu {
+
+// Shell-executes AFileName with the default verb, AParams and its own folder as working folder.
+// True when the shell's result is above 32.
+bool ExecuteFile(const std::wstring& AFileName, const std::wstring& AParams, int AShowCmd);
+
+// Shell-executes a program with no verb in the given folder; the result is not reported.
+void ShellExecuteProgram(const std::wstring& program, const std::wstring& params, const std::wstring& dir,
+                         int showCmd);
+
+// AText in the OEM code page, one byte per character. usedDefault (when given) is set when a
+// character has no OEM form and was replaced.
+std::string ToOemCodePage(const std::wstring& AText, bool* usedDefault = nullptr);
+
+// The system's 8.3 form of an existing path, or "" when the system has none.
+std::wstring ShortPathName(const std::wstring& path);
+
+// True on Windows Vista and later (major version above 5); false when the version query fails.
+bool IsVistaOrLater();
+
+}  // namespace tandu

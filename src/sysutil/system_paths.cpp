@@ -1,0 +1,100 @@
+#include "sysutil/system_paths.h"
+
+#include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
+#include <shlobj.h>
+
+namespace tandu {
+
+namespace {
+
+constexpr DWORD kPathBuffer = MAX_PATH;
+
+std::wstring CutAtNul(const wchar_t* buf) { return std::wstring(buf); }
+
+}  // namespace
+
+std::wstring GetSpecialFolder(int csidl) {
+  wchar_t buf[kPathBuffer] = {};
+  SHGetSpecialFolderPathW(nullptr, buf, csidl, TRUE);  // the result is not examined: "" means none
+  return CutAtNul(buf);
+}
+
+std::wstring GetWindowsDir() {
+  wchar_t buf[kPathBuffer] = {};
+  GetWindowsDirectoryW(buf, kPathBuffer);
+  return CutAtNul(buf);
+}
+
+std::wstring GetSystemDir() {
+  wchar_t buf[kPathBuffer] = {};
+  GetSystemDirectoryW(buf, kPathBuffer);
+  return CutAtNul(buf);
+}
+
+std::wstring GetTempPathDir() {
+  wchar_t buf[kPathBuffer + 1] = {};
+  GetTempPathW(kPathBuffer, buf);
+  return CutAtNul(buf);
+}
+
+std::wstring IncludeTrailingDelimiter(const std::wstring& path) {
+  if (!path.empty() && path.back() == L'\\') return path;
+  return path + L'\\';
+}
+
+std::wstring ExcludeTrailingDelimiter(const std::wstring& path) {
+  std::wstring out = path;
+  while (!out.empty() && out.back() == L'\\') out.pop_back();
+  return out;
+}
+
+std::wstring ExtractFilePath(const std::wstring& path) {
+  size_t pos = path.find_last_of(L"\\/:");
+  return pos == std::wstring::npos ? std::wstring() : path.substr(0, pos + 1);
+}
+
+std::wstring ExtractFileName(const std::wstring& path) {
+  size_t pos = path.find_last_of(L"\\/:");
+  return pos == std::wstring::npos ? path : path.substr(pos + 1);
+}
+
+bool FileExists(const std::wstring& path) {
+  DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::wstring& path) {
+  DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ForceDirectories(const std::wstring& path) {
+  std::wstring dir = ExcludeTrailingDelimiter(path);
+  if (dir.empty()) return false;
+  if (DirectoryExists(dir)) return true;
+  std::wstring parent = ExcludeTrailingDelimiter(ExtractFilePath(dir));
+  if (!parent.empty() && parent != dir && parent.back() != L':' && !ForceDirectories(parent)) return false;
+  return CreateDirectoryW(dir.c_str(), nullptr) || DirectoryExists(dir);
+}
+
+bool CreateAdminOnlyDirectory(const std::wstring& path) {
+  std::wstring dir = ExcludeTrailingDelimiter(path);
+  std::wstring parent = ExcludeTrailingDelimiter(ExtractFilePath(dir));
+  if (!parent.empty() && parent.back() != L':' && !ForceDirectories(parent)) return false;
+
+  // Protected DACL: full control for SYSTEM and Administrators, inherited by what is created
+  // inside; nothing for anyone else. The owner (an elevated administrator) is in the group.
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)", SDDL_REVISION_1,
+                                                            &sd, nullptr)) {
+    return false;
+  }
+  SECURITY_ATTRIBUTES sa{sizeof sa, sd, FALSE};
+  bool ok = CreateDirectoryW(dir.c_str(), &sa) != FALSE;
+  LocalFree(sd);
+  return ok;
+}
+
+}  // namespace tandu

@@ -1,0 +1,36 @@
+// The system's folders and small path and folder services.
+#pragma once
+
+#include <string>
+
+namespace tandu {
+
+// A shell special folder (CSIDL number), created by the shell when missing; without a trailing
+// delimiter; "" when the shell cannot supply it.
+std::wstring GetSpecialFolder(int csidl);
+
+// As the system gives them: the Windows and System folders without a trailing delimiter, the
+// temporary path with one.
+std::wstring GetWindowsDir();
+std::wstring GetSystemDir();
+std::wstring GetTempPathDir();
+
+// The path with one trailing backslash added when it has none.
+std::wstring IncludeTrailingDelimiter(const std::wstring& path);
+std::wstring ExcludeTrailingDelimiter(const std::wstring& path);
+// Everything up to and including the last delimiter; the part after it.
+std::wstring ExtractFilePath(const std::wstring& path);
+std::wstring ExtractFileName(const std::wstring& path);
+
+bool FileExists(const std::wstring& path);
+bool DirectoryExists(const std::wstring& path);
+
+// Creates the folder and every missing parent. True when the folder exists afterwards.
+bool ForceDirectories(const std::wstring& path);
+
+// Creates a new folder (parents as needed) that only the system and the Administrators group
+// can change: a setup running elevated keeps its own files there, so a process without
+// elevation must not be able to plant or swap them. Fails when the folder already exists.
+bool CreateAdminOnlyDirectory(const std::wstring& path);
+
+}  // namespace tandu

@@ -1,0 +1,132 @@
+#include "app/folders.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "sysutil/system_paths.h"
+#include "test_support.h"
+
+using namespace tandu;
+using tandu::test::Narrow;
+
+namespace {
+
+// Known values for every folder global, restored afterwards.
+class FolderMacros : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = {ProgFilesDir, InstallDir, PrevInstallDir, AppDataDir, AppDataAllDir, SMProgramsDir, SMProgramsAllDir,
+              DesktopDir, DesktopAllDir, FavoritesDir, WinDir, SystemDir, ProfileDir, TempDir};
+    ProgFilesDir = L"C:\\PF\\";
+    InstallDir = L"C:\\PF\\Tandu\\";
+    PrevInstallDir = L"D:\\Old\\";
+    AppDataDir = L"C:\\AD\\";
+    AppDataAllDir = L"C:\\ADALL\\";
+    SMProgramsDir = L"C:\\SM\\";
+    SMProgramsAllDir = L"C:\\SMALL\\";
+    DesktopDir = L"C:\\DT\\";
+    DesktopAllDir = L"C:\\DTALL\\";
+    FavoritesDir = L"C:\\FAV\\";
+    WinDir = L"C:\\WIN\\";
+    SystemDir = L"C:\\WIN\\SYS\\";
+    ProfileDir = L"C:\\PRO\\";
+    TempDir = L"C:\\TMP\\TempInst\\";
+  }
+  void TearDown() override {
+    std::wstring* globals[] = {&ProgFilesDir, &InstallDir, &PrevInstallDir, &AppDataDir, &AppDataAllDir,
+                               &SMProgramsDir, &SMProgramsAllDir, &DesktopDir, &DesktopAllDir, &FavoritesDir,
+                               &WinDir, &SystemDir, &ProfileDir, &TempDir};
+    for (size_t i = 0; i < saved_.size(); ++i) *globals[i] = saved_[i];
+  }
+
+ private:
+  std::vector<std::wstring> saved_;
+};
+
+struct ExpandCase {
+  const wchar_t* text;
+  const wchar_t* expected;
+};
+
+TEST_F(FolderMacros, ExpandsEveryMacroCaseInsensitively) {
+  const ExpandCase cases[] = {
+      {L"$PROGNAME$", L"Tandu"},
+      {L"$progfiles$$PROGNAME$", L"C:\\PF\\Tandu"},
+      {L"$InstallDir$Uninstall.exe", L"C:\\PF\\Tandu\\Uninstall.exe"},
+      {L"$PREVINSTALLDIR$x", L"D:\\Old\\x"},
+      {L"$APPDATA$|$APPDATAALL$", L"C:\\AD\\|C:\\ADALL\\"},
+      {L"$SMPROGRAMS$|$SMPROGRAMSALL$", L"C:\\SM\\|C:\\SMALL\\"},
+      {L"$DESKTOP$|$DESKTOPALL$", L"C:\\DT\\|C:\\DTALL\\"},
+      {L"$FAVORITES$ $WINDIR$ $SYSTEM$ $PROFILE$ $TEMP$", L"C:\\FAV\\ C:\\WIN\\ C:\\WIN\\SYS\\ C:\\PRO\\ C:\\TMP\\TempInst\\"},
+      {L"$TEMP$a;$temp$b", L"C:\\TMP\\TempInst\\a;C:\\TMP\\TempInst\\b"},  // every occurrence
+      {L"Line$NEW_LINE$two $UNKNOWN$ $", L"Line$NEW_LINE$two $UNKNOWN$ $"},  // not macros: unchanged
+      {L"", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Narrow(ExpandMacros(c.text)), Narrow(c.expected)) << Narrow(c.text);
+}
+
+TEST_F(FolderMacros, ReplacementIsExpandedByLaterStepsOnly) {
+  // A chosen folder whose name holds a later macro is expanded again by that step...
+  InstallDir = L"C:\\x$TEMP$y\\";
+  EXPECT_EQ(Narrow(ExpandMacros(L"$INSTALLDIR$")), "C:\\xC:\\TMP\\TempInst\\y\\");
+  // ...one holding an earlier macro is not.
+  InstallDir = L"C:\\x$PROGFILES$y\\";
+  EXPECT_EQ(Narrow(ExpandMacros(L"$INSTALLDIR$")), "C:\\x$PROGFILES$y\\");
+}
+
+TEST_F(FolderMacros, NoEarlierInstallationExpandsToEmptyText) {
+  PrevInstallDir.clear();
+  EXPECT_EQ(Narrow(ExpandMacros(L"[$PREVINSTALLDIR$]")), "[]");
+}
+
+TEST(TempInstallDir, TakesTheFirstFreeNumber) {
+  const std::wstring base = IncludeTrailingDelimiter(GetTempPathDir()) + L"TempInst";
+  const std::wstring taken[] = {base, base + L"-1"};
+  std::vector<std::wstring> created;
+  for (const auto& dir : taken) {
+    if (CreateDirectoryW(dir.c_str(), nullptr)) created.push_back(dir);
+  }
+  ASSERT_TRUE(DirectoryExists(base) && DirectoryExists(base + L"-1"));
+  const bool twoTaken = DirectoryExists(base + L"-2");
+  if (!twoTaken) EXPECT_EQ(Narrow(MakeTempInstallDir()), Narrow(base + L"-2\\"));
+  for (auto it = created.rbegin(); it != created.rend(); ++it) RemoveDirectoryW(it->c_str());
+}
+
+TEST(PreviousInstallation, ReadFromTheProductKeyInThe32BitView) {
+  tandu::test::RegKeyCleanup cleanup(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  std::wstring dir = L"unchanged";
+  EXPECT_FALSE(ReadPrevInstallDir(dir));
+  EXPECT_EQ(Narrow(dir), "unchanged");
+
+  // The lookup created the product key, in the 32-bit view.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\Tandu", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                          &key),
+            ERROR_SUCCESS);
+  const wchar_t value[] = L"D:\\Apps\\Tandu";
+  RegSetValueExW(key, L"Install_Dir", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value);
+  RegCloseKey(key);
+
+  EXPECT_TRUE(ReadPrevInstallDir(dir));
+  EXPECT_EQ(Narrow(dir), "D:\\Apps\\Tandu");
+}
+
+TEST(InitFoldersOnThisMachine, ResolvesEveryFolderWithATrailingDelimiter) {
+  tandu::test::RegKeyCleanup cleanup(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  ASSERT_TRUE(InitFolders());
+  for (const std::wstring* dir : {&ProgFilesDir, &InstallDir, &AppDataDir, &AppDataAllDir, &SMProgramsDir,
+                                  &SMProgramsAllDir, &DesktopDir, &DesktopAllDir, &FavoritesDir, &WinDir, &SystemDir,
+                                  &ProfileDir, &TempDir}) {
+    ASSERT_FALSE(dir->empty());
+    EXPECT_EQ(dir->back(), L'\\') << Narrow(*dir);
+  }
+  EXPECT_TRUE(PrevInstallDir.empty());
+  // The 32-bit program-files folder, whatever the width of this build.
+  wchar_t x86[MAX_PATH] = {};
+  ExpandEnvironmentStringsW(L"%ProgramFiles(x86)%", x86, MAX_PATH);
+  if (wcschr(x86, L'%') == nullptr) EXPECT_EQ(Narrow(ProgFilesDir), Narrow(IncludeTrailingDelimiter(x86)));
+  EXPECT_EQ(Narrow(InstallDir), Narrow(ProgFilesDir + L"Tandu\\"));
+  EXPECT_EQ(TempDir.find(L"TempInst"), IncludeTrailingDelimiter(GetTempPathDir()).size());
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "app/program_entry.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "app/folders.h"
+#include "app/run_modes.h"
+#include "sysutil/system_paths.h"
+#include "test_support.h"
+
+using namespace tandu;
+using tandu::test::Narrow;
+
+namespace {
+
+struct Recorded {
+  bool admin = true;
+  int relaunches = 0, informations = 0, wizards = 0;
+  std::wstring relaunchPath, relaunchParams, caption, text;
+} g;
+
+EntryServices FakeServices() {
+  return {
+      [] { return g.admin; },
+      [](const std::wstring& path, const std::wstring& params, int) {
+        ++g.relaunches;
+        g.relaunchPath = path;
+        g.relaunchParams = params;
+        return true;
+      },
+      [](const std::wstring& caption, const std::wstring& text, int) {
+        ++g.informations;
+        g.caption = caption;
+        g.text = text;
+      },
+      [] { ++g.wizards; },
+  };
+}
+
+struct PathCase {
+  bool admin;
+  std::vector<std::wstring> args;
+  int relaunches;
+  const wchar_t* relaunchParams;
+  const wchar_t* informationText;
+  int wizards;
+};
+
+TEST(ProgramEntry, ChoosesOneOfThreePaths) {
+  tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  const PathCase cases[] = {
+      {false, {}, 1, L"/admin", L"", 0},
+      {false, {L"/silent"}, 1, L"/admin /silent", L"", 0},
+      {false, {L"/admin"}, 0, L"", L"You have no administrator rights to launch the installation!", 0},
+      {false, {L"/admin", L"/silent"}, 0, L"", L"You have no administrator rights to launch the installation!", 0},
+      {true, {}, 0, L"", L"", 1},
+      {true, {L"/admin"}, 0, L"", L"", 1},
+      // A silent run without an earlier installation ends at once.
+      {true, {L"/silent"}, 0, L"", L"", 0},
+  };
+  for (const auto& c : cases) {
+    g = Recorded{};
+    g.admin = c.admin;
+    SilentMode = AdminRelaunch = false;
+    TempDir.clear();
+
+    EXPECT_EQ(RunProgram(c.args, FakeServices()), 0);
+
+    SCOPED_TRACE(Narrow(c.relaunchParams) + "|" + std::to_string(c.args.size()));
+    EXPECT_EQ(g.relaunches, c.relaunches);
+    EXPECT_EQ(Narrow(g.relaunchParams), Narrow(c.relaunchParams));
+    if (c.relaunches) {
+      EXPECT_EQ(Narrow(g.relaunchPath), Narrow(OwnExecutablePath()));
+    }
+    EXPECT_EQ(Narrow(g.text), Narrow(c.informationText));
+    if (g.informations) {
+      EXPECT_EQ(Narrow(g.caption), "Error");
+    }
+    EXPECT_EQ(g.wizards, c.wizards);
+    if (c.admin) {
+      // The setup's temporary folder exists before the run-mode choice.
+      EXPECT_TRUE(DirectoryExists(TempDir)) << Narrow(TempDir);
+      RemoveDirectoryW(TempDir.c_str());
+    }
+  }
+  SilentMode = AdminRelaunch = false;
+}
+
+// The real program, started as a user would: a silent run on a machine without an earlier
+// installation exits at once with code 0 and installs nothing.
+TEST(ProgramEntry, SilentRunWithoutEarlierInstallationEndsAtOnce) {
+  tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  ASSERT_TRUE(InitFolders());
+  const std::wstring installDir = InstallDir;
+  ASSERT_FALSE(DirectoryExists(installDir));
+
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(tandu::test::RunProcess(L"\"" + tandu::test::ExeDir() + L"TanduSetup.exe\" /silent", 30000), 0);
+  EXPECT_LT(GetTickCount() - start, 15000u);
+  EXPECT_FALSE(DirectoryExists(installDir));
+  EXPECT_FALSE(FindWindowW(L"fMain", nullptr));
+}
+
+}  // namespace
