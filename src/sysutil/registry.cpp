@@ -65,26 +65,29 @@ std::wstring ReadString(HKEY key, const std::wstring& name) {
   return QueryValue(key, name, value) && StringOf(value, text) ? text : std::wstring();
 }
 
-std::vector<std::wstring> ValueNames(HKEY key) {
+// Names in the system's enumeration order; nameAt(index, buffer, length) is one enumeration call.
+template <typename NameAt>
+std::vector<std::wstring> EnumerateNames(NameAt nameAt) {
   std::vector<std::wstring> names;
   std::vector<wchar_t> buf(kMaxNameChars);
   for (DWORD i = 0;; ++i) {
     DWORD len = kMaxNameChars;
-    if (::RegEnumValueW(key, i, buf.data(), &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    if (nameAt(i, buf.data(), &len) != ERROR_SUCCESS) break;
     names.emplace_back(buf.data(), len);
   }
   return names;
 }
 
+std::vector<std::wstring> ValueNames(HKEY key) {
+  return EnumerateNames([key](DWORD i, wchar_t* name, DWORD* len) {
+    return ::RegEnumValueW(key, i, name, len, nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
 std::vector<std::wstring> SubKeyNames(HKEY key) {
-  std::vector<std::wstring> names;
-  std::vector<wchar_t> buf(kMaxNameChars);
-  for (DWORD i = 0;; ++i) {
-    DWORD len = kMaxNameChars;
-    if (::RegEnumKeyExW(key, i, buf.data(), &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    names.emplace_back(buf.data(), len);
-  }
-  return names;
+  return EnumerateNames([key](DWORD i, wchar_t* name, DWORD* len) {
+    return ::RegEnumKeyExW(key, i, name, len, nullptr, nullptr, nullptr, nullptr);
+  });
 }
 
 // Whether the whole name reads as a signed 64-bit decimal number.
