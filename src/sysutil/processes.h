@@ -9,18 +9,23 @@
 namespace tandu {
 
 // Starts the command line in a new console and waits for it, pumping the calling thread's
-// messages every 100 ms. True when it ran and exited with code 0.
+// messages every 100 ms. True when it ran and exited with code 0. The command line must begin
+// with the program's quoted full path (a bare name would be searched for). Once the application
+// is terminating the child is terminated, and the answer is false. Any thread.
 bool RunAndWait(const std::wstring& commandLine);
 
-// Sends WM_CLOSE to a top-level window of the class (if any), waits 2 s pumping messages,
-// then terminates whatever still runs under the file name. False only when a termination failed.
+// Sends WM_CLOSE to a top-level window of the class (if any; a hung window is given up after
+// 5 s), waits 2 s pumping messages, then terminates whatever still runs under the file name.
+// False only when a termination failed. Main thread.
 bool CloseApplication(const std::wstring& windowClass, const std::wstring& exeName);
 
-// Terminates every process whose executable file name equals exeName (case-insensitive).
-// True with no match; with several, the last termination decides.
+// Terminates every process whose executable file name equals exeName (case-insensitive) and
+// waits briefly for each to end. True with no match; false when any of them could not be
+// terminated (or the process list could not be read).
 bool TerminateProcessesByName(const std::wstring& exeName);
 
-// Processes the calling thread's messages until ms milliseconds have passed.
+// Processes the calling thread's messages until ms milliseconds have passed (sleeping while
+// there are none).
 void WaitPumping(DWORD ms);
 
 // Enables the shutdown privilege (failures ignored) and asks for ExitWindowsEx(flags).

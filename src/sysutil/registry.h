@@ -1,6 +1,7 @@
 // Registry reads and writes outside the install actions. Every call opens its key through the
 // registry's 32-bit view (what the installer has always used, whatever the process's width),
-// does its work and closes the key again. Callable from any thread.
+// does its work and closes the key again; reads ask only for read access, writes only for
+// setting values. Callable from any thread.
 #pragma once
 
 #include <windows.h>
@@ -18,14 +19,15 @@ constexpr REGSAM kRegistryView = KEY_WOW64_32KEY;
 // number; either answers "" unless that value is a string.
 std::wstring ReadRegString(HKEY root, const std::wstring& key, const std::wstring& valueName);
 
-// A DWORD value read as signed 32 bits and widened, or ADefault.
+// A DWORD value read as signed 32 bits and widened (0xFFFFFFFF gives -1), or ADefault.
 int64_t ReadRegInteger(HKEY root, const std::wstring& key, const std::wstring& valueName, int64_t ADefault);
 
 // With AMatchPrefix the last part of the path is a prefix: true when the parent key has a
 // sub-key starting with the letter V whose name begins with it (case-insensitive).
 bool RegKeyExists(HKEY root, const std::wstring& key, bool AMatchPrefix);
 
-// Writes a REG_SZ value into an existing key; creates nothing and answers false otherwise.
+// Writes a REG_SZ value into an existing key; creates nothing and answers false otherwise,
+// also when the system refuses the write.
 bool WriteRegString(HKEY root, const std::wstring& key, const std::wstring& valueName, const std::wstring& text);
 
 // 1-based position of the last ACh (case-insensitive) before AStart, or -1.

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "process_test_support.h"
+#include "sysutil/processes.h"
+
+namespace tandu {
+namespace {
+
+using test::CountProcesses;
+using test::RunningStandin;
+
+constexpr wchar_t kClientClass[] = L"fMain";
+
+DWORD ElapsedSince(DWORD start) { return GetTickCount() - start; }
+
+TEST(CloseApplication, NothingRunningIsDoneAtOnce) {
+  const DWORD start = GetTickCount();
+  EXPECT_TRUE(CloseApplication(L"TanduTestNoSuchClass", L"TanduTestNotRunning.exe"));
+  EXPECT_LT(ElapsedSince(start), 1000u);
+}
+
+TEST(CloseApplication, ClientThatClosesByItself) {
+  RunningStandin client(L"TanduTestClient.exe", false);
+  EXPECT_TRUE(CloseApplication(kClientClass, L"TanduTestClient.exe"));
+  EXPECT_TRUE(client.Ended());
+  EXPECT_FALSE(IsWindow(client.Window()));
+  EXPECT_EQ(CountProcesses(L"TanduTestClient.exe"), 0);
+}
+
+TEST(CloseApplication, ClientIgnoringCloseIsTerminatedAfterTheGrace) {
+  RunningStandin client(L"TanduTestClient.exe", true);
+  const DWORD start = GetTickCount();
+  EXPECT_TRUE(CloseApplication(kClientClass, L"TanduTestClient.exe"));
+  const DWORD elapsed = ElapsedSince(start);
+  EXPECT_GE(elapsed, 1900u);
+  EXPECT_LT(elapsed, 8000u);
+  EXPECT_TRUE(client.Ended());
+  EXPECT_EQ(CountProcesses(L"TanduTestClient.exe"), 0);
+}
+
+// A window whose thread no longer answers must not block the caller for ever.
+TEST(CloseApplication, HungWindowIsGivenUp) {
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread hung([&] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TanduTestHungClass";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+    SetEvent(ready);
+    WaitForSingleObject(release, INFINITE);  // answers no message meanwhile
+    DestroyWindow(w);
+  });
+  WaitForSingleObject(ready, INFINITE);
+  const DWORD start = GetTickCount();
+  EXPECT_TRUE(CloseApplication(L"TanduTestHungClass", L"TanduTestNotRunning.exe"));
+  EXPECT_LT(ElapsedSince(start), 10000u);
+  SetEvent(release);
+  hung.join();
+  CloseHandle(ready);
+  CloseHandle(release);
+}
+
+TEST(TerminateProcessesByName, NameInCapitals) {
+  RunningStandin client(L"TanduTestClient.exe", true);
+  EXPECT_TRUE(TerminateProcessesByName(L"TANDUTESTCLIENT.EXE"));
+  EXPECT_TRUE(client.Ended());
+}
+
+TEST(TerminateProcessesByName, EveryMatchingProcess) {
+  RunningStandin first(L"TanduTestClient.exe", true);
+  RunningStandin second(L"TanduTestClient.exe", true);
+  RunningStandin other(L"TanduTestOther.exe", true);
+  EXPECT_TRUE(TerminateProcessesByName(L"TanduTestClient.exe"));
+  EXPECT_TRUE(first.Ended());
+  EXPECT_TRUE(second.Ended());
+  EXPECT_FALSE(other.Ended());
+}
+
+TEST(TerminateProcessesByName, NoMatchIsTrue) { EXPECT_TRUE(TerminateProcessesByName(L"TanduTestNotRunning.exe")); }
+
+}  // namespace
+}  // namespace tandu

@@ -1,0 +1,98 @@
+#include "process_test_support.h"
+
+#include <tlhelp32.h>
+
+#include <stdexcept>
+
+namespace tandu::test {
+namespace {
+
+constexpr wchar_t kClientClass[] = L"fMain";
+constexpr DWORD kStartLimitMs = 15000;
+
+HWND FindWindowOfProcess(const wchar_t* windowClass, DWORD processId) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, windowClass, nullptr); w;
+       w = FindWindowExW(nullptr, w, windowClass, nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == processId) return w;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
+
+std::wstring PlaceStandinClient(const ScratchDir& dir, const std::wstring& exeName, bool ignoreClose) {
+  const std::wstring path = dir / exeName;
+  if (!CopyFileW((ExeDir() + L"Lumo.exe").c_str(), path.c_str(), FALSE)) {
+    throw std::runtime_error("cannot copy Lumo.exe to " + Narrow(path));
+  }
+  if (ignoreClose) WriteFileBytes(path + L".ignore-close", "");
+  return path;
+}
+
+int CountProcesses(const std::wstring& exeName) {
+  win::Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  int count = 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+    if (lstrcmpiW(entry.szExeFile, exeName.c_str()) == 0) ++count;
+  }
+  return count;
+}
+
+RunningStandin::RunningStandin(const std::wstring& exeName, bool ignoreClose) {
+  std::wstring cmd = Quoted(PlaceStandinClient(dir_, exeName, ignoreClose));
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    throw std::runtime_error("cannot start the stand-in client");
+  }
+  CloseHandle(pi.hThread);
+  process_.Attach(pi.hProcess);
+  const DWORD start = GetTickCount();
+  while (!(window_ = FindWindowOfProcess(kClientClass, pi.dwProcessId))) {
+    if (GetTickCount() - start > kStartLimitMs || Ended(50)) throw std::runtime_error("the stand-in shows no window");
+  }
+}
+
+RunningStandin::~RunningStandin() {
+  if (!Ended()) {
+    TerminateProcess(process_.Get(), 1);
+    WaitForSingleObject(process_.Get(), 5000);  // its folder can only go once it has ended
+  }
+}
+
+bool RunningStandin::Ended(DWORD waitMs) const { return WaitForSingleObject(process_.Get(), waitMs) == WAIT_OBJECT_0; }
+
+MessageWindow::MessageWindow(Handler handler) : handler_(std::move(handler)) {
+  static const wchar_t* const kClass = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &MessageWindow::Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TanduTestMessageWindow";
+    RegisterClassW(&wc);
+    return wc.lpszClassName;
+  }();
+  window_ = CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), this);
+  if (!window_) throw std::runtime_error("cannot create a message window");
+}
+
+MessageWindow::~MessageWindow() { DestroyWindow(window_); }
+
+LRESULT CALLBACK MessageWindow::Proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    SetWindowLongPtrW(wnd, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<MessageWindow*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+  if (self && msg >= WM_USER) self->handler_(wnd, msg, wp, lp);
+  if (self && msg == WM_TIMER) self->handler_(wnd, msg, wp, lp);
+  return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+}  // namespace tandu::test

@@ -1,0 +1,58 @@
+// The stand-in client (Lumo.exe, copied next to the process tests at build time) run under a
+// name of the test's choice from a scratch folder of its own, and a message-only window.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "sysutil/win_handles.h"
+#include "test_support.h"
+
+namespace tandu::test {
+
+std::wstring Quoted(const std::wstring& path);
+
+// A copy of the stand-in client named exeName in the scratch folder; returns its full path.
+std::wstring PlaceStandinClient(const ScratchDir& dir, const std::wstring& exeName, bool ignoreClose = false);
+
+// The number of running processes whose executable file name is exeName (case-insensitive).
+int CountProcesses(const std::wstring& exeName);
+
+// A started copy of the stand-in client whose "fMain" window is up. Terminated when destroyed.
+class RunningStandin {
+ public:
+  RunningStandin(const std::wstring& exeName, bool ignoreClose);
+  ~RunningStandin();
+  RunningStandin(const RunningStandin&) = delete;
+  RunningStandin& operator=(const RunningStandin&) = delete;
+
+  HWND Window() const { return window_; }
+  // Whether the process ended within waitMs.
+  bool Ended(DWORD waitMs = 0) const;
+
+ private:
+  ScratchDir dir_{L"tandu-standin"};
+  win::Handle process_;
+  HWND window_ = nullptr;
+};
+
+// A message-only window on the calling thread that hands every message to a handler.
+class MessageWindow {
+ public:
+  using Handler = std::function<void(HWND, UINT, WPARAM, LPARAM)>;
+  explicit MessageWindow(Handler handler);
+  ~MessageWindow();
+  MessageWindow(const MessageWindow&) = delete;
+  MessageWindow& operator=(const MessageWindow&) = delete;
+
+  HWND Get() const { return window_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  Handler handler_;
+  HWND window_ = nullptr;
+};
+
+}  // namespace tandu::test
