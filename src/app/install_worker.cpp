@@ -17,7 +17,7 @@ InstallWorkerFactory& Factory() {
 
 void SetInstallWorkerFactory(InstallWorkerFactory factory) { Factory() = std::move(factory); }
 
-bool RunInstallWorker(bool AUninstall, TFormDefProgress* AForm, HWND AHandleMes,
+bool RunInstallWorker(bool AUninstall, InstallProgressView* AForm, HWND AHandleMes,
                       const TInstallProc& AInstallToolbarProc, const TInstallProc& AInstallAddonProc, bool AWait,
                       bool AIsUpdating, std::vector<std::wstring>* AVerList, bool& ADoNotRestartExplorer) {
   ADoNotRestartExplorer = false;

@@ -12,7 +12,18 @@
 
 namespace tandu {
 
-class TFormDefProgress;  // the wizard's progress page
+// The progress page as the workers see it. Every call is made on the main thread (the workers
+// hand them over); the page outlives the worker.
+class InstallProgressView {
+ public:
+  virtual void AddDetailsLine(const std::wstring& line) = 0;
+  virtual void SetProgressPosition(int position) = 0;
+  virtual void SetProgressMax(int max) = 0;
+  virtual int ProgressMax() const = 0;
+
+ protected:
+  ~InstallProgressView() = default;
+};
 
 // What the start-up code reads of a running worker. Finished() is published last (release) and
 // read with acquire ordering, so OK() and DoNotRestartExplorer() are final once it is true.
@@ -24,11 +35,13 @@ class InstallWorker {
   virtual bool DoNotRestartExplorer() const = 0;
 };
 
-using TInstallProc = std::function<void()>;
+// The worker's own details-line operation, as given to an add-on installer.
+using TAddToLog = std::function<void(const std::wstring&)>;
+using TInstallProc = std::function<void(const TAddToLog&)>;
 
 struct InstallWorkerParams {
   bool AUninstall = false;
-  TFormDefProgress* AForm = nullptr;
+  InstallProgressView* AForm = nullptr;
   HWND AHandleMes = nullptr;
   TInstallProc AInstallToolbarProc;
   TInstallProc AInstallAddonProc;
@@ -48,7 +61,7 @@ void SetInstallWorkerFactory(InstallWorkerFactory factory);
 // Creates the worker; without AWait returns true at once. With AWait polls Finished every 50 ms,
 // processing the calling thread's messages between polls (the worker hands its calls to the main
 // thread), then answers OK and fills ADoNotRestartExplorer. False when no worker could start.
-bool RunInstallWorker(bool AUninstall, TFormDefProgress* AForm, HWND AHandleMes,
+bool RunInstallWorker(bool AUninstall, InstallProgressView* AForm, HWND AHandleMes,
                       const TInstallProc& AInstallToolbarProc, const TInstallProc& AInstallAddonProc, bool AWait,
                       bool AIsUpdating, std::vector<std::wstring>* AVerList, bool& ADoNotRestartExplorer);
 

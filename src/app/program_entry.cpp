@@ -9,6 +9,7 @@
 #include "app/startup_windows.h"
 #include "sysutil/admin_rights.h"
 #include "sysutil/system_paths.h"
+#include "ui/main_thread_call.h"
 
 namespace tandu {
 
@@ -51,6 +52,7 @@ std::wstring OwnExecutablePath() {
 }
 
 int RunProgram(const std::vector<std::wstring>& args, const EntryServices& services) {
+  InitMainThreadCalls();  // workers hand their window changes to this thread
   ParseArguments(args);
   if (services.isUserAdmin()) {
     if (!InitFolders()) {
