@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pending_operations.h"
+#include "sysutil/win_handles.h"
 #include "test_support.h"
 
 namespace tandu {
@@ -82,61 +83,55 @@ TEST(DirTree, PathNotOnADriveLetterKeepsItsFolder) {
   EXPECT_TRUE(IsEmptyFolder(root + L"\\sub\\deeper"));
 }
 
-TEST(DirTree, LockedFileFailsButTheRestGoes) {
-  test::ScratchDir scratch;
-  test::PendingCleanup pending(scratch.Path());
-  const std::wstring root = MakeTree(scratch);
-  const std::wstring locked = root + L"\\sub\\locked.dll";
-  test::WriteFileBytes(locked, "in use");
-  HANDLE open = CreateFileW(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+// The tree of MakeTree plus one file held open without delete sharing: while it is held, the
+// file can be neither deleted nor moved.
+class LockedTreeTest : public ::testing::Test {
+ protected:
+  void Lock(const std::wstring& relative) {
+    locked_ = root_ + relative;
+    test::WriteFileBytes(locked_, "in use");
+    held_.Attach(CreateFileW(locked_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held_);
+  }
 
-  EXPECT_FALSE(DeleteDirTree(root, true));
-  EXPECT_TRUE(test::FileExists(locked));
-  EXPECT_FALSE(test::FileExists(root + L"\\a.txt"));
-  EXPECT_FALSE(test::DirExists(root + L"\\sub\\deeper"));
+  test::ScratchDir scratch_;
+  test::PendingCleanup pending_{scratch_.Path()};
+  const std::wstring root_ = MakeTree(scratch_);
+  std::wstring locked_;
+  win::Handle held_;
+};
+
+TEST_F(LockedTreeTest, LockedFileFailsButTheRestGoes) {
+  Lock(L"\\sub\\locked.dll");
+  EXPECT_FALSE(DeleteDirTree(root_, true));
+  EXPECT_TRUE(test::FileExists(locked_));
+  EXPECT_FALSE(test::FileExists(root_ + L"\\a.txt"));
+  EXPECT_FALSE(test::DirExists(root_ + L"\\sub\\deeper"));
   const std::vector<std::wstring> queued = test::PendingDeletions();
-  EXPECT_EQ(IndexOf(queued, locked), queued.size()) << "nothing is scheduled";
-  CloseHandle(open);
+  EXPECT_EQ(IndexOf(queued, locked_), queued.size()) << "nothing is scheduled";
 }
 
-TEST(DirTree, LockedFileScheduledBeforeItsFolder) {
-  test::ScratchDir scratch;
-  test::PendingCleanup pending(scratch.Path());
-  const std::wstring root = MakeTree(scratch);
-  const std::wstring locked = root + L"\\locked.dll";
-  test::WriteFileBytes(locked, "in use");
-  HANDLE open = CreateFileW(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(open, INVALID_HANDLE_VALUE);
-
+TEST_F(LockedTreeTest, LockedFileScheduledBeforeItsFolder) {
+  Lock(L"\\locked.dll");
   // The folder holding the file cannot go now, so the answer is false; both are queued, file first.
-  EXPECT_FALSE(DeleteDirTreeOrSchedule(root + L"\\", true));
-  CloseHandle(open);
-  EXPECT_FALSE(test::FileExists(root + L"\\a.txt"));
-  EXPECT_FALSE(test::DirExists(root + L"\\sub"));
+  EXPECT_FALSE(DeleteDirTreeOrSchedule(root_ + L"\\", true));
+  EXPECT_FALSE(test::FileExists(root_ + L"\\a.txt"));
+  EXPECT_FALSE(test::DirExists(root_ + L"\\sub"));
   const std::vector<std::wstring> queued = test::PendingDeletions();
-  const size_t file = IndexOf(queued, locked), self = IndexOf(queued, root);
+  const size_t file = IndexOf(queued, locked_), self = IndexOf(queued, root_);
   ASSERT_LT(file, queued.size());
   ASSERT_LT(self, queued.size());
   EXPECT_LT(file, self);
 }
 
-TEST(DirTree, FolderAboveAFailedSubFolderIsNotScheduled) {
-  test::ScratchDir scratch;
-  test::PendingCleanup pending(scratch.Path());
-  const std::wstring root = MakeTree(scratch);
-  const std::wstring locked = root + L"\\sub\\locked.dll";
-  test::WriteFileBytes(locked, "in use");
-  HANDLE open = CreateFileW(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(open, INVALID_HANDLE_VALUE);
-
-  EXPECT_FALSE(DeleteDirTreeOrSchedule(root, true));
-  CloseHandle(open);
+TEST_F(LockedTreeTest, FolderAboveAFailedSubFolderIsNotScheduled) {
+  Lock(L"\\sub\\locked.dll");
+  EXPECT_FALSE(DeleteDirTreeOrSchedule(root_, true));
   const std::vector<std::wstring> queued = test::PendingDeletions();
-  const size_t file = IndexOf(queued, locked), sub = IndexOf(queued, root + L"\\sub");
+  const size_t file = IndexOf(queued, locked_), sub = IndexOf(queued, root_ + L"\\sub");
   ASSERT_LT(sub, queued.size());
   EXPECT_LT(file, sub);
-  EXPECT_EQ(IndexOf(queued, root), queued.size()) << "its removal was never attempted";
+  EXPECT_EQ(IndexOf(queued, root_), queued.size()) << "its removal was never attempted";
 }
 
 TEST(RemoveDirOrSchedule, EmptyFolderGoesNowAFullOneAtTheRestart) {
