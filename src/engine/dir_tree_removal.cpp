@@ -1,0 +1,85 @@
+#include "engine/dir_tree_removal.h"
+
+#include <windows.h>
+
+#include "engine/reboot_deletion.h"
+#include "sysutil/file_paths.h"
+
+namespace tandu {
+
+namespace {
+
+// The old volume-label attribute, which directory searches may still report.
+constexpr DWORD kVolumeLabel = 0x8;
+
+class FindHandle {
+ public:
+  explicit FindHandle(HANDLE h) : h_(h) {}
+  ~FindHandle() {
+    if (h_ != INVALID_HANDLE_VALUE) ::FindClose(h_);
+  }
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+  bool IsValid() const { return h_ != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return h_; }
+
+ private:
+  HANDLE h_;
+};
+
+bool RemoveFolder(const std::wstring& dir) { return ::RemoveDirectoryW(ExcludeTrailingDelimiter(dir).c_str()) != 0; }
+
+bool DeleteFileEntry(const std::wstring& path, DWORD attributes, bool schedule) {
+  if (attributes & FILE_ATTRIBUTE_READONLY) ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+  if (::DeleteFileW(path.c_str())) return true;
+  return schedule && RenameAndDeleteOnReboot(path);
+}
+
+// Both tree deletions; schedule selects what happens to what cannot be deleted now.
+bool DeleteTree(const std::wstring& dir, bool removeSelf, bool schedule) {
+  if (dir.empty() || dir == L"\\" || !DirectoryExists(dir)) return false;
+  const std::wstring folder = IncludeTrailingDelimiter(dir);
+  bool ok = true;
+  WIN32_FIND_DATAW entry;
+  FindHandle find(::FindFirstFileW((folder + L"*.*").c_str(), &entry));
+  bool exhausted = !find.IsValid() && ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  if (find.IsValid()) {
+    do {
+      const std::wstring name = entry.cFileName;
+      const DWORD attributes = entry.dwFileAttributes;
+      if (name == L"." || name == L".." || attributes == kVolumeLabel) continue;
+      const std::wstring path = folder + name;
+      if (attributes & FILE_ATTRIBUTE_REPARSE_POINT && attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        ok = RemoveFolder(path) && ok;  // a linked folder: the link goes, never what it points to
+      } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        ok = DeleteTree(path, true, schedule) && ok;
+      } else if (!(attributes & kVolumeLabel)) {
+        ok = DeleteFileEntry(path, attributes, schedule) && ok;
+      }
+    } while (::FindNextFileW(find.Get(), &entry));
+    exhausted = ::GetLastError() == ERROR_NO_MORE_FILES;
+  }
+  if (removeSelf && ok && exhausted && IsRemovableFolderPath(dir)) {
+    ok = RemoveFolder(dir);
+    if (schedule && DirectoryExists(dir)) DeleteOnReboot(dir, false);
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool IsRemovableFolderPath(const std::wstring& ADir) { return ADir.size() > 3 && ADir[1] == L':'; }
+
+bool DeleteDirTree(const std::wstring& ADir, bool ARemoveSelf) { return DeleteTree(ADir, ARemoveSelf, false); }
+
+bool DeleteDirTreeOrSchedule(const std::wstring& ADir, bool ARemoveSelf) {
+  return DeleteTree(ADir, ARemoveSelf, true);
+}
+
+bool RemoveDirOrSchedule(const std::wstring& ADir) {
+  if (!IsRemovableFolderPath(ADir)) return true;
+  RemoveFolder(ADir);
+  return DirectoryExists(ADir) ? DeleteOnReboot(ADir, false) : true;
+}
+
+}  // namespace tandu

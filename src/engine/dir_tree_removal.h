@@ -1,0 +1,26 @@
+// Removing folder trees and folders, now or at the next start of Windows. Never removes a drive
+// root or a folder that is not on a drive letter (network paths keep the folder itself).
+// No state; callable from any thread.
+#pragma once
+
+#include <string>
+
+namespace tandu {
+
+// Deletes everything below ADir (read-only files included) and, with ARemoveSelf, ADir itself.
+// False when ADir is empty, "\" or not an existing folder, or when anything failed; the deletion
+// goes on past failures. Nothing is scheduled.
+bool DeleteDirTree(const std::wstring& ADir, bool ARemoveSelf);
+
+// As DeleteDirTree, but a file that cannot be deleted is moved aside and scheduled (counts as
+// done), and a folder that could not be removed is scheduled for deletion at the next start.
+bool DeleteDirTreeOrSchedule(const std::wstring& ADir, bool ARemoveSelf);
+
+// Removes an empty folder, or schedules it for the next start when it stays. True for a path
+// that is not a folder on a drive (nothing is attempted).
+bool RemoveDirOrSchedule(const std::wstring& ADir);
+
+// A folder on a drive letter, not the drive's root: longer than 3 characters, ":" second.
+bool IsRemovableFolderPath(const std::wstring& ADir);
+
+}  // namespace tandu

@@ -1,0 +1,32 @@
+// Moving locked files aside under a backup name and scheduling files and folders for deletion
+// at the next start of Windows. No state apart from the test hook; callable from any thread.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace tandu {
+
+// Moves APath to the first free name of X.bak, X.(2).bak, X.(3).bak, ... and answers that name.
+// A failing move is not reported (the file then stays where it was). With ADeleteOnReboot the
+// backup name is scheduled for deletion at the next start.
+std::wstring RenameToBackup(const std::wstring& APath, bool ADeleteOnReboot);
+
+// Schedules a file or a folder (AIsFile false; a trailing "\" is ignored) for deletion at the next
+// start, through the system's pending-operations list. When that is refused, a file that exists
+// gets two RunOnce commands under HKEY_LOCAL_MACHINE (named <file name>_9x and _NT, or _(n)_9x
+// and _(n)_NT when taken) that delete it at the next logon. False when neither takes it.
+// Never throws.
+bool DeleteOnReboot(const std::wstring& APath, bool AIsFile);
+
+// Moves APath to a backup name and schedules whichever name the file ends up under.
+bool RenameAndDeleteOnReboot(const std::wstring& APath);
+
+// The call that adds to the pending-operations list (MoveFileExW's shape). Tests replace it to
+// show the refusal that Wine never gives; nullptr restores the system call. Not thread-safe:
+// set it only while no helper runs.
+using QueueDeletionFn = BOOL(WINAPI*)(LPCWSTR, LPCWSTR, DWORD);
+void SetQueueDeletionForTesting(QueueDeletionFn fn);
+
+}  // namespace tandu

@@ -1,0 +1,25 @@
+// Registering and unregistering COM server libraries with the system's registration tool
+// (regsvr32, always started by its full path in the system folder).
+#pragma once
+
+#include <string>
+
+namespace tandu {
+
+// Starts "regsvr32 /s" for the library, hidden, without waiting. True when the tool was started;
+// the registration's own outcome is not known to the caller.
+bool RegisterServer(const std::wstring& APath);
+
+// Runs "regsvr32 /s /u" for the library and waits for it (pumping the calling thread's
+// messages, so callable from worker threads). True when the tool ended with exit code 0.
+bool UnregisterServer(const std::wstring& APath);
+
+// The extension is ".dll" or ".ocx", in any letter case.
+bool IsServerFile(const std::wstring& APath);
+
+// The registration tool that matches the library's width: the WOW64 copy for a 32-bit library
+// when this process is 64-bit, otherwise the copy in the system folder (which a 32-bit process
+// on 64-bit Windows is shown as its WOW64 copy; that tool hands 64-bit libraries on itself).
+std::wstring RegistrationToolFor(const std::wstring& ALibrary);
+
+}  // namespace tandu

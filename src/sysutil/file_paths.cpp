@@ -1,0 +1,61 @@
+#include "sysutil/file_paths.h"
+
+#include <windows.h>
+
+namespace tandu {
+
+namespace {
+
+DWORD Attributes(const std::wstring& path) {
+  return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(path.c_str());
+}
+
+size_t LastDelimiter(const std::wstring& path) { return path.find_last_of(L"\\:"); }
+
+}  // namespace
+
+bool FileExists(const std::wstring& path) {
+  const DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::wstring& path) {
+  const DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool PathExists(const std::wstring& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring FileNamePart(const std::wstring& path) {
+  const size_t pos = LastDelimiter(path);
+  return pos == std::wstring::npos ? path : path.substr(pos + 1);
+}
+
+std::wstring FolderPart(const std::wstring& path) {
+  const size_t pos = LastDelimiter(path);
+  return pos == std::wstring::npos ? std::wstring() : path.substr(0, pos + 1);
+}
+
+std::wstring FileExtension(const std::wstring& path) {
+  const std::wstring name = FileNamePart(path);
+  const size_t dot = name.rfind(L'.');
+  return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+}
+
+std::wstring ExcludeTrailingDelimiter(const std::wstring& path) {
+  if (!path.empty() && path.back() == L'\\') return path.substr(0, path.size() - 1);
+  return path;
+}
+
+std::wstring IncludeTrailingDelimiter(const std::wstring& path) {
+  if (!path.empty() && path.back() != L'\\') return path + L'\\';
+  return path;
+}
+
+std::wstring LowerCase(const std::wstring& text) {
+  std::wstring out = text;
+  if (!out.empty()) ::CharLowerBuffW(out.data(), static_cast<DWORD>(out.size()));
+  return out;
+}
+
+}  // namespace tandu

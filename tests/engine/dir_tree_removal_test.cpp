@@ -1,0 +1,158 @@
+#include "engine/dir_tree_removal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "pending_operations.h"
+#include "sysutil/win_handles.h"
+#include "test_support.h"
+
+namespace tandu {
+namespace {
+
+// Root\a.txt (read-only), Root\sub\b.txt, Root\sub\deeper\c.txt (read-only, hidden).
+std::wstring MakeTree(const test::ScratchDir& scratch) {
+  const std::wstring root = scratch / L"Tandu";
+  for (const wchar_t* folder : {L"", L"\\sub", L"\\sub\\deeper"}) CreateDirectoryW((root + folder).c_str(), nullptr);
+  test::WriteFileBytes(root + L"\\a.txt", "a");
+  test::WriteFileBytes(root + L"\\sub\\b.txt", "b");
+  test::WriteFileBytes(root + L"\\sub\\deeper\\c.txt", "c");
+  SetFileAttributesW((root + L"\\a.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW((root + L"\\sub\\deeper\\c.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  return root;
+}
+
+bool IsEmptyFolder(const std::wstring& dir) {
+  WIN32_FIND_DATAW fd;
+  HANDLE f = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  int entries = 0;
+  do ++entries;
+  while (FindNextFileW(f, &fd));
+  FindClose(f);
+  return entries == 2;  // "." and ".."
+}
+
+size_t IndexOf(const std::vector<std::wstring>& list, const std::wstring& item) {
+  return static_cast<size_t>(std::find(list.begin(), list.end(), item) - list.begin());
+}
+
+TEST(DirTree, RefusesWhatIsNoFolder) {
+  test::ScratchDir scratch;
+  for (const std::wstring& dir : {std::wstring(), std::wstring(L"\\"), scratch / L"missing"}) {
+    EXPECT_FALSE(DeleteDirTree(dir, true));
+    EXPECT_FALSE(DeleteDirTreeOrSchedule(dir, true));
+  }
+  EXPECT_TRUE(test::DirExists(scratch.Path()));
+}
+
+TEST(DirTree, DeletesReadOnlyFilesAndTheFolderItselfWhenAsked) {
+  for (bool removeSelf : {true, false}) {
+    test::ScratchDir scratch;
+    const std::wstring root = MakeTree(scratch);
+    EXPECT_TRUE(DeleteDirTree(root + L"\\", removeSelf));
+    EXPECT_EQ(test::DirExists(root), !removeSelf);
+    if (!removeSelf) {
+      EXPECT_TRUE(IsEmptyFolder(root));
+    }
+  }
+}
+
+TEST(DirTree, OnlyFoldersOnADriveAreRemoved) {
+  const struct {
+    const wchar_t* dir;
+    bool removable;
+  } cases[] = {
+      {L"C:\\Program Files\\Tandu", true}, {L"C:\\x", true},        {L"C:\\", false},
+      {L"C:", false},                      {L"", false},            {L"\\\\server\\share\\Tandu", false},
+      {L"\\\\?\\C:\\Tandu", false},        {L"Tandu\\sub", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsRemovableFolderPath(c.dir), c.removable) << test::Narrow(c.dir);
+}
+
+TEST(DirTree, PathNotOnADriveLetterKeepsItsFolder) {
+  test::ScratchDir scratch;
+  const std::wstring root = MakeTree(scratch);
+  EXPECT_TRUE(DeleteDirTree(L"\\\\?\\" + root, true));
+  // Every level is off the drive letters: the files go, all the folders stay.
+  for (const wchar_t* file : {L"\\a.txt", L"\\sub\\b.txt", L"\\sub\\deeper\\c.txt"})
+    EXPECT_FALSE(test::FileExists(root + file));
+  EXPECT_TRUE(IsEmptyFolder(root + L"\\sub\\deeper"));
+}
+
+// The tree of MakeTree plus one file held open without delete sharing: while it is held, the
+// file can be neither deleted nor moved.
+class LockedTreeTest : public ::testing::Test {
+ protected:
+  void Lock(const std::wstring& relative) {
+    locked_ = root_ + relative;
+    test::WriteFileBytes(locked_, "in use");
+    held_.Attach(CreateFileW(locked_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held_);
+  }
+
+  test::ScratchDir scratch_;
+  test::PendingCleanup pending_{scratch_.Path()};
+  const std::wstring root_ = MakeTree(scratch_);
+  std::wstring locked_;
+  win::Handle held_;
+};
+
+TEST_F(LockedTreeTest, LockedFileFailsButTheRestGoes) {
+  Lock(L"\\sub\\locked.dll");
+  EXPECT_FALSE(DeleteDirTree(root_, true));
+  EXPECT_TRUE(test::FileExists(locked_));
+  EXPECT_FALSE(test::FileExists(root_ + L"\\a.txt"));
+  EXPECT_FALSE(test::DirExists(root_ + L"\\sub\\deeper"));
+  const std::vector<std::wstring> queued = test::PendingDeletions();
+  EXPECT_EQ(IndexOf(queued, locked_), queued.size()) << "nothing is scheduled";
+}
+
+TEST_F(LockedTreeTest, LockedFileScheduledBeforeItsFolder) {
+  Lock(L"\\locked.dll");
+  // The folder holding the file cannot go now, so the answer is false; both are queued, file first.
+  EXPECT_FALSE(DeleteDirTreeOrSchedule(root_ + L"\\", true));
+  EXPECT_FALSE(test::FileExists(root_ + L"\\a.txt"));
+  EXPECT_FALSE(test::DirExists(root_ + L"\\sub"));
+  const std::vector<std::wstring> queued = test::PendingDeletions();
+  const size_t file = IndexOf(queued, locked_), self = IndexOf(queued, root_);
+  ASSERT_LT(file, queued.size());
+  ASSERT_LT(self, queued.size());
+  EXPECT_LT(file, self);
+}
+
+TEST_F(LockedTreeTest, FolderAboveAFailedSubFolderIsNotScheduled) {
+  Lock(L"\\sub\\locked.dll");
+  EXPECT_FALSE(DeleteDirTreeOrSchedule(root_, true));
+  const std::vector<std::wstring> queued = test::PendingDeletions();
+  const size_t file = IndexOf(queued, locked_), sub = IndexOf(queued, root_ + L"\\sub");
+  ASSERT_LT(sub, queued.size());
+  EXPECT_LT(file, sub);
+  EXPECT_EQ(IndexOf(queued, root_), queued.size()) << "its removal was never attempted";
+}
+
+TEST(RemoveDirOrSchedule, EmptyFolderGoesNowAFullOneAtTheRestart) {
+  test::ScratchDir scratch;
+  test::PendingCleanup pending(scratch.Path());
+  const std::wstring empty = scratch / L"empty", full = scratch / L"full";
+  CreateDirectoryW(empty.c_str(), nullptr);
+  CreateDirectoryW(full.c_str(), nullptr);
+  test::WriteFileBytes(full + L"\\kept.xml", "x");
+
+  EXPECT_TRUE(RemoveDirOrSchedule(empty + L"\\"));
+  EXPECT_FALSE(test::DirExists(empty));
+  EXPECT_TRUE(RemoveDirOrSchedule(full + L"\\"));
+  EXPECT_TRUE(test::FileExists(full + L"\\kept.xml"));
+  const std::vector<std::wstring> queued = test::PendingDeletions();
+  EXPECT_LT(IndexOf(queued, full), queued.size());
+  EXPECT_EQ(IndexOf(queued, empty), queued.size());
+
+  EXPECT_TRUE(RemoveDirOrSchedule(L"\\\\?\\" + full)) << "not on a drive: nothing attempted";
+  EXPECT_TRUE(test::DirExists(full));
+}
+
+}  // namespace
+}  // namespace tandu

@@ -1,0 +1,132 @@
+#include "engine/platform_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sysutil/registry.h"
+#include "test_support.h"
+
+namespace tandu {
+namespace {
+
+TEST(WinBit, SixtyFourBitProcessCountsAsSixtyFourBitWindows) {
+  ASSERT_EQ(sizeof(void*), 8u);
+  EXPECT_FALSE(IsWow64());  // only a 32-bit process runs under WOW64
+  EXPECT_EQ(GetWinBit(), wb64);
+}
+
+// The framework's keys under HKEY_LOCAL_MACHINE (32-bit view), removed before and after each
+// test. The test prefix has none of them.
+class DotNetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const wchar_t* key : {L"SOFTWARE\\Microsoft\\.NETFramework", L"SOFTWARE\\Microsoft\\NET Framework Setup",
+                               L"SOFTWARE\\Wow6432Node\\Microsoft\\NET Framework Setup",
+                               L"Software\\Microsoft\\Active Setup\\Installed Components\\{FDC11A6F-17D1-48f9-9EA3-9051954BAA24}",
+                               L"Software\\Microsoft\\Active Setup\\Installed Components\\{78705f0d-e8db-4b2d-8193-982bdda15ecd}"})
+      cleanups_.push_back(std::make_unique<test::RegKeyCleanup>(HKEY_LOCAL_MACHINE, key));
+  }
+
+  static void CreateKey(const std::wstring& key) {
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | kRegistryView, nullptr, &k,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(k);
+  }
+  static void SetString(const std::wstring& key, const wchar_t* name, const std::wstring& text) {
+    CreateKey(key);
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE | kRegistryView, &k), ERROR_SUCCESS);
+    RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(k);
+  }
+  static void SetInstall(const std::wstring& key, DWORD value) {
+    CreateKey(key);
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE | kRegistryView, &k), ERROR_SUCCESS);
+    RegSetValueExW(k, L"Install", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(k);
+  }
+
+  std::vector<std::unique_ptr<test::RegKeyCleanup>> cleanups_;
+};
+
+const std::wstring kPolicy = L"SOFTWARE\\Microsoft\\.NETFramework\\policy\\";
+const std::wstring kNdp = L"SOFTWARE\\Microsoft\\NET Framework Setup\\NDP\\";
+const std::wstring kActive1 = L"Software\\Microsoft\\Active Setup\\Installed Components\\{FDC11A6F-17D1-48f9-9EA3-9051954BAA24}";
+const std::wstring kActive2 = L"Software\\Microsoft\\Active Setup\\Installed Components\\{78705f0d-e8db-4b2d-8193-982bdda15ecd}";
+
+enum class Kind { Key, Install, Version };
+struct DotNetCase {
+  const char* name;
+  Kind kind;
+  std::wstring key;
+  DWORD install;          // for Kind::Install
+  std::wstring version;   // for Kind::Version
+  TDotNetVersion expect;  // the one version found; dNAll: none
+};
+
+TEST_F(DotNetTest, EachVersionFoundByEachOfItsTestsAndNoOther) {
+  const DotNetCase cases[] = {
+      {"no keys", Kind::Key, L"", 0, L"", dNAll},
+      {"v1 policy", Kind::Key, kPolicy + L"v1.1", 0, L"", dNv1},
+      {"v1 active setup 1", Kind::Version, kActive1, 0, L"1.0.3705.2", dNv1},
+      {"v1 active setup 1, other build", Kind::Version, kActive1, 0, L"1.0.3705.1", dNAll},
+      {"v1 active setup 2", Kind::Version, kActive2, 0, L"1.0.3705.0", dNv1},
+      {"v1 setup, 32-bit node", Kind::Install, L"SOFTWARE\\Wow6432Node\\Microsoft\\NET Framework Setup\\NDP\\v1.1.4322", 1, L"", dNv1},
+      {"v1 setup", Kind::Install, kNdp + L"v1.1.4322", 1, L"", dNv1},
+      {"v1 setup, Install 2", Kind::Install, kNdp + L"v1.1.4322", 2, L"", dNAll},
+      {"v1 setup, Install -1", Kind::Install, kNdp + L"v1.1.4322", 0xFFFFFFFF, L"", dNAll},
+      {"v2 policy", Kind::Key, kPolicy + L"v2.0", 0, L"", dNv2},
+      {"v2 setup", Kind::Install, kNdp + L"v2.0.50727", 1, L"", dNv2},
+      {"v3 policy", Kind::Key, kPolicy + L"V3.0", 0, L"", dNv3},
+      {"v3.0 setup", Kind::Install, kNdp + L"v3.0", 1, L"", dNv3},
+      {"v3.5 setup", Kind::Install, kNdp + L"v3.5", 1, L"", dNv3},
+      {"v4 policy", Kind::Key, kPolicy + L"v4.0", 0, L"", dNv4},
+      {"v4 client", Kind::Install, kNdp + L"v4\\Client", 1, L"", dNv4},
+      {"v4 full", Kind::Install, kNdp + L"v4\\Full", 1, L"", dNv4},
+      {"policy key not starting with v", Kind::Key, kPolicy + L"4.0", 0, L"", dNAll},
+  };
+  for (const DotNetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    cleanups_.clear();
+    SetUp();
+    if (c.kind == Kind::Key && !c.key.empty()) CreateKey(c.key);
+    if (c.kind == Kind::Install) SetInstall(c.key, c.install);
+    if (c.kind == Kind::Version) SetString(c.key, L"Version", c.version);
+    EXPECT_TRUE(IsDotNetInstalled(dNAll));
+    for (TDotNetVersion v : {dNv1, dNv2, dNv3, dNv4}) EXPECT_EQ(IsDotNetInstalled(v), v == c.expect) << "version " << v;
+  }
+}
+
+TEST_F(DotNetTest, InstallStoredAsTextDoesNotCount) {
+  SetString(kNdp + L"v4\\Full", L"Install", L"1");
+  EXPECT_FALSE(IsDotNetInstalled(dNv4));
+}
+
+TEST_F(DotNetTest, UnknownVersionIsNeverInstalled) {
+  CreateKey(kPolicy + L"v4.0");
+  EXPECT_FALSE(IsDotNetInstalled(static_cast<TDotNetVersion>(7)));
+}
+
+TEST_F(DotNetTest, AnyOfAndAllOfWithOnlyVersion4) {
+  SetInstall(kNdp + L"v4\\Full", 1);
+  struct {
+    TDotNetVersions set;
+    bool all;
+    bool expected;
+  } const cases[] = {
+      {{dNv2, dNv4}, false, true},  {{dNv2, dNv4}, true, false}, {{dNv4}, true, true},
+      {{dNv1, dNv2}, false, false}, {{}, false, false},          {{}, true, true},
+      {{dNAll, dNv2}, false, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DotNetVersionsInstalled(c.set, c.all), c.expected);
+}
+
+}  // namespace
+}  // namespace tandu

@@ -1,0 +1,141 @@
+#include "engine/reboot_deletion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "pending_operations.h"
+#include "sysutil/registry.h"
+#include "test_support.h"
+
+namespace tandu {
+namespace {
+
+const wchar_t kRunOnce[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
+bool Contains(const std::vector<std::wstring>& list, const std::wstring& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The pending-operations list refuses, as it does for a user without rights to it.
+BOOL WINAPI RefuseQueue(LPCWSTR, LPCWSTR, DWORD) {
+  SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+class RebootDeletionTest : public ::testing::Test {
+ protected:
+  ~RebootDeletionTest() override {
+    SetQueueDeletionForTesting(nullptr);
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunOnce, 0, KEY_SET_VALUE | kRegistryView, &key) != ERROR_SUCCESS) return;
+    for (const std::wstring& name : runOnceValues_) RegDeleteValueW(key, name.c_str());
+    RegCloseKey(key);
+  }
+  // Reads a value this test may have written; it is deleted when the test ends.
+  std::wstring RunOnceValue(const std::wstring& name) {
+    runOnceValues_.push_back(name);
+    return ReadRegString(HKEY_LOCAL_MACHINE, kRunOnce, name);
+  }
+
+  test::ScratchDir dir_{L"tandu-reboot"};
+  test::PendingCleanup pending_{dir_.Path()};
+  std::vector<std::wstring> runOnceValues_;
+};
+
+TEST_F(RebootDeletionTest, BackupTakesTheFirstFreeName) {
+  const struct {
+    std::vector<std::wstring> taken;
+    std::wstring expected;
+  } cases[] = {
+      {{}, L"Extension.dll.bak"},
+      {{L"Extension.dll.bak"}, L"Extension.dll.(2).bak"},
+      {{L"Extension.dll.bak", L"Extension.dll.(2).bak"}, L"Extension.dll.(3).bak"},
+  };
+  for (const auto& c : cases) {
+    test::ScratchDir dir;
+    for (const std::wstring& name : c.taken) test::WriteFileBytes(dir / name, "older");
+    test::WriteFileBytes(dir / L"Extension.dll", "current");
+    EXPECT_EQ(RenameToBackup(dir / L"Extension.dll", false), dir / c.expected);
+    EXPECT_FALSE(test::FileExists(dir / L"Extension.dll"));
+    EXPECT_EQ(test::ReadFileBytes(dir / c.expected), "current");
+  }
+}
+
+TEST_F(RebootDeletionTest, BackupSkipsANameTakenByAFolder) {
+  CreateDirectoryW((dir_ / L"a.dll.bak").c_str(), nullptr);
+  test::WriteFileBytes(dir_ / L"a.dll", "x");
+  EXPECT_EQ(RenameToBackup(dir_ / L"a.dll", false), dir_ / L"a.dll.(2).bak");
+  EXPECT_TRUE(test::FileExists(dir_ / L"a.dll.(2).bak"));
+}
+
+TEST_F(RebootDeletionTest, BackupScheduledWhenAsked) {
+  test::WriteFileBytes(dir_ / L"a.dll", "x");
+  const std::wstring backup = RenameToBackup(dir_ / L"a.dll", true);
+  EXPECT_TRUE(Contains(test::PendingDeletions(), backup));
+}
+
+TEST_F(RebootDeletionTest, FileAndFolderGoToThePendingList) {
+  test::WriteFileBytes(dir_ / L"a.dll", "x");
+  CreateDirectoryW((dir_ / L"sub").c_str(), nullptr);
+  EXPECT_TRUE(DeleteOnReboot(dir_ / L"a.dll", true));
+  EXPECT_TRUE(DeleteOnReboot(dir_ / L"sub\\", false));
+  const std::vector<std::wstring> pending = test::PendingDeletions();
+  EXPECT_TRUE(Contains(pending, dir_ / L"a.dll"));
+  EXPECT_TRUE(Contains(pending, dir_ / L"sub")) << "queued without the trailing delimiter";
+  EXPECT_TRUE(test::FileExists(dir_ / L"a.dll")) << "nothing is deleted before the restart";
+}
+
+TEST_F(RebootDeletionTest, RefusedListFallsBackToRunOnceForFiles) {
+  SetQueueDeletionForTesting(RefuseQueue);
+  const std::wstring file = dir_ / L"Extension.dll.bak";
+  test::WriteFileBytes(file, "x");
+
+  EXPECT_TRUE(DeleteOnReboot(file, true));
+  EXPECT_EQ(RunOnceValue(L"Extension.dll.bak_9x"), L"command.com /C del \"" + file + L"\"");
+  EXPECT_EQ(RunOnceValue(L"Extension.dll.bak_NT"), L"cmd /C del \"" + file + L"\"");
+
+  EXPECT_TRUE(DeleteOnReboot(file, true));
+  EXPECT_EQ(RunOnceValue(L"Extension.dll.bak_(2)_9x"), L"command.com /C del \"" + file + L"\"");
+  EXPECT_EQ(RunOnceValue(L"Extension.dll.bak_(2)_NT"), L"cmd /C del \"" + file + L"\"");
+  EXPECT_FALSE(Contains(test::PendingDeletions(), file));
+}
+
+TEST_F(RebootDeletionTest, RefusedListLeavesFoldersAndMissingFilesUnscheduled) {
+  SetQueueDeletionForTesting(RefuseQueue);
+  CreateDirectoryW((dir_ / L"folder").c_str(), nullptr);
+  EXPECT_FALSE(DeleteOnReboot(dir_ / L"folder", false));
+  EXPECT_FALSE(DeleteOnReboot(dir_ / L"missing.dll", true));
+  for (const wchar_t* name : {L"folder_9x", L"folder_NT", L"missing.dll_9x", L"missing.dll_NT"})
+    EXPECT_EQ(RunOnceValue(name), L"") << test::Narrow(name);
+}
+
+TEST_F(RebootDeletionTest, MovableFileIsScheduledUnderItsBackupName) {
+  const std::wstring file = dir_ / L"Extension.dll";
+  test::WriteFileBytes(file, "x");
+  HANDLE open = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(RenameAndDeleteOnReboot(file));
+  CloseHandle(open);
+  EXPECT_FALSE(test::FileExists(file)) << "the name is free for the new file";
+  EXPECT_TRUE(Contains(test::PendingDeletions(), file + L".bak"));
+}
+
+TEST_F(RebootDeletionTest, UnmovableFileIsScheduledUnderItsOwnName) {
+  const std::wstring file = dir_ / L"Extension.dll";
+  test::WriteFileBytes(file, "x");
+  HANDLE open = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+  const bool scheduled = RenameAndDeleteOnReboot(file);
+  const bool stillThere = test::FileExists(file);
+  CloseHandle(open);
+  ASSERT_TRUE(stillThere) << "the open file could not be moved";
+  EXPECT_TRUE(scheduled);
+  EXPECT_TRUE(Contains(test::PendingDeletions(), file));
+  EXPECT_FALSE(Contains(test::PendingDeletions(), file + L".bak"));
+}
+
+}  // namespace
+}  // namespace tandu
