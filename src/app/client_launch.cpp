@@ -31,7 +31,7 @@ std::string OemPathForBatch(const std::wstring& path) {
 }
 
 std::wstring BaseNameWithoutExtension(const std::wstring& path) {
-  std::wstring name = ExtractFileName(path);
+  std::wstring name = FileNamePart(path);
   size_t dot = name.find_last_of(L'.');
   return dot == std::wstring::npos ? name : name.substr(0, dot);
 }
@@ -86,7 +86,7 @@ void LaunchThroughBatchFile(const std::wstring& AFileName, const std::wstring& A
   // The interpreter by its full path: a "cmd.exe" next to the setup or on the search path must
   // not run in its place.
   const std::wstring cmd = IncludeTrailingDelimiter(GetSystemDir()) + L"cmd.exe";
-  ShellExecuteProgram(cmd, L"/c \"" + batPath + L"\"", ExtractFilePath(batPath), SW_HIDE);
+  ShellExecuteProgram(cmd, L"/c \"" + batPath + L"\"", FolderPart(batPath), SW_HIDE);
 }
 
 }  // namespace tandu

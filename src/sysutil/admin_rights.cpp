@@ -146,7 +146,7 @@ bool RelaunchElevated(const std::wstring& exePath, const std::wstring& params, i
   try {
     // The file by its full path: a bare name would let the shell's search find another program.
     const std::wstring& file = exePath;
-    const std::wstring dir = ExtractFilePath(exePath);
+    const std::wstring dir = FolderPart(exePath);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     info.lpVerb = L"runas";

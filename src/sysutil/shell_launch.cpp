@@ -8,7 +8,7 @@
 namespace tandu {
 
 bool ExecuteFile(const std::wstring& AFileName, const std::wstring& AParams, int AShowCmd) {
-  const std::wstring dir = ExtractFilePath(AFileName);
+  const std::wstring dir = FolderPart(AFileName);
   HINSTANCE r = ShellExecuteW(nullptr, nullptr, AFileName.c_str(), AParams.empty() ? nullptr : AParams.c_str(),
                               dir.c_str(), AShowCmd);
   return reinterpret_cast<INT_PTR>(r) > 32;

@@ -39,49 +39,18 @@ std::wstring GetTempPathDir() {
   return CutAtNul(buf);
 }
 
-std::wstring IncludeTrailingDelimiter(const std::wstring& path) {
-  if (!path.empty() && path.back() == L'\\') return path;
-  return path + L'\\';
-}
-
-std::wstring ExcludeTrailingDelimiter(const std::wstring& path) {
-  std::wstring out = path;
-  while (!out.empty() && out.back() == L'\\') out.pop_back();
-  return out;
-}
-
-std::wstring ExtractFilePath(const std::wstring& path) {
-  size_t pos = path.find_last_of(L"\\/:");
-  return pos == std::wstring::npos ? std::wstring() : path.substr(0, pos + 1);
-}
-
-std::wstring ExtractFileName(const std::wstring& path) {
-  size_t pos = path.find_last_of(L"\\/:");
-  return pos == std::wstring::npos ? path : path.substr(pos + 1);
-}
-
-bool FileExists(const std::wstring& path) {
-  DWORD a = GetFileAttributesW(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool DirectoryExists(const std::wstring& path) {
-  DWORD a = GetFileAttributesW(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool ForceDirectories(const std::wstring& path) {
   std::wstring dir = ExcludeTrailingDelimiter(path);
   if (dir.empty()) return false;
   if (DirectoryExists(dir)) return true;
-  std::wstring parent = ExcludeTrailingDelimiter(ExtractFilePath(dir));
+  std::wstring parent = ExcludeTrailingDelimiter(FolderPart(dir));
   if (!parent.empty() && parent != dir && parent.back() != L':' && !ForceDirectories(parent)) return false;
   return CreateDirectoryW(dir.c_str(), nullptr) || DirectoryExists(dir);
 }
 
 bool CreateAdminOnlyDirectory(const std::wstring& path) {
   std::wstring dir = ExcludeTrailingDelimiter(path);
-  std::wstring parent = ExcludeTrailingDelimiter(ExtractFilePath(dir));
+  std::wstring parent = ExcludeTrailingDelimiter(FolderPart(dir));
   if (!parent.empty() && parent.back() != L':' && !ForceDirectories(parent)) return false;
 
   // Protected DACL: full control for SYSTEM and Administrators, inherited by what is created

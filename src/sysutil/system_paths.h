@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "sysutil/file_paths.h"
+
 namespace tandu {
 
 // A shell special folder (CSIDL number), created by the shell when missing; without a trailing
@@ -14,16 +16,6 @@ std::wstring GetSpecialFolder(int csidl);
 std::wstring GetWindowsDir();
 std::wstring GetSystemDir();
 std::wstring GetTempPathDir();
-
-// The path with one trailing backslash added when it has none.
-std::wstring IncludeTrailingDelimiter(const std::wstring& path);
-std::wstring ExcludeTrailingDelimiter(const std::wstring& path);
-// Everything up to and including the last delimiter; the part after it.
-std::wstring ExtractFilePath(const std::wstring& path);
-std::wstring ExtractFileName(const std::wstring& path);
-
-bool FileExists(const std::wstring& path);
-bool DirectoryExists(const std::wstring& path);
 
 // Creates the folder and every missing parent. True when the folder exists afterwards.
 bool ForceDirectories(const std::wstring& path);
