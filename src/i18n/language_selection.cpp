@@ -1,0 +1,63 @@
+#include "i18n/language_selection.h"
+
+#include <windows.h>
+
+#include "i18n/language_source.h"
+
+namespace tandu {
+
+namespace {
+
+constexpr LCTYPE kIso639LanguageName = 0x59;  // LOCALE_SISO639LANGNAME
+
+std::wstring OwnFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return path.substr(0, path.find_last_of(L"\\/") + 1);
+}
+
+}  // namespace
+
+TLang LangFromCode(const std::wstring& ACode) { return FindLang(LanguageCodes, ACode); }
+
+TLang GetSystemLang() {
+  LCID primary = GetUserDefaultUILanguage() & 0xFF;
+  std::wstring name(1024, L'\0');
+  int n = GetLocaleInfoW(primary, kIso639LanguageName, name.data(), static_cast<int>(name.size()));
+  name.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+  return LangFromCode(name);
+}
+
+void LoadLanguageCaptions(bool AFromResources) {
+  win::ComScope com;
+  for (int i = 0; i < kLangCount; ++i) {
+    TLang lang = static_cast<TLang>(i);
+    LanguageCaptions[i] = LanguageNames[i];
+    std::wstring source = AFromResources ? LanguageResourceName(lang)
+                                         : OwnFolder() + L"Language\\" + LanguageFileNames[lang];
+    if (!LanguageSourceExists(source, AFromResources)) continue;
+    try {
+      XmlDocument doc = ParseLanguageSource(source, AFromResources);
+      std::optional<XmlElement> caption = doc.Root().FirstChild(L"Language");
+      if (caption && caption->HasChildNodes()) LanguageCaptions[i] = caption->Text();
+    } catch (const std::exception&) {
+      // unreadable: the built-in name stays
+    }
+  }
+}
+
+std::unique_ptr<TPTranslation> CreateTranslation(TLang ALang) {
+  auto table = std::make_unique<TPTranslation>(ALang);
+  if (ALang >= 0 && ALang < kLangCount) table->Load(LanguageResourceName(ALang), true);
+  return table;
+}
+
+}  // namespace tandu

@@ -1,0 +1,24 @@
+#include "i18n/language_source.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include "i18n/own_resources.h"
+
+namespace tandu {
+
+bool LanguageSourceExists(const std::wstring& APath, bool AIsResource) {
+  if (AIsResource) return ResourceExists(APath);
+  DWORD attributes = GetFileAttributesW(APath.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+XmlDocument ParseLanguageSource(const std::wstring& APath, bool AIsResource) {
+  if (!AIsResource) return XmlDocument::ParseFile(APath);
+  win::ComPtr<IStream> buffer;
+  buffer.Attach(SHCreateMemStream(nullptr, 0));
+  if (!buffer || !LoadResourceToStream(APath, buffer.Get())) throw XmlError("cannot copy the resource");
+  return XmlDocument::Parse(buffer.Get());
+}
+
+}  // namespace tandu

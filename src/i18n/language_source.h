@@ -1,0 +1,17 @@
+// Where a language file is read from: a raw-data resource of the own executable (names without
+// regard to letter case) or a file on disk.
+#pragma once
+
+#include <string>
+
+#include "i18n/xml_document.h"
+
+namespace tandu {
+
+// True when the resource exists, or when the file exists (links followed) and is no folder.
+bool LanguageSourceExists(const std::wstring& APath, bool AIsResource);
+
+// Parses the resource (copied into a memory buffer first) or the file. Throws XmlError.
+XmlDocument ParseLanguageSource(const std::wstring& APath, bool AIsResource);
+
+}  // namespace tandu

@@ -1,0 +1,39 @@
+#include "i18n/translation.h"
+
+#include "app/folders.h"
+#include "i18n/translation_texts.h"
+
+namespace tandu {
+
+TPTranslationCommon::TPTranslationCommon(const std::wstring& ALanguage)
+    : FLanguage(ALanguage), FLanguageFile(), FLang(LangFromName(ALanguage)) {
+  FLanguageFile = LanguageFileNames[FLang];
+  SetDefaults();
+}
+
+TPTranslationCommon::TPTranslationCommon(TLang ALang)
+    : TPTranslationCommon(std::wstring(LanguageNames[ALang >= 0 && ALang < kLangCount ? ALang : lEnglish])) {}
+
+// The base constructor cannot reach the override, so the defaults are filled here.
+TPTranslation::TPTranslation(const std::wstring& ALanguage) : TPTranslationCommon(ALanguage) { SetDefaults(); }
+
+TPTranslation::TPTranslation(TLang ALang) : TPTranslationCommon(ALang) { SetDefaults(); }
+
+void TPTranslation::SetDefaults() {
+  for (const TTextKey& key : TextKeys) key.Field(*this) = ExpandMacros(key.Default);
+}
+
+namespace {
+std::unique_ptr<TPTranslation> gTranslation;
+}  // namespace
+
+const TPTranslation* Translation() { return gTranslation.get(); }
+
+void PublishTranslation(std::unique_ptr<TPTranslation> ATable) { gTranslation = std::move(ATable); }
+
+void FreeTranslation() {
+  std::unique_ptr<TPTranslation> table = std::move(gTranslation);
+  table.reset();
+}
+
+}  // namespace tandu

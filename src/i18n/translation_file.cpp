@@ -1,0 +1,91 @@
+// Reading and writing the language-file format: document element XMLTranslation, then
+// Language and LanguageKey, then one element per group holding one element per key. Elements
+// are found by exact name, the first of a name counts, others are ignored.
+#include <cwchar>
+
+#include "app/folders.h"
+#include "i18n/language_source.h"
+#include "i18n/translation.h"
+#include "i18n/translation_texts.h"
+#include "i18n/xml_document.h"
+
+namespace tandu {
+
+namespace {
+
+const std::wstring kNewLineMarker = L"$NEW_LINE$";
+// What the marker stands for when read: LF CR, in this order. Writing turns only this pair back
+// into the marker, so CR LF CR LF is written as CR, marker, LF.
+const std::wstring kMarkedLineBreak = L"\n\r";
+
+std::wstring ReplaceAll(std::wstring AText, const std::wstring& AFrom, const std::wstring& ATo) {
+  for (size_t pos = AText.find(AFrom); pos != std::wstring::npos; pos = AText.find(AFrom, pos + ATo.size()))
+    AText.replace(pos, AFrom.size(), ATo);
+  return AText;
+}
+
+class TXmlTranslationSource : public TTranslationSource {
+ public:
+  explicit TXmlTranslationSource(XmlElement ARoot) : root_(std::move(ARoot)) {}
+  std::optional<std::wstring> KeyText(const std::wstring& AGroup, const std::wstring& AKey) const override {
+    std::optional<XmlElement> group = root_.FirstChild(AGroup);
+    std::optional<XmlElement> key = group ? group->FirstChild(AKey) : std::nullopt;
+    if (!key || !key->HasChildNodes()) return std::nullopt;
+    return key->Text();
+  }
+
+ private:
+  XmlElement root_;
+};
+
+}  // namespace
+
+bool TPTranslationCommon::Load(const std::wstring& Path, bool AIsResource) {
+  SetDefaults();
+  if (Path.empty()) return true;
+  if (!LanguageSourceExists(Path, AIsResource)) return false;
+  try {
+    win::ComScope com;
+    XmlDocument doc = ParseLanguageSource(Path, AIsResource);
+    return ReadTexts(TXmlTranslationSource(doc.Root()));
+  } catch (const std::exception&) {
+    return false;  // not parsed: nothing was read, the defaults stand
+  }
+}
+
+bool TPTranslationCommon::ReadTexts(const TTranslationSource& ASource) {
+  try {
+    for (const TTextKey& key : TextKeys) {
+      std::optional<std::wstring> text = ASource.KeyText(key.Group, key.Key);
+      if (text) key.Field(*this) = ExpandMacros(ReplaceAll(*text, kNewLineMarker, kMarkedLineBreak));
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TPTranslationCommon::Save(const std::wstring& Path) const {
+  try {
+    win::ComScope com;
+    XmlDocument doc = XmlDocument::Create(L"XMLTranslation");
+    XmlElement root = doc.Root();
+    root.Append(L"Language", L"English");
+    root.Append(L"LanguageKey", L"en");
+    std::optional<XmlElement> group;
+    const wchar_t* groupName = nullptr;
+    for (const TTextKey& key : TextKeys) {
+      if (!groupName || std::wcscmp(groupName, key.Group) != 0) {
+        groupName = key.Group;
+        group = root.Append(groupName);
+      }
+      group->Append(key.Key, ReplaceAll(key.Value(*this), kMarkedLineBreak, kNewLineMarker));
+    }
+    doc.Save(Path);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace tandu

@@ -1,0 +1,25 @@
+// The groups and keys of the translation table with their built-in English texts, in the order
+// of the record fields, of reading and of writing a language file.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "i18n/translation.h"
+
+namespace tandu {
+
+struct TTextKey {
+  const wchar_t* Group;
+  const wchar_t* Key;
+  std::wstring& (*Field)(TPTranslationCommon&);
+  const std::wstring& (*Value)(const TPTranslationCommon&);
+  // Built-in English text before macro expansion.
+  const wchar_t* Default;
+};
+
+constexpr size_t kTextKeyCount = 62;
+
+extern const std::array<TTextKey, kTextKeyCount> TextKeys;
+
+}  // namespace tandu

@@ -1,0 +1,164 @@
+#include "i18n/xml_document.h"
+
+#include <oleauto.h>
+#include <shlwapi.h>
+
+namespace tandu {
+
+namespace {
+
+void Check(HRESULT hr, const char* what) {
+  if (FAILED(hr)) throw XmlError(what);
+}
+
+// An owned BSTR.
+class Bstr {
+ public:
+  Bstr() = default;
+  explicit Bstr(const std::wstring& s) : s_(SysAllocStringLen(s.data(), static_cast<UINT>(s.size()))) {
+    if (!s_) throw XmlError("out of memory");
+  }
+  ~Bstr() { SysFreeString(s_); }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  BSTR Get() const { return s_; }
+  BSTR* Receive() {
+    SysFreeString(s_);
+    s_ = nullptr;
+    return &s_;
+  }
+  std::wstring Str() const { return s_ ? std::wstring(s_, SysStringLen(s_)) : std::wstring(); }
+
+ private:
+  BSTR s_ = nullptr;
+};
+
+// A VARIANT holding a borrowed IUnknown or an owned BSTR.
+class Variant {
+ public:
+  Variant() { VariantInit(&v_); }
+  ~Variant() { VariantClear(&v_); }
+  Variant(const Variant&) = delete;
+  Variant& operator=(const Variant&) = delete;
+  static void SetUnknown(Variant& v, IUnknown* unk) {
+    v.v_.vt = VT_UNKNOWN;
+    v.v_.punkVal = unk;
+    unk->AddRef();
+  }
+  static void SetString(Variant& v, const std::wstring& s) {
+    v.v_.vt = VT_BSTR;
+    v.v_.bstrVal = SysAllocStringLen(s.data(), static_cast<UINT>(s.size()));
+    if (!v.v_.bstrVal) throw XmlError("out of memory");
+  }
+  const VARIANT& Get() const { return v_; }
+
+ private:
+  VARIANT v_;
+};
+
+win::ComPtr<IXMLDOMDocument> NewDomDocument() {
+  win::ComPtr<IXMLDOMDocument> doc;
+  for (const wchar_t* progId : {L"Msxml2.DOMDocument.6.0", L"Msxml2.DOMDocument.3.0"}) {
+    CLSID clsid;
+    if (FAILED(CLSIDFromProgID(progId, &clsid))) continue;
+    if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument, doc.ReceiveVoid())))
+      break;
+  }
+  if (!doc) throw XmlError("MSXML is not available");
+  Check(doc->put_async(VARIANT_FALSE), "put_async");
+  // Language files never refer to outside documents.
+  Check(doc->put_resolveExternals(VARIANT_FALSE), "put_resolveExternals");
+  return doc;
+}
+
+}  // namespace
+
+std::optional<XmlElement> XmlElement::FirstChild(const std::wstring& AName) const {
+  win::ComPtr<IXMLDOMNode> child;
+  Check(node_->get_firstChild(child.Receive()), "get_firstChild");
+  while (child) {
+    DOMNodeType type = NODE_INVALID;
+    Check(child->get_nodeType(&type), "get_nodeType");
+    if (type == NODE_ELEMENT) {
+      Bstr name;
+      Check(child->get_nodeName(name.Receive()), "get_nodeName");
+      if (name.Str() == AName) return XmlElement(child);
+    }
+    win::ComPtr<IXMLDOMNode> next;
+    Check(child->get_nextSibling(next.Receive()), "get_nextSibling");
+    child = std::move(next);
+  }
+  return std::nullopt;
+}
+
+bool XmlElement::HasChildNodes() const {
+  VARIANT_BOOL has = VARIANT_FALSE;
+  Check(node_->hasChildNodes(&has), "hasChildNodes");
+  return has == VARIANT_TRUE;
+}
+
+std::wstring XmlElement::Text() const {
+  Bstr text;
+  Check(node_->get_text(text.Receive()), "get_text");
+  return text.Str();
+}
+
+XmlElement XmlElement::Append(const std::wstring& AName, const std::wstring& AText) {
+  win::ComPtr<IXMLDOMDocument> doc;
+  Check(node_->get_ownerDocument(doc.Receive()), "get_ownerDocument");
+  if (!doc) throw XmlError("node without document");
+  win::ComPtr<IXMLDOMElement> element;
+  Check(doc->createElement(Bstr(AName).Get(), element.Receive()), "createElement");
+  if (!AText.empty()) Check(element->put_text(Bstr(AText).Get()), "put_text");
+  win::ComPtr<IXMLDOMNode> added;
+  Check(node_->appendChild(element.Get(), added.Receive()), "appendChild");
+  return XmlElement(added);
+}
+
+XmlDocument::XmlDocument() : doc_(NewDomDocument()) {}
+
+XmlDocument XmlDocument::Parse(IStream* AStream) {
+  if (!AStream) throw XmlError("no stream");
+  LARGE_INTEGER start{};
+  Check(AStream->Seek(start, STREAM_SEEK_SET, nullptr), "Seek");
+  XmlDocument result;
+  Variant source;
+  Variant::SetUnknown(source, AStream);
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  HRESULT hr = result.doc_->load(source.Get(), &ok);
+  if (FAILED(hr) || ok != VARIANT_TRUE) throw XmlError("not well-formed XML");
+  return result;
+}
+
+XmlDocument XmlDocument::ParseFile(const std::wstring& APath) {
+  win::ComPtr<IStream> file;
+  Check(SHCreateStreamOnFileEx(APath.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE,
+                               nullptr, file.Receive()),
+        "cannot open the file");
+  return Parse(file.Get());
+}
+
+XmlDocument XmlDocument::Create(const std::wstring& ARootName) {
+  XmlDocument result;
+  win::ComPtr<IXMLDOMElement> root;
+  Check(result.doc_->createElement(Bstr(ARootName).Get(), root.Receive()), "createElement");
+  Check(result.doc_->putref_documentElement(root.Get()), "putref_documentElement");
+  return result;
+}
+
+XmlElement XmlDocument::Root() const {
+  win::ComPtr<IXMLDOMElement> root;
+  Check(doc_->get_documentElement(root.Receive()), "get_documentElement");
+  if (!root) throw XmlError("no document element");
+  win::ComPtr<IXMLDOMNode> node;
+  Check(root->QueryInterface(IID_IXMLDOMNode, node.ReceiveVoid()), "QueryInterface");
+  return XmlElement(node);
+}
+
+void XmlDocument::Save(const std::wstring& APath) const {
+  Variant target;
+  Variant::SetString(target, APath);
+  Check(doc_->save(target.Get()), "cannot write the file");
+}
+
+}  // namespace tandu

@@ -1,0 +1,168 @@
+// The sixteen embedded language files and the resource helpers.
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "i18n/language_source.h"
+#include "i18n/languages.h"
+#include "i18n/own_resources.h"
+#include "i18n/translation.h"
+#include "i18n/translation_texts.h"
+#include "sysutil/win_handles.h"
+#include "test_support.h"
+
+using namespace tandu;
+
+namespace {
+
+std::string ResourceBytes(const std::wstring& name) {
+  win::ComPtr<IStream> stream;
+  stream.Attach(SHCreateMemStream(nullptr, 0));
+  if (!LoadResourceToStream(name, stream.Get())) return {};
+  STATSTG stat{};
+  stream->Stat(&stat, STATFLAG_NONAME);
+  std::string bytes(static_cast<size_t>(stat.cbSize.QuadPart), '\0');
+  LARGE_INTEGER start{};
+  stream->Seek(start, STREAM_SEEK_SET, nullptr);
+  ULONG got = 0;
+  stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
+  return bytes;
+}
+
+// Raw texts of a language resource, by "Group.Key", as written in the file.
+std::map<std::wstring, std::wstring> RawTexts(const std::wstring& resource) {
+  std::map<std::wstring, std::wstring> texts;
+  XmlElement root = ParseLanguageSource(resource, true).Root();
+  for (const TTextKey& key : TextKeys) {
+    auto group = root.FirstChild(key.Group);
+    auto element = group ? group->FirstChild(key.Key) : std::nullopt;
+    if (element) texts[std::wstring(key.Group) + L"." + key.Key] = element->Text();
+  }
+  return texts;
+}
+
+size_t Count(const std::wstring& text, const std::wstring& what) {
+  size_t n = 0;
+  for (size_t pos = text.find(what); pos != std::wstring::npos; pos = text.find(what, pos + 1)) ++n;
+  return n;
+}
+
+struct LanguageFile {
+  TLang lang;
+  const wchar_t* caption;
+  const char* key;
+  // Keys whose text is the same word as in English.
+  std::set<std::wstring> sameAsEnglish;
+};
+
+const std::set<std::wstring> kOk = {L"Common.OK", L"Common.ResultOK"};
+
+const LanguageFile kLanguageFiles[] = {
+    {lEnglish, L"English", "en", {}},
+    {lRussian, L"\u0420\u0443\u0441\u0441\u043A\u0438\u0439", "ru", {}},
+    {lArabic, L"\u0627\u0644\u0639\u0631\u0628\u064A\u0629", "ar", {}},
+    {lChinese, L"\u4E2D\u6587", "zh", {}},
+    {lFrench, L"Fran\u00E7ais", "fr", kOk},
+    {lGerman, L"Deutsch", "de", {L"Common.OK", L"Common.ResultOK", L"ProgressPageTranslation.ButtonDetails"}},
+    {lItalian, L"Italiano", "it", kOk},
+    {lJapanese, L"\u65E5\u672C\u8A9E", "ja", kOk},
+    {lKorean, L"\uD55C\uAD6D\uC5B4", "ko", kOk},
+    {lMalay, L"Bahasa Melayu", "ms", kOk},
+    {lPolish, L"Polski", "pl", kOk},
+    {lPortuguese, L"Portugu\u00EAs", "pt-BR", kOk},
+    {lSpanish, L"Espa\u00F1ol", "es", kOk},
+    {lThai, L"\u0E44\u0E17\u0E22", "th", kOk},
+    {lTurkish, L"T\u00FCrk\u00E7e", "tr", {L"Common.OK", L"Common.ResultOK"}},
+    {lVietnamese, L"Ti\u1EBFng Vi\u1EC7t", "vi", kOk},
+};
+
+}  // namespace
+
+TEST(LanguageFiles, AllSixteenAreWellFormedAndComplete) {
+  win::ComScope com;
+  const std::map<std::wstring, std::wstring> english = RawTexts(L"LNG_ENGLISH");
+  const std::set<std::wstring> absent = {L"DialogMessages.ErrorTitle", L"DialogMessages.InvalidInstallPath",
+                                         L"DialogMessages.NoSpace"};
+  for (const LanguageFile& f : kLanguageFiles) {
+    const std::wstring resource = LanguageResourceName(f.lang);
+    SCOPED_TRACE(test::Narrow(resource));
+    ASSERT_TRUE(ResourceExists(resource));
+
+    const std::string bytes = ResourceBytes(resource);
+    ASSERT_GT(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], '<') << "no byte-order mark or declaration";
+    EXPECT_EQ(bytes.find('\n'), bytes.size() - 1) << "one line";
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    EXPECT_EQ(test::Widen(bytes).find(L'\uFFFD'), std::wstring::npos) << "valid UTF-8";
+
+    XmlElement root = ParseLanguageSource(resource, true).Root();
+    ASSERT_TRUE(root.FirstChild(L"Language"));
+    EXPECT_EQ(root.FirstChild(L"Language")->Text(), f.caption);
+    ASSERT_TRUE(root.FirstChild(L"LanguageKey"));
+    EXPECT_EQ(test::Narrow(root.FirstChild(L"LanguageKey")->Text()), f.key);
+
+    const std::map<std::wstring, std::wstring> texts = RawTexts(resource);
+    EXPECT_EQ(texts.size(), 59u);
+    for (const TTextKey& key : TextKeys) {
+      const std::wstring name = std::wstring(key.Group) + L"." + key.Key;
+      SCOPED_TRACE(test::Narrow(name));
+      if (absent.count(name)) {
+        EXPECT_EQ(texts.count(name), 0u);
+        continue;
+      }
+      ASSERT_EQ(texts.count(name), 1u);
+      const std::wstring& text = texts.at(name);
+      const std::wstring& en = english.at(name);
+      EXPECT_EQ(text.empty(), name == L"LocationPageTranslation.LabelLocationHint");
+      EXPECT_EQ(Count(text, L"$PROGNAME$"), Count(en, L"$PROGNAME$"));
+      EXPECT_EQ(Count(text, L"$NEW_LINE$"), Count(en, L"$NEW_LINE$"));
+      if (f.lang != lEnglish && !text.empty()) {
+        EXPECT_EQ(text == en, f.sameAsEnglish.count(name) == 1) << "untranslated or wrongly listed as same";
+      }
+    }
+  }
+}
+
+TEST(LanguageFiles, EnglishResourceHoldsTheDefaults) {
+  TPTranslation defaults(lEnglish);
+  TPTranslation loaded(lEnglish);
+  for (const TTextKey& key : TextKeys) key.Field(loaded) = L"-";
+  ASSERT_TRUE(loaded.Load(L"LNG_ENGLISH", true));
+  for (const TTextKey& key : TextKeys) {
+    // Loaded line breaks are LF CR where the defaults have CR LF.
+    std::wstring expected = key.Value(defaults);
+    for (size_t pos = expected.find(L"\r\n"); pos != std::wstring::npos; pos = expected.find(L"\r\n", pos + 2))
+      expected.replace(pos, 2, L"\n\r");
+    EXPECT_EQ(key.Value(loaded), expected) << test::Narrow(key.Key);
+  }
+}
+
+TEST(LanguageFiles, RetryAndCancelInTheTerminateQuestionAreTheButtonCaptions) {
+  for (const LanguageFile& f : kLanguageFiles) {
+    TPTranslation t(f.lang);
+    ASSERT_TRUE(t.Load(LanguageResourceName(f.lang), true));
+    EXPECT_NE(t.DialogMessages.ConfirmTerminate.find(t.Common.retry), std::wstring::npos) << f.key;
+    EXPECT_NE(t.DialogMessages.ConfirmTerminate.find(t.Common.Cancel), std::wstring::npos) << f.key;
+  }
+}
+
+TEST(OwnResources, AppendAtTheStreamPosition) {
+  EXPECT_TRUE(ResourceExists(L"lng_german"));
+  EXPECT_FALSE(ResourceExists(L"LNG_KLINGON"));
+  EXPECT_FALSE(LoadResourceToStream(L"LNG_GERMAN", nullptr));
+
+  win::ComPtr<IStream> stream;
+  stream.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>("ab"), 2));
+  LARGE_INTEGER end{};
+  stream->Seek(end, STREAM_SEEK_END, nullptr);
+  ASSERT_TRUE(LoadResourceToStream(L"LNG_GERMAN", stream.Get()));
+  EXPECT_FALSE(LoadResourceToStream(L"LNG_KLINGON", stream.Get()));
+  STATSTG stat{};
+  stream->Stat(&stat, STATFLAG_NONAME);
+  EXPECT_EQ(stat.cbSize.QuadPart, 2 + ResourceBytes(L"LNG_GERMAN").size());
+}
