@@ -69,16 +69,16 @@ const LanguageFile kLanguageFiles[] = {
     {lChinese, L"\u4E2D\u6587", "zh", {}},
     {lFrench, L"Fran\u00E7ais", "fr", kOk},
     {lGerman, L"Deutsch", "de", {L"Common.OK", L"Common.ResultOK", L"ProgressPageTranslation.ButtonDetails"}},
-    {lItalian, L"Italiano", "it", kOk},
-    {lJapanese, L"\u65E5\u672C\u8A9E", "ja", kOk},
-    {lKorean, L"\uD55C\uAD6D\uC5B4", "ko", kOk},
+    {lItalian, L"Italiano", "it", {L"Common.OK", L"Common.ResultOK", L"Common.No"}},
+    {lJapanese, L"\u65E5\u672C\u8A9E", "ja", {L"Common.OK"}},
+    {lKorean, L"\uD55C\uAD6D\uC5B4", "ko", {}},
     {lMalay, L"Bahasa Melayu", "ms", kOk},
     {lPolish, L"Polski", "pl", kOk},
     {lPortuguese, L"Portugu\u00EAs", "pt-BR", kOk},
-    {lSpanish, L"Espa\u00F1ol", "es", kOk},
-    {lThai, L"\u0E44\u0E17\u0E22", "th", kOk},
-    {lTurkish, L"T\u00FCrk\u00E7e", "tr", {L"Common.OK", L"Common.ResultOK"}},
-    {lVietnamese, L"Ti\u1EBFng Vi\u1EC7t", "vi", kOk},
+    {lSpanish, L"Espa\u00F1ol", "es", {L"Common.No"}},
+    {lThai, L"\u0E44\u0E17\u0E22", "th", {}},
+    {lTurkish, L"T\u00FCrk\u00E7e", "tr", {}},
+    {lVietnamese, L"Ti\u1EBFng Vi\u1EC7t", "vi", {L"Common.OK"}},
 };
 
 }  // namespace
