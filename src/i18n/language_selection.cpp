@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "i18n/language_source.h"
+#include "sysutil/file_paths.h"
 
 namespace tandu {
 
@@ -10,18 +11,14 @@ namespace {
 
 constexpr LCTYPE kIso639LanguageName = 0x59;  // LOCALE_SISO639LANGNAME
 
+// The folder of the running executable, with its trailing delimiter.
 std::wstring OwnFolder() {
   std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
+  DWORD n = 0;
+  while ((n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) == path.size())
     path.resize(path.size() * 2);
-  }
-  return path.substr(0, path.find_last_of(L"\\/") + 1);
+  path.resize(n);
+  return FolderPart(path);
 }
 
 }  // namespace

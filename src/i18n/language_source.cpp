@@ -4,13 +4,12 @@
 #include <shlwapi.h>
 
 #include "i18n/own_resources.h"
+#include "sysutil/file_paths.h"
 
 namespace tandu {
 
 bool LanguageSourceExists(const std::wstring& APath, bool AIsResource) {
-  if (AIsResource) return ResourceExists(APath);
-  DWORD attributes = GetFileAttributesW(APath.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  return AIsResource ? ResourceExists(APath) : FileExists(APath);
 }
 
 XmlDocument ParseLanguageSource(const std::wstring& APath, bool AIsResource) {
