@@ -1,10 +1,51 @@
 #include "app/run_modes.h"
 
+#include <windows.h>
+
+#include "app/client_launch.h"
+#include "app/folders.h"
+#include "i18n/language_selection.h"
+#include "sysutil/install_stats.h"
+#include "sysutil/processes.h"
+#include "sysutil/registry.h"
+
 namespace tandu {
 
 std::wstring LanguageArgument = L"-lng%s";
 bool LaunchNoRestart = false;
 bool LaunchAsUpdate = false;
+
+bool PrepareSilentRun() {
+  const bool result = !SilentMode;
+  if (SilentMode && !PrevInstallDir.empty() && CloseApplication(ClientWindowClass, ClientFileName)) {
+    PublishTranslation(CreateTranslation(LangFromCode(L"En")));
+    return true;
+  }
+  return result;
+}
+
+void SetLanguageArgument(bool AMultiLanguage, TLang ALang, bool ACheckMediaSearch) {
+  const std::wstring productKey = ExpandMacros(L"Software\\$PROGNAME$");
+  if (AMultiLanguage) {
+    LanguageArgument = SafeFormat(LanguageArgument, {LanguageCodes[ALang]});
+    WriteRegString(HKEY_LOCAL_MACHINE, productKey, L"MultiLanguage", L"True");
+  } else {
+    LanguageArgument.clear();
+  }
+  if (ACheckMediaSearch) WriteRegString(HKEY_LOCAL_MACHINE, productKey, L"CheckMediaSearch", L"True");
+}
+
+bool FinishInstallation() {
+  try {
+    const TPTranslation* texts = Translation();
+    const TLang lang = texts ? texts->Lang() : lEnglish;
+    SendInstallStats(LanguageCodes[lang], L"", !PrevInstallDir.empty());
+    LaunchClient(LaunchAsUpdate, LaunchNoRestart);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
 
 bool CancelInstallation() { return true; }
 

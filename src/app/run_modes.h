@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "i18n/languages.h"
+
 namespace tandu {
 
 extern bool SilentMode;                // "/silent" was given
@@ -27,7 +29,7 @@ bool PrepareSilentRun();
 // After the language was chosen: with AMultiLanguage the client gets "-lng<code>" and the product
 // key records "MultiLanguage"; without it no language argument. ACheckMediaSearch records
 // "CheckMediaSearch".
-void SetLanguageArgument(bool AMultiLanguage, int ALang, bool ACheckMediaSearch);
+void SetLanguageArgument(bool AMultiLanguage, TLang ALang, bool ACheckMediaSearch);
 
 // The wizard's finish step: the statistics report, then the client's launch. False when
 // something raised; the wizard closes either way.
