@@ -151,6 +151,7 @@ HRESULT TMyArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream*
   *outStream = nullptr;
   return Guarded([&]() -> HRESULT {
     bool overwrite = (FSevenzip.ExtractOptions() & ExtractOverwrite) != 0;
+    FAskMode = askExtractMode;
     if (FSevenzip.CancelRequested()) return S_FALSE;
     IInArchive* archive = FSevenzip.InArchive();
     if (askExtractMode == kAskTest) {
@@ -181,6 +182,7 @@ HRESULT TMyArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream*
     win::ComPtr<TMyStreamWriter> writer =
         TMyStreamWriter::Create(FSevenzip.LastErrorCell(), destination, modified, attributes);
     if (!writer) {
+      FRequestedItemFailed = true;
       FSevenzip.ReportError(kErrCouldNotCreateFile, reportedName);
       return S_FALSE;
     }
@@ -196,6 +198,7 @@ HRESULT TMyArchiveExtractCallback::SetOperationResult(INT32 resultEOperationResu
     if (resultEOperationResult == kOpOK) {
       FSevenzip.SetErrCode(kErrSuccess);
     } else if (const int code = ErrorCodeForOperationResult(resultEOperationResult)) {
+      if (FAskMode != kAskSkip) FRequestedItemFailed = true;
       FSevenzip.ReportError(code, FProgressFile);
     }
     if (FLastFileToExt) FAllFilesExt = true;

@@ -44,6 +44,10 @@ class TMyArchiveExtractCallback final
   HRESULT STDMETHODCALLTYPE SetOperationResult(INT32 resultEOperationResult) override;
   HRESULT STDMETHODCALLTYPE CryptoGetTextPassword(BSTR* password) override;
 
+  // An item the run was asked to extract or test failed (could not be written, or the
+  // library reported an error for it). Items the library only skips over do not count.
+  bool RequestedItemFailed() const { return FRequestedItemFailed; }
+
  private:
   void* FindInterface(REFIID iid) override;
   // The item's destination path (step "extract" of GetStream), or empty to skip it.
@@ -61,6 +65,8 @@ class TMyArchiveExtractCallback final
   bool FAllFilesExt = false;
   std::wstring FPassword;  // copied at creation
   std::wstring FNewFileName;
+  int32_t FAskMode = sevenzip::kAskSkip;  // of the current item
+  bool FRequestedItemFailed = false;
 };
 
 // File attributes for creating an item's file or folder from its stored attributes: the

@@ -41,15 +41,16 @@ class TRangeEncoder {
 
   uint32_t ProbPrices[kPriceTableSize] = {};
 
- private:
-  void WriteByte(uint8_t value);
-
+ protected:
   sevenzip::ISequentialOutStream* Stream = nullptr;
   uint64_t Low = 0;
   uint64_t Position = 0;
   uint32_t Range = 0xFFFFFFFF;
   int32_t cacheSize = 1;
   uint8_t cache = 0;
+
+ private:
+  void WriteByte(uint8_t value);
 };
 
 // The program-wide encoder, made before main runs and destroyed at exit.

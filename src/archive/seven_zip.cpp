@@ -192,10 +192,14 @@ int TSevenZipEx::Extract(bool TestArchive, const std::wstring& ANewFileName) {
   std::sort(selection.begin(), selection.end());
 
   const std::wstring newName = selection.size() == 1 ? ANewFileName : std::wstring();
-  win::ComPtr<IArchiveExtractCallback> callback(new TMyArchiveExtractCallback(*this, Ffiles.Count(), newName));
+  win::ComPtr<TMyArchiveExtractCallback> callback(new TMyArchiveExtractCallback(*this, Ffiles.Count(), newName));
   const UINT32 count = selection.empty() ? 0xFFFFFFFFu : static_cast<UINT32>(selection.size());
-  return static_cast<int>(
-      inA->Extract(selection.empty() ? nullptr : selection.data(), count, TestArchive ? 1 : 0, callback.Get()));
+  const HRESULT result =
+      inA->Extract(selection.empty() ? nullptr : selection.data(), count, TestArchive ? 1 : 0, callback.Get());
+  // The library ends a run with S_FALSE (1) after an item failed as after a complete
+  // selection; the caller must not take a failed item for success.
+  if (callback->RequestedItemFailed()) return -1;
+  return static_cast<int>(result);
 }
 
 int TSevenZipEx::GetIndexByFilename(const std::wstring& FileToExtract) {

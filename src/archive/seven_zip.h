@@ -58,9 +58,10 @@ class TSevenZipEx {
   // Item count (Files receives the paths, directories with a trailing backslash), or -1.
   int List();
   // Extracts (or tests) the items selected in Files (decimal indices or stored paths; empty:
-  // every item). -1 on the component's own errors, else the library's result: 1 (S_FALSE)
-  // for a selection extracted completely (the early stop) or a cancelled run, 0 for a
-  // complete run over every item. ANewFileName renames a single selected item.
+  // every item). -1 on the component's own errors (codes 1, 5, 7) and when an item of the
+  // run failed (codes 2, 3, 4, 11); else the library's result: 1 (S_FALSE) for a selection
+  // extracted completely (the early stop) or a cancelled run, 0 for a complete run over
+  // every item. ANewFileName renames a single selected item.
   int Extract(bool TestArchive = false, const std::wstring& ANewFileName = {});
   // Index of the item stored under this path (whole path, letter case ignored), or -1.
   int GetIndexByFilename(const std::wstring& FileToExtract);

@@ -16,6 +16,9 @@ TMyStreamWriter::TMyStreamWriter(int* PLastError, const std::wstring& sz, TDateT
       FPLastError(PLastError) {}
 
 TMyStreamWriter::~TMyStreamWriter() {
+  // Stamped again at the end: on some systems (Wine) every write moves the time on.
+  for (TFiles& file : Files)
+    if (file.Handle) SetFileDate(file.Handle.Get(), arcDate);
   if (MyLastError != 0 && FPLastError) *FPLastError = MyLastError;
 }
 
