@@ -28,6 +28,7 @@ uint32_t DateTimeToDosDateTime(TDateTime value) {
 
 bool SetFileDate(HANDLE file, TDateTime value) {
   const uint32_t dos = DateTimeToDosDateTime(value);
+  if (dos == 0) return true;
   FILETIME local{}, utc{};
   if (!::DosDateTimeToFileTime(static_cast<WORD>(dos >> 16), static_cast<WORD>(dos & 0xFFFF), &local)) return false;
   if (!::LocalFileTimeToFileTime(&local, &utc)) return false;

@@ -17,7 +17,8 @@ TDateTime FileTimeToDateTime(const FILETIME& utc);
 // 2107; any other date gives 0.
 uint32_t DateTimeToDosDateTime(TDateTime value);
 
-// Stamps a file's last-write time with a local date-time at DOS resolution.
+// Stamps a file's last-write time with a local date-time at DOS resolution. A date outside
+// the DOS range (DOS date-time 0, which the system refuses) leaves the file's time as it is.
 // False with the system error left in GetLastError when the system refuses.
 bool SetFileDate(HANDLE file, TDateTime value);
 

@@ -379,5 +379,12 @@ TEST_F(SevenZipTest, ExtractedFileGetsPlainAttributesAndTheItemsDate) {
   EXPECT_LE(seconds, 2.0);  // DOS date-time resolution
 }
 
+TEST_F(SevenZipTest, ItemDatedOutsideTheDosRangeIsStillWritten) {
+  auto zip = Component(L"old_date.7z");
+  EXPECT_EQ(1, ExtractOne(*zip, L"old.txt"));
+  EXPECT_EQ("written in 1975", ReadFileBytes(out / L"old.txt"));
+  EXPECT_TRUE(messages.empty());
+}
+
 }  // namespace
 }  // namespace tandu::test
