@@ -1,0 +1,209 @@
+#include "archive/archive_callbacks.h"
+
+#include "archive/archive_errors.h"
+#include "archive/item_properties.h"
+#include "archive/seven_zip.h"
+#include "archive/stream_writer.h"
+#include "archive/wide_paths.h"
+
+namespace tandu {
+
+using namespace sevenzip;
+
+namespace {
+
+// A stored password as the library's answer: S_FALSE and no string when there is none;
+// otherwise a new BSTR that the library frees.
+HRESULT AnswerPassword(const std::wstring& password, BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (password.empty()) return S_FALSE;
+  *out = ::SysAllocStringLen(password.data(), static_cast<UINT>(password.size()));
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+// Runs a callback body; an exception (from an event handler) must not cross into the
+// library, so it ends the library's operation instead.
+template <typename Body>
+HRESULT Guarded(Body body) {
+  try {
+    return body();
+  } catch (...) {
+    return E_ABORT;
+  }
+}
+
+// The component's code for an operation result other than OK; 0 for a value that is not a
+// failure the library knows.
+int ErrorCodeForOperationResult(int32_t result) {
+  switch (result) {
+    case kOpUnsupportedMethod: return kErrUnsupportedMethod;
+    case kOpDataError: return kErrDataError;
+    case kOpCRCError: return kErrCRCError;
+    // Results added by later versions of the library: missing, truncated or trailing data,
+    // damaged headers, wrong password. They are data errors as well.
+    case kOpUnavailable:
+    case kOpUnexpectedEnd:
+    case kOpDataAfterEnd:
+    case kOpIsNotArc:
+    case kOpHeadersError:
+    case kOpWrongPassword: return kErrDataError;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+DWORD ItemCreationAttributes(uint64_t stored) {
+  constexpr DWORD kUnixExtension = 0x8000;  // the high word holds a Unix mode
+  constexpr DWORD kCreatable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                               FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL |
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  DWORD attributes = static_cast<DWORD>(stored);
+  if (attributes & kUnixExtension) attributes &= 0xFFFF;
+  return attributes & kCreatable;
+}
+
+// ---- Open callback ----
+
+TMyArchiveOpenCallback::TMyArchiveOpenCallback(TSevenZipEx& sevenzip)
+    : FSevenzip(sevenzip), FPassword(sevenzip.Password()) {}
+
+void* TMyArchiveOpenCallback::FindInterface(REFIID iid) {
+  if (iid == IID_IUnknown || iid == IID_IArchiveOpenCallback) return static_cast<IArchiveOpenCallback*>(this);
+  if (iid == IID_ICryptoGetTextPassword) return static_cast<ICryptoGetTextPassword*>(this);
+  return nullptr;
+}
+
+HRESULT TMyArchiveOpenCallback::SetTotal(const UINT64*, const UINT64*) { return S_OK; }
+HRESULT TMyArchiveOpenCallback::SetCompleted(const UINT64*, const UINT64*) { return S_OK; }
+HRESULT TMyArchiveOpenCallback::CryptoGetTextPassword(BSTR* password) { return AnswerPassword(FPassword, password); }
+
+// ---- Extraction callback ----
+
+TMyArchiveExtractCallback::TMyArchiveExtractCallback(TSevenZipEx& sevenzip, int64_t FilesToExtract,
+                                                     const std::wstring& NewFileName)
+    : FSevenzip(sevenzip),
+      FExtractDirectory(WideIncludeTrailingBackslash(sevenzip.ExtrBaseDir())),
+      FFilestoextract(FilesToExtract),
+      FPassword(sevenzip.Password()),
+      FNewFileName(NewFileName) {}
+
+void* TMyArchiveExtractCallback::FindInterface(REFIID iid) {
+  if (iid == IID_IUnknown || iid == IID_IProgress || iid == IID_IArchiveExtractCallback)
+    return static_cast<IArchiveExtractCallback*>(this);
+  if (iid == IID_ICryptoGetTextPassword) return static_cast<ICryptoGetTextPassword*>(this);
+  return nullptr;
+}
+
+HRESULT TMyArchiveExtractCallback::CryptoGetTextPassword(BSTR* password) {
+  return AnswerPassword(FPassword, password);
+}
+
+HRESULT TMyArchiveExtractCallback::SetTotal(UINT64 total) {
+  return Guarded([&] {
+    if (FFilestoextract == 0 && FSevenzip.OnPreProgress)
+      FSevenzip.OnPreProgress(FSevenzip, static_cast<int64_t>(total));
+    return S_OK;
+  });
+}
+
+HRESULT TMyArchiveExtractCallback::SetCompleted(const UINT64* completeValue) {
+  return Guarded([&] {
+    if (FProgressFilePos == 0 && FSevenzip.OnExtractfile) FSevenzip.OnExtractfile(FSevenzip, FProgressFile, FProgressFileSize);
+    const int64_t completed = completeValue ? static_cast<int64_t>(*completeValue) : FLastPos;
+    FProgressFilePos += completed - FLastPos;
+    FLastPos = completed;
+    if (FSevenzip.OnProgress) FSevenzip.OnProgress(FSevenzip, FProgressFile, completed, FProgressFilePos);
+    HRESULT result = FAllFilesExt ? S_FALSE : S_OK;
+    if (FSevenzip.CancelRequested()) {
+      result = S_FALSE;
+      FSevenzip.ReportError(kErrUserCanceled, FProgressFile);
+    }
+    return result;
+  });
+}
+
+void TMyArchiveExtractCallback::BeginItem(const std::wstring& name, int64_t size) {
+  FProgressFile = name;
+  FProgressFilePos = 0;
+  FProgressFileSize = size;
+}
+
+std::wstring TMyArchiveExtractCallback::Destination(uint32_t index, const std::wstring& path, bool& overwrite) {
+  const bool noPath = (FSevenzip.ExtractOptions() & ExtractNoPath) != 0;
+  std::wstring destination;
+  if (FNewFileName.empty()) {
+    destination = FExtractDirectory + (noPath ? WideExtractFileName(path) : path);
+    if (FSevenzip.OnSetExtractName) FSevenzip.OnSetExtractName(FSevenzip, index, destination);
+  } else {
+    destination = FExtractDirectory + (noPath ? WideExtractFileName(FNewFileName) : FNewFileName);
+  }
+  if (!overwrite && WideFileExists(destination)) {
+    if (FSevenzip.OnExtractOverwrite) FSevenzip.OnExtractOverwrite(FSevenzip, destination, overwrite);
+    if (!overwrite) return {};
+  }
+  return destination;
+}
+
+HRESULT TMyArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream** outStream, INT32 askExtractMode) {
+  if (!outStream) return E_POINTER;
+  *outStream = nullptr;
+  return Guarded([&]() -> HRESULT {
+    bool overwrite = (FSevenzip.ExtractOptions() & ExtractOverwrite) != 0;
+    FAskMode = askExtractMode;
+    if (FSevenzip.CancelRequested()) return S_FALSE;
+    IInArchive* archive = FSevenzip.InArchive();
+    if (askExtractMode == kAskTest) {
+      BeginItem(ItemString(archive, index, kpidPath), static_cast<int64_t>(ItemNumber(archive, index, kpidSize)));
+      return S_OK;
+    }
+    if (askExtractMode != kAskExtract) return S_OK;
+
+    const std::wstring path = ItemString(archive, index, kpidPath);
+    const int64_t size = static_cast<int64_t>(ItemNumber(archive, index, kpidSize));
+    const DWORD attributes = ItemCreationAttributes(ItemNumber(archive, index, kpidAttrib));
+    const TDateTime modified = ItemDateTime(archive, index, kpidMTime);
+    const bool noPath = (FSevenzip.ExtractOptions() & ExtractNoPath) != 0;
+    const std::wstring reportedName = FExtractDirectory + (noPath ? WideExtractFileName(path) : path);
+
+    const std::wstring destination = Destination(index, path, overwrite);
+    if (destination.empty()) return S_OK;  // exists, not to be overwritten: skipped
+    BeginItem(destination, size);
+
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      WideForceDirectories(destination, attributes);
+      return S_OK;
+    }
+    if (--FFilestoextract == 0) FLastFileToExt = true;
+    if (!overwrite && WideFileExists(destination)) return S_OK;
+    // The parent folders get default attributes: the item's own are a file's.
+    WideForceDirectories(WideExtractFilePath(destination));
+    win::ComPtr<TMyStreamWriter> writer =
+        TMyStreamWriter::Create(FSevenzip.LastErrorCell(), destination, modified, attributes);
+    if (!writer) {
+      FRequestedItemFailed = true;
+      FSevenzip.ReportError(kErrCouldNotCreateFile, reportedName);
+      return S_FALSE;
+    }
+    *outStream = writer.Detach();
+    return S_OK;
+  });
+}
+
+HRESULT TMyArchiveExtractCallback::PrepareOperation(INT32) { return S_OK; }
+
+HRESULT TMyArchiveExtractCallback::SetOperationResult(INT32 resultEOperationResult) {
+  return Guarded([&] {
+    if (resultEOperationResult == kOpOK) {
+      FSevenzip.SetErrCode(kErrSuccess);
+    } else if (const int code = ErrorCodeForOperationResult(resultEOperationResult)) {
+      if (FAskMode != kAskSkip) FRequestedItemFailed = true;
+      FSevenzip.ReportError(code, FProgressFile);
+    }
+    if (FLastFileToExt) FAllFilesExt = true;
+    return S_OK;
+  });
+}
+
+}  // namespace tandu

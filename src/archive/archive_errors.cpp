@@ -1,0 +1,26 @@
+#include "archive/archive_errors.h"
+
+#include <iterator>
+
+namespace tandu {
+
+std::wstring SevenZipErrorMessage(int code) {
+  static const wchar_t* const kMessages[] = {
+      L"Success",
+      L"File not found",
+      L"Data Error",
+      L"CRC Error",
+      L"Unsupported Method",
+      L"Index out of Range",
+      L"User canceled operation",
+      L"File is not an 7z SFX archive",
+      L"SFXModule error ( Not found )",
+      L"Could not create SFX",
+      L"No files to add",
+      L"Could not create file",
+  };
+  if (code < 0 || code >= static_cast<int>(std::size(kMessages))) return {};
+  return kMessages[code];
+}
+
+}  // namespace tandu

@@ -1,0 +1,36 @@
+// Reading item properties from an open archive handler. A property the library does not
+// provide (or gives in another type) reads as empty / zero.
+#pragma once
+
+#include "archive/archive_dates.h"
+#include "archive/sevenzip_interfaces.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tandu::sevenzip {
+
+// A PROPVARIANT that is cleared on destruction.
+class PropVariant {
+ public:
+  PropVariant() { ::PropVariantInit(&value_); }
+  ~PropVariant() { ::PropVariantClear(&value_); }
+  PropVariant(const PropVariant&) = delete;
+  PropVariant& operator=(const PropVariant&) = delete;
+
+  PROPVARIANT* Receive() {
+    ::PropVariantClear(&value_);
+    return &value_;
+  }
+  const PROPVARIANT& Get() const { return value_; }
+
+ private:
+  PROPVARIANT value_;
+};
+
+std::wstring ItemString(IInArchive* archive, uint32_t index, PROPID id);
+uint64_t ItemNumber(IInArchive* archive, uint32_t index, PROPID id);
+// The modification time as a local date-time; 0 when the item has none.
+TDateTime ItemDateTime(IInArchive* archive, uint32_t index, PROPID id);
+
+}  // namespace tandu::sevenzip

@@ -1,0 +1,222 @@
+#include "archive/seven_zip.h"
+
+#include "archive/archive_callbacks.h"
+#include "archive/archive_errors.h"
+#include "archive/item_properties.h"
+#include "archive/sfx_check.h"
+#include "archive/stream_reader.h"
+#include "archive/wide_paths.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace tandu {
+
+using namespace sevenzip;
+
+namespace {
+
+// Clears the cancel request when an operation ends, on every path.
+class CancelReset {
+ public:
+  explicit CancelReset(std::atomic<bool>& flag) : flag_(flag) {}
+  ~CancelReset() { flag_ = false; }
+  CancelReset(const CancelReset&) = delete;
+  CancelReset& operator=(const CancelReset&) = delete;
+
+ private:
+  std::atomic<bool>& flag_;
+};
+
+// The library is loaded from a full path only, so the loader never searches for it.
+std::wstring FullPath(const std::wstring& path) {
+  if (path.empty()) return {};
+  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return {};
+  std::wstring full(needed, L'\0');
+  const DWORD written = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (written == 0 || written >= needed) return {};
+  full.resize(written);
+  return full;
+}
+
+// A whole decimal number (optional sign), as a Files entry naming an item by index.
+bool ParseDecimal(const std::wstring& text, long long& value) {
+  size_t i = (!text.empty() && (text[0] == L'-' || text[0] == L'+')) ? 1 : 0;
+  if (i >= text.size()) return false;
+  long long v = 0;
+  for (size_t k = i; k < text.size(); ++k) {
+    if (text[k] < L'0' || text[k] > L'9') return false;
+    v = v * 10 + (text[k] - L'0');
+    if (v > INT_MAX) return false;
+  }
+  value = text[0] == L'-' ? -v : v;
+  return true;
+}
+
+bool IsExeName(const std::wstring& name) { return WideUpperCase(WideExtractFileExt(name)) == L".EXE"; }
+
+}  // namespace
+
+// The archive open for one operation, closed again when it ends.
+class TSevenZipEx::OpenArchive {
+ public:
+  OpenArchive(TSevenZipEx& owner, bool withCallback) : owner_(owner) {
+    if (!owner.inA) return;
+    win::ComPtr<IInStream> reader(new TMyStreamReader(&owner, owner.FSevenZipFileName, true));
+    owner.inA->Close();
+    win::ComPtr<IArchiveOpenCallback> callback;
+    if (withCallback) callback = win::ComPtr<IArchiveOpenCallback>(new TMyArchiveOpenCallback(owner));
+    result_ = owner.inA->Open(reader.Get(), nullptr, callback.Get());
+  }
+  ~OpenArchive() {
+    if (owner_.inA) owner_.inA->Close();
+  }
+  OpenArchive(const OpenArchive&) = delete;
+  OpenArchive& operator=(const OpenArchive&) = delete;
+
+  bool Opened() const { return result_ == S_OK; }
+
+ private:
+  TSevenZipEx& owner_;
+  HRESULT result_ = E_FAIL;
+};
+
+TSevenZipEx::TSevenZipEx(const std::wstring& ALibFileName) {
+  const std::wstring path = FullPath(ALibFileName);
+  if (!path.empty()) F7zaLibh = win::Library(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (F7zaLibh) FCreateObject = F7zaLibh.Proc<TCreateObjectFunc>("CreateObject");
+  if (!FCreateObject)
+    throw SevenZipLoadError("Could not load CreateObject function from 7zxa.dll\r\nPerhaps 7zxa.dll not found");
+  // An extraction-only library provides the reading handler only; the others stay unset.
+  FCreateObject(&CLSID_Format7z, &IID_IInArchive, inA.ReceiveVoid());
+  FCreateObject(&CLSID_Format7z, &IID_IOutArchive, outA.ReceiveVoid());
+  FCreateObject(&CLSID_Format7z, &IID_ISetProperties, sp.ReceiveVoid());
+}
+
+TSevenZipEx::~TSevenZipEx() {
+  inA.Release();
+  outA.Release();
+  sp.Release();
+  F7zaLibh.Free();
+}
+
+void TSevenZipEx::ReportError(int code, const std::wstring& filename) {
+  FErrCode = code;
+  if (code != kErrSuccess && OnMessage) OnMessage(*this, code, SevenZipErrorMessage(code), filename);
+}
+
+bool TSevenZipEx::PassesArchiveTypeGate() {
+  if (!IsExeName(FSevenZipFileName) || SFXCheck(FSevenZipFileName)) return true;
+  ReportError(kErrNotSFX, FSevenZipFileName);
+  return false;
+}
+
+int TSevenZipEx::FindItemIndex(const std::wstring& Name) {
+  const std::wstring wanted = WideUpperCase(Name);
+  UINT32 count = 0;
+  if (inA->GetNumberOfItems(&count) != S_OK) return -1;
+  for (UINT32 i = 0; i < count && i <= INT_MAX; ++i) {
+    if (WideUpperCase(ItemString(inA.Get(), i, kpidPath)) == wanted) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int TSevenZipEx::SelectionIndex(const std::wstring& entry, uint32_t itemCount) {
+  long long index = 0;
+  if (!ParseDecimal(entry, index)) index = FindItemIndex(entry);
+  if (index < 0 || static_cast<unsigned long long>(index) >= itemCount) return -1;
+  return static_cast<int>(index);
+}
+
+int TSevenZipEx::List() {
+  CancelReset cancelReset(FMainCancel);
+  Ffiles.Clear();
+  FNumberOfFiles = -1;
+  if (!PassesArchiveTypeGate()) return -1;
+  OpenArchive archive(*this, true);
+  if (!archive.Opened()) {
+    ReportError(kErrFileNotFound, FSevenZipFileName);
+    return -1;
+  }
+  UINT32 count = 0;
+  inA->GetNumberOfItems(&count);
+  FNumberOfFiles = static_cast<int>(std::min<UINT32>(count, INT_MAX));
+  for (int i = 0; i < FNumberOfFiles; ++i) {
+    try {
+      const UINT32 index = static_cast<UINT32>(i);
+      std::wstring path = ItemString(inA.Get(), index, kpidPath);
+      const uint64_t size = ItemNumber(inA.Get(), index, kpidSize);
+      const uint64_t packed = ItemNumber(inA.Get(), index, kpidPackSize);
+      const uint32_t attributes = static_cast<uint32_t>(ItemNumber(inA.Get(), index, kpidAttrib));
+      const uint32_t crc = static_cast<uint32_t>(ItemNumber(inA.Get(), index, kpidCRC));
+      const bool isDir = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      const std::wstring method = (isDir || size == 0) ? L"None" : ItemString(inA.Get(), index, kpidMethod);
+      const TDateTime modified = ItemDateTime(inA.Get(), index, kpidMTime);
+      if (isDir) path = WideIncludeTrailingBackslash(path);
+      Ffiles.AddString(path);
+      if (OnListfile)
+        OnListfile(*this, path, i, static_cast<int64_t>(size), static_cast<int64_t>(packed),
+                   attributes & ~static_cast<uint32_t>(FILE_ATTRIBUTE_NOT_CONTENT_INDEXED), crc, method, modified);
+    } catch (...) {
+      // One item's failure (an event handler's included) does not end the listing.
+    }
+  }
+  return FNumberOfFiles;
+}
+
+int TSevenZipEx::Extract(bool TestArchive, const std::wstring& ANewFileName) {
+  CancelReset cancelReset(FMainCancel);
+  if (!PassesArchiveTypeGate()) return -1;
+  OpenArchive archive(*this, true);
+  if (!archive.Opened()) {
+    ReportError(kErrFileNotFound, FSevenZipFileName);
+    return -1;
+  }
+  UINT32 itemCount = 0;
+  inA->GetNumberOfItems(&itemCount);
+
+  std::vector<UINT32> selection;
+  int64_t total = 0;
+  for (const std::wstring& entry : Ffiles.WStrings) {
+    const int index = SelectionIndex(entry, itemCount);
+    if (index < 0) {
+      ReportError(kErrIndexOutOfRange, L"");
+      return -1;
+    }
+    total += static_cast<int64_t>(ItemNumber(inA.Get(), static_cast<UINT32>(index), kpidSize));
+    selection.push_back(static_cast<UINT32>(index));
+  }
+  if (total > 0 && OnPreProgress) OnPreProgress(*this, total);
+  std::sort(selection.begin(), selection.end());
+
+  const std::wstring newName = selection.size() == 1 ? ANewFileName : std::wstring();
+  win::ComPtr<TMyArchiveExtractCallback> callback(new TMyArchiveExtractCallback(*this, Ffiles.Count(), newName));
+  const UINT32 count = selection.empty() ? 0xFFFFFFFFu : static_cast<UINT32>(selection.size());
+  const HRESULT result =
+      inA->Extract(selection.empty() ? nullptr : selection.data(), count, TestArchive ? 1 : 0, callback.Get());
+  // The library ends a run with S_FALSE (1) after an item failed as after a complete
+  // selection; the caller must not take a failed item for success.
+  if (callback->RequestedItemFailed()) return -1;
+  return static_cast<int>(result);
+}
+
+int TSevenZipEx::GetIndexByFilename(const std::wstring& FileToExtract) {
+  OpenArchive archive(*this, false);
+  if (!inA) return -1;
+  return FindItemIndex(FileToExtract);
+}
+
+bool TSevenZipEx::SFXCheck(const std::wstring& Fn) {
+  if (!IsExeName(Fn)) return false;
+  FSFXOffset = 0;
+  FIsSFX = false;
+  const std::optional<int64_t> offset = FindEmbeddedArchive(Fn);
+  if (!offset) return false;
+  FIsSFX = true;
+  FSFXOffset = *offset;
+  return true;
+}
+
+}  // namespace tandu

@@ -1,0 +1,72 @@
+#include "archive/stream_reader.h"
+
+#include "archive/seven_zip.h"
+#include "archive/wide_paths.h"
+
+namespace tandu {
+
+using namespace sevenzip;
+
+TMyStreamReader::TMyStreamReader(TSevenZipEx* Owner, const std::wstring& sz, bool asArchive)
+    : FSevenZip(Owner), arcName(sz), FArchive(asArchive) {
+  if (Owner && Owner->IsSFX()) arcPosition = Owner->SFXOffset();
+  TFiles& first = Files.emplace_back();
+  first.Name = sz;
+  first.Handle.Attach(::CreateFileW(sz.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (first.Handle && ::GetFileSizeEx(first.Handle.Get(), &size)) first.Size = size.QuadPart;
+  first.OnRemovableDrive = IsRemovablePath(sz);
+  // The library's 7z handler opens nothing while the size is unknown, so an archive reports
+  // its file's real size as well (a self-extracting file included: positions are absolute).
+  arcSize = first.Size;
+}
+
+TMyStreamReader::~TMyStreamReader() {
+  if (MyLastError != 0 && FSevenZip) FSevenZip->SetLastError(static_cast<int>(MyLastError));
+}
+
+void* TMyStreamReader::FindInterface(REFIID iid) {
+  if (iid == IID_IUnknown || iid == IID_ISequentialInStream || iid == IID_IInStream)
+    return static_cast<IInStream*>(this);
+  if (iid == IID_IStreamGetSize) return static_cast<IStreamGetSize*>(this);
+  return nullptr;
+}
+
+// Numbered volumes are not read yet: a read beyond the single file's end comes back short.
+HRESULT TMyStreamReader::Read(void* data, UINT32 size, UINT32* processedSize) {
+  TFiles& file = Files.front();
+  DWORD done = 0;
+  LARGE_INTEGER pos;
+  pos.QuadPart = arcPosition;
+  if (!::SetFilePointerEx(file.Handle.Get(), pos, nullptr, FILE_BEGIN) ||
+      !::ReadFile(file.Handle.Get(), data, size, &done, nullptr)) {
+    MyLastError = ::GetLastError();
+    done = 0;
+  }
+  arcPosition += done;
+  if (processedSize) *processedSize = done;
+  return S_OK;
+}
+
+HRESULT TMyStreamReader::Seek(INT64 offset, UINT32 seekOrigin, UINT64* newPosition) {
+  switch (seekOrigin) {
+    case kSeekSet: arcPosition = offset; break;
+    case kSeekCur: arcPosition += offset; break;
+    case kSeekEnd:
+      if (arcSize <= 0) return S_FALSE;
+      arcPosition = arcSize + offset;
+      break;
+    default: return STG_E_INVALIDFUNCTION;
+  }
+  if (newPosition) *newPosition = static_cast<UINT64>(arcPosition);
+  return S_OK;
+}
+
+HRESULT TMyStreamReader::GetSize(UINT64* size) {
+  if (arcSize <= 0) return S_FALSE;
+  if (size) *size = static_cast<UINT64>(arcSize);
+  return S_OK;
+}
+
+}  // namespace tandu

@@ -1,0 +1,120 @@
+// tandu-archive: a terminal tool over the archive component, for inspecting a payload and
+// for tests. Results go to standard output, progress and errors to standard error.
+// Exit codes: 0 success, 1 the operation failed (the component's message and code are
+// printed), 2 usage error.
+#include "archive/archive_errors.h"
+#include "archive/seven_zip.h"
+#include "tool_args.h"
+#include "tool_output.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <exception>
+#include <string>
+
+using namespace tandu;
+using namespace tandu::tool;
+
+namespace {
+
+std::atomic<TSevenZipEx*> g_running{nullptr};
+
+// Ctrl+C asks the running operation to stop instead of killing the process mid-file.
+BOOL WINAPI OnConsoleControl(DWORD type) {
+  TSevenZipEx* zip = g_running.load();
+  if ((type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT) && zip) {
+    zip->Cancel();
+    return TRUE;
+  }
+  return FALSE;
+}
+
+std::wstring ToolDir() {
+  wchar_t path[MAX_PATH * 2];
+  const DWORD n = ::GetModuleFileNameW(nullptr, path, ARRAYSIZE(path));
+  std::wstring dir(path, n);
+  return dir.substr(0, dir.find_last_of(L'\\') + 1);
+}
+
+void PrintItem(const std::wstring& path, int64_t size, int64_t packed, int64_t attributes, int64_t crc,
+               const std::wstring& method, TDateTime modified) {
+  Out(path + L'\t' + std::to_wstring(size) + L'\t' + std::to_wstring(packed) + L'\t' + Hex8(attributes) + L'\t' +
+      Hex8(crc) + L'\t' + method + L'\t' + FormatDateTime(modified) + L'\n');
+}
+
+int ListItems(TSevenZipEx& zip) {
+  zip.OnListfile = [](TSevenZipEx&, const std::wstring& path, int64_t, int64_t size, int64_t packed,
+                      int64_t attributes, int64_t crc, const std::wstring& method, TDateTime modified) {
+    PrintItem(path, size, packed, attributes, crc, method, modified);
+  };
+  const int count = zip.List();
+  if (count < 0) return 1;
+  Err(std::to_wstring(count) + L" items\n");
+  return 0;
+}
+
+// Extracts, or tests when `test`; progress lines name each item once.
+int ExtractItems(TSevenZipEx& zip, const Arguments& args, bool test, const bool& failed) {
+  std::wstring current;
+  const wchar_t* verb = test ? L"Testing " : L"Extracting ";
+  zip.OnExtractfile = [&](TSevenZipEx&, const std::wstring& name, int64_t size) {
+    if (name == current || name.empty()) return;
+    current = name;
+    Err(verb + name + L" (" + std::to_wstring(size) + L" bytes)\n");
+  };
+  zip.OnExtractOverwrite = [](TSevenZipEx&, const std::wstring& name, bool&) {
+    Err(L"Skipped, exists: " + name + L'\n');
+  };
+  zip.SetExtrBaseDir(args.outputDir);
+  zip.SetExtractOptions((args.noPath ? ExtractNoPath : 0u) | (args.overwrite ? ExtractOverwrite : 0u));
+  for (const std::wstring& item : args.items) zip.Files().AddString(item);
+  const int result = zip.Extract(test, args.newName);
+  if (result < -1) {
+    Err(L"error: the 7-Zip library failed with " + Hex8(static_cast<uint32_t>(result)) + L'\n');
+    return 1;
+  }
+  if (result < 0 || failed) return 1;
+  Err(test ? L"Everything is Ok\n" : L"Done\n");
+  return 0;
+}
+
+int Run(int argc, wchar_t** argv) {
+  Arguments args;
+  std::wstring usageError;
+  if (!ParseArguments(argc, argv, args, usageError)) {
+    Err(L"tandu-archive: " + usageError + L"\n" + kUsage);
+    return 2;
+  }
+  TSevenZipEx zip(args.library.empty() ? ToolDir() + L"7zxa.dll" : args.library);
+  zip.SetSZFileName(args.archive);
+  zip.SetPassword(args.password);
+  bool failed = false;
+  zip.OnMessage = [&](TSevenZipEx&, int32_t code, const std::wstring& message, const std::wstring& file) {
+    failed = true;
+    Err(L"error: " + message + L" (code " + std::to_wstring(code) + L")" + (file.empty() ? L"" : L": " + file) +
+        L'\n');
+  };
+  g_running = &zip;
+  ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+  int status = 0;
+  switch (args.command) {
+    case Command::kList: status = ListItems(zip); break;
+    case Command::kExtract: status = ExtractItems(zip, args, false, failed); break;
+    case Command::kTest: status = ExtractItems(zip, args, true, failed); break;
+  }
+  g_running = nullptr;
+  return status;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    const std::string what = e.what();
+    Err(L"error: " + std::wstring(what.begin(), what.end()) + L'\n');
+    return 1;
+  }
+}

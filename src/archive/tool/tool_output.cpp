@@ -1,0 +1,47 @@
+#include "tool_output.h"
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include <cstdio>
+
+namespace tandu::tool {
+
+namespace {
+
+void Write(DWORD which, const std::wstring& text) {
+  HANDLE h = ::GetStdHandle(which);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || text.empty()) return;
+  DWORD mode = 0, written = 0;
+  if (::GetConsoleMode(h, &mode)) {
+    ::WriteConsoleW(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return;
+  }
+  const int len = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                        nullptr);
+  std::string bytes(static_cast<size_t>(len), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), len, nullptr, nullptr);
+  ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+}  // namespace
+
+void Out(const std::wstring& text) { Write(STD_OUTPUT_HANDLE, text); }
+void Err(const std::wstring& text) { Write(STD_ERROR_HANDLE, text); }
+
+std::wstring FormatDateTime(TDateTime value) {
+  SYSTEMTIME st{};
+  if (value == 0 || !::VariantTimeToSystemTime(value, &st)) return L"-";
+  wchar_t text[32];
+  swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u:%02u", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+           st.wSecond);
+  return text;
+}
+
+std::wstring Hex8(uint64_t value) {
+  wchar_t text[20];
+  swprintf(text, 20, L"%08llX", static_cast<unsigned long long>(value));
+  return text;
+}
+
+}  // namespace tandu::tool

@@ -1,0 +1,16 @@
+# Writes the files the test archives are made of into TREE (cmake -DTREE=dir -P this).
+file(REMOVE_RECURSE "${TREE}")
+file(WRITE "${TREE}/docs/readme.txt" "Tandu readme\n")
+file(WRITE "${TREE}/docs/guide/chapter1/intro.txt" "Chapter one: getting started.\n")
+file(WRITE "${TREE}/docs/guide/chapter2/notes.txt" "Chapter two: notes on syncing.\n")
+file(WRITE "${TREE}/Ünïcödé/Grüße – Жизнь.txt" "Grüße aus dem Archiv\n")
+file(WRITE "${TREE}/empty.txt" "")
+file(MAKE_DIRECTORY "${TREE}/emptydir")
+# A few MiB, so the data spans many of the library's progress steps.
+set(line "")
+foreach(i RANGE 0 63)
+  math(EXPR v "(${i} * 7919 + 104729) % 65521")
+  string(APPEND line "${v}:")
+endforeach()
+string(REPEAT "${line}\n" 9000 block)
+file(WRITE "${TREE}/bin/app.dat" "${block}")

@@ -1,0 +1,118 @@
+// Self-extracting files: a stand-in stub (built here) or a hand-made PE32 header with a 7z
+// archive appended.
+#include "archive/seven_zip.h"
+#include "archive/sfx_check.h"
+#include "archive_fixture.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace tandu::test {
+namespace {
+
+int64_t SizeOf(const std::wstring& path) { return static_cast<int64_t>(ReadFileBytes(path).size()); }
+
+void Put(std::string& bytes, size_t offset, uint32_t value, size_t width) {
+  std::memcpy(&bytes[offset], &value, width);
+}
+
+// A 32-bit PE image's headers (optional header of 224 bytes) with two sections whose raw
+// data is listed out of file order; the image ends at 0x600.
+std::string Pe32Image() {
+  std::string image(0x600, 'x');
+  std::memset(&image[0], 0, 0x200);
+  image[0] = 'M';
+  image[1] = 'Z';
+  Put(image, 0x3C, 0x40, 4);                        // e_lfanew
+  std::memcpy(&image[0x40], "PE\0\0", 4);
+  Put(image, 0x44, IMAGE_FILE_MACHINE_I386, 2);     // Machine
+  Put(image, 0x46, 2, 2);                           // NumberOfSections
+  Put(image, 0x54, 224, 2);                         // SizeOfOptionalHeader
+  Put(image, 0x58, IMAGE_NT_OPTIONAL_HDR32_MAGIC, 2);
+  const size_t table = 0x58 + 224;
+  const uint32_t rawPointers[] = {0x400, 0x200};
+  for (size_t i = 0; i < 2; ++i) {
+    const size_t entry = table + i * sizeof(IMAGE_SECTION_HEADER);
+    Put(image, entry + offsetof(IMAGE_SECTION_HEADER, SizeOfRawData), 0x200, 4);
+    Put(image, entry + offsetof(IMAGE_SECTION_HEADER, PointerToRawData), rawPointers[i], 4);
+  }
+  return image;
+}
+
+class SfxTest : public ::testing::Test {
+ protected:
+  // Lists the file and extracts one item the way the installer does.
+  void ExpectArchiveUsable(const std::wstring& sfx) {
+    auto zip = MakeComponent(sfx, messages);
+    EXPECT_EQ(kItemCount, zip->List());
+    zip->SetExtrBaseDir(out.Path());
+    zip->Files().Clear();
+    zip->Files().AddString(std::to_wstring(zip->GetIndexByFilename(kReadme)));
+    EXPECT_EQ(1, zip->Extract(false, L"from-sfx.txt"));
+    EXPECT_EQ(ReadFileBytes(TreeFile(kReadme)), ReadFileBytes(out / L"from-sfx.txt"));
+    EXPECT_TRUE(messages.empty());
+  }
+
+  std::vector<RecordedMessage> messages;
+  ScratchDir out{L"tandu-sfx"};
+};
+
+TEST_F(SfxTest, SignatureInsideTheScanWindow) {
+  auto zip = MakeComponent(L"sfx_window.exe", messages);
+  ASSERT_TRUE(zip->SFXCheck(Fixture(L"sfx_window.exe")));
+  EXPECT_TRUE(zip->IsSFX());
+  EXPECT_EQ(SizeOf(Fixture(L"sfx_stub_window.exe")), zip->SFXOffset());
+  EXPECT_GE(zip->SFXOffset(), kSFXScanStart);
+  EXPECT_LE(zip->SFXOffset(), kSFXScanStart + kSFXScanLength - 6);
+  ExpectArchiveUsable(Fixture(L"sfx_window.exe"));
+}
+
+TEST_F(SfxTest, SignatureWhereThe64BitImageEnds) {
+  auto zip = MakeComponent(L"sfx_tail.exe", messages);
+  ASSERT_TRUE(zip->SFXCheck(Fixture(L"sfx_tail.exe")));
+  EXPECT_EQ(SizeOf(Fixture(L"sfx_stub_tail.exe")), zip->SFXOffset());
+  EXPECT_GT(zip->SFXOffset(), kSFXScanStart + kSFXScanLength);
+  ExpectArchiveUsable(Fixture(L"sfx_tail.exe"));
+}
+
+TEST_F(SfxTest, SignatureWhereThe32BitImageEnds) {
+  WriteFileBytes(out / L"pe32.exe", Pe32Image() + ReadFileBytes(Fixture(L"nonsolid_lzma.7z")));
+  auto zip = MakeComponent(out / L"pe32.exe", messages);
+  ASSERT_TRUE(zip->SFXCheck(out / L"pe32.exe"));
+  EXPECT_EQ(0x600, zip->SFXOffset());
+  ExpectArchiveUsable(out / L"pe32.exe");
+}
+
+TEST_F(SfxTest, ExecutableWithoutArchiveGivesCode7) {
+  // Upper-case extension; a real image, and one whose sections end exactly at the file's end.
+  WriteFileBytes(out / L"STUB.EXE", ReadFileBytes(Fixture(L"sfx_stub_window.exe")));
+  WriteFileBytes(out / L"PE32.EXE", Pe32Image());
+  for (const std::wstring& name : {out / L"STUB.EXE", out / L"PE32.EXE"}) {
+    messages.clear();
+    auto zip = MakeComponent(name, messages);
+    EXPECT_EQ(-1, zip->List());
+    EXPECT_EQ(-1, zip->Extract());
+    EXPECT_FALSE(zip->IsSFX());
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_EQ(7, messages[0].code);
+    EXPECT_EQ(L"File is not an 7z SFX archive", messages[0].message);
+    EXPECT_EQ(name, messages[0].file);
+  }
+}
+
+TEST_F(SfxTest, OnlyExeNamesAreChecked) {
+  auto zip = MakeComponent(L"sfx_window.exe", messages);
+  ASSERT_TRUE(zip->SFXCheck(Fixture(L"sfx_window.exe")));
+  const int64_t offset = zip->SFXOffset();
+  // Same bytes under another extension: not checked, the earlier result stays.
+  WriteFileBytes(out / L"sfx.bin", ReadFileBytes(Fixture(L"sfx_window.exe")));
+  EXPECT_FALSE(zip->SFXCheck(out / L"sfx.bin"));
+  EXPECT_TRUE(zip->IsSFX());
+  EXPECT_EQ(offset, zip->SFXOffset());
+}
+
+}  // namespace
+}  // namespace tandu::test
