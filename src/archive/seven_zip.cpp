@@ -205,6 +205,10 @@ int TSevenZipEx::Extract(bool TestArchive, const std::wstring& ANewFileName) {
 int TSevenZipEx::GetIndexByFilename(const std::wstring& FileToExtract) {
   OpenArchive archive(*this, false);
   if (!inA) return -1;
+  if (!archive.Opened()) {  // as List: an archive that does not open is reported, not searched
+    ReportError(kErrFileNotFound, FSevenZipFileName);
+    return -1;
+  }
   return FindItemIndex(FileToExtract);
 }
 

@@ -1,0 +1,124 @@
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "app/folders.h"
+#include "engine/action_texts.h"
+#include "engine/install_actions.h"
+#include "engine/payload_extraction.h"
+#include "engine/reboot_deletion.h"
+#include "engine/server_registration.h"
+#include "engine/versions.h"
+#include "sysutil/file_version.h"
+#include "sysutil/system_paths.h"
+
+namespace tandu {
+
+namespace {
+
+// Raised inside Execute's guard: the action fails, with or without its line.
+struct ExtractionFailed {};
+
+}  // namespace
+
+TCopyFileAction::TCopyFileAction(std::wstring AResName, std::wstring AInstallToDir, std::wstring AInstallRelFileName,
+                                 std::wstring AFileInArcRelName, bool ARegisterDLL, TWinBit AWinToUse,
+                                 TDotNetVersions ADotNetVersion, bool AAddResultToDetails)
+    : TCommonAction(acFile),
+      ResName(std::move(AResName)),
+      InstallToDir(std::move(AInstallToDir)),
+      InstallRelFileName(std::move(AInstallRelFileName)),
+      FileInArcRelName(std::move(AFileInArcRelName)),
+      RegDLL(ARegisterDLL),
+      WinToUse(AWinToUse),
+      DotNetVersion(ADotNetVersion),
+      AddResultToDetails(AAddResultToDetails) {}
+
+void TCopyFileAction::ExpandFields() {
+  InstallToDir = IncludeTrailingDelimiter(ExpandMacros(InstallToDir));
+  InstallRelFileName = ExpandMacros(InstallRelFileName);
+}
+
+bool TCopyFileAction::GetFileVerStr(const std::wstring& AShortFileName, std::wstring& AVersion) const {
+  if (!FileVerList) return false;
+  const std::wstring key = LowerCase(AShortFileName + L"*");
+  for (const std::wstring& line : *FileVerList) {
+    if (line.compare(0, key.size(), key) == 0) {
+      AVersion = line.substr(key.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TCopyFileAction::Execute() {
+  NeedRestartExplorer = false;
+  ExpandFields();
+  if (WinToUse != wbAll && GetWinBit() != WinToUse) return true;
+  if (!DotNetVersion.Empty() && !DotNetVersionsInstalled(DotNetVersion, false)) return true;
+
+  const std::wstring target = Target();
+  if (FileExists(target)) {
+    Rollback();
+    if (FileExists(target)) {
+      if (AddResultToDetails) {
+        AddToDetailsEx(DetailsLine(ActionTexts().Installation.OverwriteFile, InstallRelFileName, false));
+      }
+      return false;
+    }
+  } else if (!DirectoryExists(FolderPart(target))) {
+    ForceDirectories(FolderPart(target));
+  }
+
+  try {
+    return ExtractAndRegister();
+  } catch (...) {
+    if (AddResultToDetails) {
+      AddToDetailsEx(DetailsLine(ActionTexts().Installation.ExtractFile, InstallRelFileName, false));
+    }
+    return false;
+  }
+}
+
+bool TCopyFileAction::ExtractAndRegister() {
+  if (FileInArcRelName.empty()) FileInArcRelName = FileNamePart(InstallRelFileName);
+  const int code = ExtractArchiveFile(TempDir + L"Data.dat", TempDir, InstallToDir, nullptr, nullptr, L"LZMALIB",
+                                      InstallRelFileName, FileInArcRelName);
+  if (code == kExtractOK) {
+    AddToDetailsEx(DetailsLine(ActionTexts().Installation.ExtractFile, InstallRelFileName, true));
+    AddToUninstallLogEx(UninstallLine(acFile, (RegDLL ? L"*" : L"") + Target()));
+  } else if (code == kExtractNoSuchItem) {
+    AddResultToDetails = false;  // for good: a payload without this item is not an error to show
+    throw ExtractionFailed{};
+  } else if (AddResultToDetails) {
+    throw ExtractionFailed{};
+  }
+
+  if (RegDLL) {
+    const std::wstring target = Target();
+    const bool registered = RegisterServer(target);
+    NeedRestartExplorer = registered;
+    AddToDetailsEx(DetailsLine(ActionTexts().Installation.RegisterDLL, InstallRelFileName, registered));
+
+    std::wstring earlier;
+    if (GetFileVerStr(FileNamePart(target), earlier)) {
+      TFileVersionInfo info;
+      TVersionNumbers before, now;
+      ReadFileVersionInfo(target, info);
+      if (ParseVersion(info.FileVersion, now) && ParseVersion(earlier, before)) {
+        NeedRestartExplorer = !SameVersion(before, now, false);
+      }
+    }
+  }
+  return true;
+}
+
+void TCopyFileAction::Rollback() {
+  ExpandFields();
+  const std::wstring target = Target();
+  if (RegDLL) UnregisterServer(target);
+  DeleteFileW(target.c_str());
+  if (FileExists(target)) RenameToBackup(target, true);
+}
+
+}  // namespace tandu

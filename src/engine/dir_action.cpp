@@ -1,0 +1,31 @@
+#include "app/folders.h"
+#include "engine/action_texts.h"
+#include "engine/dir_tree_removal.h"
+#include "engine/install_actions.h"
+#include "sysutil/system_paths.h"
+
+namespace tandu {
+
+TCreateDirAction::TCreateDirAction(std::wstring ADir, bool AShowDetails, bool ANoUpdate)
+    : TCommonAction(ANoUpdate ? acDirKeep : acDir), Dir(std::move(ADir)), ShowDetails(AShowDetails) {}
+
+bool TCreateDirAction::Execute() {
+  Dir = ExpandMacros(Dir);
+  if (DirectoryExists(Dir)) return true;  // not ours: no line, so an uninstall never removes it
+  ForceDirectories(Dir);
+  const std::wstring name = FileNamePart(ExcludeTrailingDelimiter(Dir));
+  if (!DirectoryExists(Dir)) {
+    AddToDetailsEx(DetailsLine(ActionTexts().Installation.CreateDir, name, false));
+    return false;
+  }
+  if (ShowDetails) AddToDetailsEx(DetailsLine(ActionTexts().Installation.CreateDir, name, true));
+  AddToUninstallLogEx(UninstallLine(ActionType(), Dir));
+  return true;
+}
+
+void TCreateDirAction::Rollback() {
+  Dir = ExpandMacros(Dir);
+  if (DirectoryExists(Dir)) DeleteDirTree(Dir, true);
+}
+
+}  // namespace tandu

@@ -1,0 +1,89 @@
+#include "engine/install_thread_base.h"
+
+#include <stdexcept>
+
+#include "sysutil/message_pump.h"
+#include "ui/main_thread_call.h"
+#include "ui/messages.h"
+
+namespace tandu {
+
+TCommonInstallThread::TCommonInstallThread(InstallProgressView* AForm, TInstallProc AInstallToolbarProc,
+                                           TInstallProc AInstallAddonProc, HWND AHandleMes,
+                                           std::vector<std::wstring>* AVerList, bool AFreeOnTerminate,
+                                           bool AIsUpdating)
+    : HandleMes(AHandleMes),
+      FIsUpdating(AIsUpdating),
+      Form(AForm),
+      InstallToolbarProc(std::move(AInstallToolbarProc)),
+      InstallAddonProc(std::move(AInstallAddonProc)),
+      VerList(AVerList),
+      FFreeOnTerminate(AFreeOnTerminate) {}
+
+TCommonInstallThread::~TCommonInstallThread() {
+  if (!FThread) return;
+  // The run may still be handing its last steps to the main thread: keep serving them.
+  const bool onMainThread = IsMainThread();
+  HANDLE thread = FThread.Get();
+  while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, onMainThread ? QS_ALLINPUT : 0) != WAIT_OBJECT_0) {
+    ProcessMessages();
+  }
+}
+
+void TCommonInstallThread::Start() {
+  FThread.Attach(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
+  if (!FThread) throw std::runtime_error("cannot start the install worker");
+}
+
+DWORD WINAPI TCommonInstallThread::ThreadMain(void* self) {
+  auto* worker = static_cast<TCommonInstallThread*>(self);
+  try {
+    worker->Execute();
+  } catch (...) {
+    // Execute ends with Finish; this only keeps a stray exception from ending the process.
+  }
+  if (worker->FFreeOnTerminate) {
+    worker->FThread.Close();  // nobody waits for a self-freeing worker
+    delete worker;
+  }
+  return 0;
+}
+
+void TCommonInstallThread::AddLogLine(const std::wstring& AStr) {
+  RunOnMainThread([&] {
+    if (Form) Form->AddDetailsLine(AStr);
+  });
+}
+
+void TCommonInstallThread::DoProgress() {
+  const int done = Done;
+  RunOnMainThread([&] {
+    if (Form) Form->SetProgressPosition(done);
+  });
+}
+
+void TCommonInstallThread::DoSetMax(int AMax) {
+  RunOnMainThread([&] {
+    if (Form) Form->SetProgressMax(AMax);
+  });
+}
+
+void TCommonInstallThread::Finish() {
+  FFinished.store(true, std::memory_order_release);
+  try {
+    RunOnMainThread([this] { DoFinish(); });
+  } catch (...) {
+    // The wizard's handlers catch their own failures; nothing more to tell anyone.
+  }
+}
+
+void TCommonInstallThread::DoFinish() {
+  if (Form) Form->SetProgressPosition(Form->ProgressMax());
+  if (HandleMes) {
+    const LPARAM flags = MAKELPARAM(FDoNotRestartExplorer ? 1 : 0, FIsUpdating ? 1 : 0);
+    SendMessageW(HandleMes, WM_SETRESULT, FOK ? 1 : 0, flags);  // the result first...
+    PostMessageW(HandleMes, WM_CHANGEPAGE, 1, FResultFlag);     // ...then the move forward
+  }
+}
+
+}  // namespace tandu

@@ -1,0 +1,116 @@
+#include "engine/payload_extraction.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <string_view>
+
+#include "sysutil/system_paths.h"
+#include "sysutil/win_handles.h"
+
+namespace tandu {
+
+namespace {
+
+// The bytes of an RCDATA resource of the own executable; empty view when it is missing.
+std::string_view OwnResource(const std::wstring& AResName) {
+  HMODULE self = GetModuleHandleW(nullptr);
+  HRSRC info = FindResourceW(self, AResName.c_str(), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+  if (!info) return {};
+  HGLOBAL loaded = LoadResource(self, info);
+  const void* data = loaded ? LockResource(loaded) : nullptr;
+  if (!data) return {};
+  return {static_cast<const char*>(data), SizeofResource(self, info)};
+}
+
+bool WriteWholeFile(const std::wstring& AFileName, std::string_view ABytes) {
+  win::Handle file(CreateFileW(AFileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                               nullptr));
+  if (!file) return false;
+  size_t offset = 0;
+  while (offset < ABytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(ABytes.size() - offset, 1u << 24));
+    DWORD written = 0;
+    if (!WriteFile(file.Get(), ABytes.data() + offset, chunk, &written, nullptr) || written == 0) return false;
+    offset += written;
+  }
+  return true;
+}
+
+// True when the file holds exactly these bytes.
+bool FileHoldsBytes(const std::wstring& AFileName, std::string_view ABytes) {
+  win::Handle file(CreateFileW(AFileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  LARGE_INTEGER size{};
+  if (!file || !GetFileSizeEx(file.Get(), &size) || static_cast<uint64_t>(size.QuadPart) != ABytes.size()) {
+    return false;
+  }
+  std::string buffer(1 << 16, '\0');
+  size_t offset = 0;
+  while (offset < ABytes.size()) {
+    DWORD got = 0;
+    if (!ReadFile(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) || got == 0) {
+      return false;
+    }
+    if (std::memcmp(buffer.data(), ABytes.data() + offset, got) != 0) return false;
+    offset += got;
+  }
+  return true;
+}
+
+// The library file to load: an existing one is used only when it is exactly our own library;
+// anything else there (planted or damaged) is replaced before it could be loaded.
+bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResName) {
+  const std::string_view library = OwnResource(ALibResName);
+  if (library.empty()) return false;  // nothing to compare with: never load an unknown file
+  if (FileExists(ALibFile) && FileHoldsBytes(ALibFile, library)) return true;
+  SetFileAttributesW(ALibFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+  return WriteWholeFile(ALibFile, library) && FileHoldsBytes(ALibFile, library);
+}
+
+}  // namespace
+
+bool ExtractResourceToFile(const std::wstring& AResName, const std::wstring& AFileName) {
+  try {
+    const std::string_view bytes = OwnResource(AResName);
+    if (bytes.data() == nullptr) return false;
+    WriteWholeFile(AFileName, bytes);
+    return FileExists(AFileName);
+  } catch (...) {
+    return false;
+  }
+}
+
+int ExtractArchiveFile(const std::wstring& AArchiveFile, const std::wstring& ALibDir, const std::wstring& AExtractDir,
+                       const T7zPreProgressEvent& AOnPreProgress, const T7zProgressEvent& AOnProgress,
+                       const std::wstring& ALibResName, const std::wstring& ANewName, const std::wstring& AItemName) {
+  try {
+    const std::wstring libFile = IncludeTrailingDelimiter(ALibDir) + L"7zxa.dll";
+    if (!ProvideLibrary(libFile, ALibResName)) return kExtractNoLibrary;
+
+    TSevenZipEx archive(libFile);
+    if (AOnPreProgress) archive.OnPreProgress = AOnPreProgress;
+    if (AOnProgress) archive.OnProgress = AOnProgress;
+    archive.SetSZFileName(AArchiveFile);
+    archive.SetExtrBaseDir(ExcludeTrailingDelimiter(AExtractDir));
+    archive.SetExtractOptions(ExtractOverwrite);
+
+    std::wstring newName = ANewName;
+    int index = 0;
+    if (!AItemName.empty()) {
+      archive.Files().Clear();
+      index = archive.GetIndexByFilename(AItemName);
+      if (index >= 0) archive.Files().AddString(std::to_wstring(index));
+      if (newName == AItemName) newName.clear();  // the item keeps its stored path
+    }
+    if (index < 0) {
+      // An archive that could not be opened is a failure to report, not a missing item.
+      return archive.ErrCode() != 0 ? kExtractException : kExtractNoSuchItem;
+    }
+    const int extracted = archive.Extract(false, newName);
+    return extracted == static_cast<int>(archive.Files().Count()) ? kExtractOK : kExtractIncomplete;
+  } catch (...) {
+    return kExtractException;
+  }
+}
+
+}  // namespace tandu

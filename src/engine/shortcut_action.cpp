@@ -1,0 +1,52 @@
+#include "app/folders.h"
+#include "engine/action_texts.h"
+#include "engine/install_actions.h"
+#include "engine/reboot_deletion.h"
+#include "engine/shell_link.h"
+#include "sysutil/system_paths.h"
+
+namespace tandu {
+
+TCreateShortCutAction::TCreateShortCutAction(std::wstring AShortCut, std::wstring AFileName, std::wstring AParams,
+                                             std::wstring AIcoFile, int AIcoIndex, bool ANoUpdate)
+    : TCommonAction(ANoUpdate ? acShortcutKeep : acShortcut),
+      Shortcut(std::move(AShortCut)),
+      FileName(std::move(AFileName)),
+      Params(std::move(AParams)),
+      IcoFile(std::move(AIcoFile)),
+      IcoIndex(AIcoIndex) {}
+
+void TCreateShortCutAction::ExpandFields() {
+  Shortcut = ExpandMacros(Shortcut);
+  FileName = ExpandMacros(FileName);
+  Params = ExpandMacros(Params);
+  IcoFile = ExpandMacros(IcoFile);
+}
+
+bool TCreateShortCutAction::Execute() {
+  try {
+    ExpandFields();
+    if (FileExists(Shortcut)) Rollback();
+    if (FileExists(Shortcut)) {
+      AddToDetailsEx(DetailsLine(ActionTexts().Installation.OverwriteFile, FileNamePart(Shortcut), false));
+      return false;
+    }
+    ForceDirectories(FolderPart(Shortcut));
+    CreateShellLink(Shortcut, IcoIndex, SW_SHOWNORMAL, FileName, Params, ExcludeTrailingDelimiter(FolderPart(FileName)),
+                    L"", IcoFile);
+    const bool created = FileExists(Shortcut);
+    AddToDetailsEx(DetailsLine(ActionTexts().Installation.CreateShortcut, FileNamePart(FileName), created));
+    if (created) AddToUninstallLogEx(UninstallLine(ActionType(), Shortcut));
+    return created;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TCreateShortCutAction::Rollback() {
+  ExpandFields();
+  DeleteFileW(Shortcut.c_str());
+  if (FileExists(Shortcut)) RenameToBackup(Shortcut, true);
+}
+
+}  // namespace tandu

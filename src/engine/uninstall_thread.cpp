@@ -1,0 +1,285 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "app/folders.h"
+#include "engine/action_texts.h"
+#include "engine/dir_tree_removal.h"
+#include "engine/install_manifest.h"
+#include "engine/install_thread.h"
+#include "engine/reboot_deletion.h"
+#include "engine/server_registration.h"
+#include "sysutil/file_version.h"
+#include "sysutil/registry.h"
+#include "sysutil/system_paths.h"
+#include "sysutil/win_handles.h"
+
+namespace tandu {
+
+namespace {
+
+const wchar_t* const kUninstallEntryKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu";
+
+std::wstring LastComponent(const std::wstring& APath) { return FileNamePart(ExcludeTrailingDelimiter(APath)); }
+
+// The entries of a folder matching a mask ("." and ".." skipped), with their attributes.
+template <typename Visit>
+void ForEachEntry(const std::wstring& AFolder, const std::wstring& AMask, Visit visit) {
+  WIN32_FIND_DATAW fd;
+  HANDLE find = FindFirstFileW((IncludeTrailingDelimiter(AFolder) + AMask).c_str(), &fd);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = fd.cFileName;
+    if (name != L"." && name != L"..") visit(name, fd.dwFileAttributes);
+  } while (FindNextFileW(find, &fd));
+  FindClose(find);
+}
+
+// Deletes a file; a locked one is moved aside and scheduled for deletion at restart.
+// Answers whether it is gone from its name; counts a scheduled one.
+bool DeleteOrSchedule(const std::wstring& APath, int& ARestartCount) {
+  DeleteFileW(APath.c_str());
+  if (!FileExists(APath)) return true;
+  ++ARestartCount;
+  return RenameAndDeleteOnReboot(APath);
+}
+
+}  // namespace
+
+void CollectDirs(const std::wstring& ADir, std::vector<std::wstring>* AList) {
+  if (!AList || !DirectoryExists(ADir)) return;
+  try {
+    // A folder is found before its sub-folders; the reversed list puts it after them.
+    std::vector<std::wstring> found;
+    std::vector<std::wstring> pending{ExcludeTrailingDelimiter(ADir)};
+    while (!pending.empty()) {
+      const std::wstring dir = pending.back();
+      pending.pop_back();
+      ForEachEntry(dir, L"*", [&](const std::wstring& name, DWORD attributes) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+          found.push_back(dir + L"\\" + name);
+          pending.push_back(dir + L"\\" + name);
+        }
+      });
+    }
+    AList->insert(AList->end(), found.rbegin(), found.rend());
+  } catch (...) {
+  }
+  AList->push_back(ADir);
+}
+
+void CollectFiles(std::vector<std::wstring>* AList, const std::wstring& ADir) {
+  const std::wstring dir = IncludeTrailingDelimiter(ADir);
+  ForEachEntry(dir, L"*", [&](const std::wstring& name, DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      CollectFiles(AList, dir + name);
+    } else {
+      AList->insert(AList->begin(), dir + name);
+    }
+  });
+}
+
+TUninstallThread::TUninstallThread(InstallProgressView* AForm, TInstallProc AInstallToolbarProc,
+                                   TInstallProc AInstallAddonProc, HWND AHandleMes,
+                                   std::vector<std::wstring>* AVerList, bool AFreeOnTerminate, bool AIsUpdating)
+    : TCommonInstallThread(AForm, std::move(AInstallToolbarProc), std::move(AInstallAddonProc), AHandleMes, AVerList,
+                           AFreeOnTerminate, AIsUpdating) {
+  Start();
+}
+
+void TUninstallThread::Execute() {
+  Done = 0;
+  try {
+    AddLogLine(ActionTexts().Installation.CollectData + L"...");
+    int total = static_cast<int>(UninstallList.size());
+
+    std::vector<std::wstring> folders, files, keys;
+    if (!FIsUpdating) {
+      CollectDirs(AppDataDir + L"Tandu", &folders);
+      CollectDirs(SMProgramsDir + L"Tandu", &folders);
+      files.insert(files.begin(), DesktopDir + L"Tandu.lnk");
+    }
+    total += CollectUserFiles(&folders, &files);
+    if (!FIsUpdating) keys.push_back(L"Software\\Tandu");
+    keys.push_back(kUninstallEntryKey);
+    total += static_cast<int>(folders.size() + keys.size());
+    DoSetMax(total);
+
+    if (ProcessUninstallList(&UninstallList, false) > 0) FResultFlag = 1;
+    if (DeleteCollected(&folders, &files) > 0) FResultFlag = 1;
+    DeleteKeys(&keys);
+    FOK = true;
+  } catch (...) {
+  }
+  Finish();
+}
+
+int TUninstallThread::ProcessUninstallList(std::vector<std::wstring>* AList, bool ASetMax) {
+  int restartCount = 0;
+  if (!AList) return 0;
+  if (ASetMax) DoSetMax(static_cast<int>(AList->size()));
+  for (size_t i = 0; i < AList->size(); ++i) {
+    ++Done;
+    for (bool again = true; again;) {
+      again = false;
+      const std::wstring& line = (*AList)[i];
+      if (line.size() < 3 || !iswdigit(line[0]) || !iswdigit(line[1])) break;
+      const int code = (line[0] - L'0') * 10 + (line[1] - L'0');
+      const std::wstring body = line.substr(2);
+      switch (code) {
+        case acFile:
+        case acShortcut: {
+          std::wstring path = ExpandMacros(body);
+          const bool registered = !path.empty() && path[0] == L'*';
+          if (registered) path.erase(0, 1);
+          RemoveFiles(path, registered, restartCount);
+          break;
+        }
+        case acRegistry:
+        case acRegistryEntry:
+          RemoveRegistryRecord(body);
+          break;
+        case acDir:
+          RemoveDirectory(ExpandMacros(body), restartCount);
+          break;
+        case acFileKeep:
+        case acShortcutKeep:
+        case acRegistryKeep:
+        case acDirKeep:
+        case acRegistryEntryKeep:
+          if (FIsUpdating) break;
+          // A full uninstall removes these too: the line becomes its ordinary kind for good.
+          (*AList)[i] = UninstallLine(code - 5, body);
+          again = true;
+          break;
+        default:  // 10 and anything outside 10...20: nothing
+          break;
+      }
+    }
+    DoProgress();
+  }
+  return restartCount;
+}
+
+void TUninstallThread::RemoveFiles(const std::wstring& APathMask, bool ARegistered, int& ARestartCount) {
+  const std::wstring folder = FolderPart(APathMask);
+  const std::wstring mask = FileNamePart(APathMask);
+  std::vector<std::wstring> matches;
+  ForEachEntry(folder, mask, [&](const std::wstring& name, DWORD attributes) {
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) matches.push_back(name);
+  });
+  for (const std::wstring& name : matches) {
+    const std::wstring path = folder + name;
+    if (ARegistered) {
+      UnregisterServer(path);
+      RecordVersion(path, name);
+    }
+    const bool deleted = DeleteOrSchedule(path, ARestartCount);
+    AddLogLine(DetailsLine(ActionTexts().Installation.DeleteFile, name, deleted));
+  }
+}
+
+void TUninstallThread::RecordVersion(const std::wstring& APath, const std::wstring& AName) {
+  if (!VerList) return;
+  TFileVersionInfo info;
+  ReadFileVersionInfo(APath, info);
+  if (!info.FileVersion.empty()) VerList->push_back(LowerCase(AName + L"*") + info.FileVersion);
+}
+
+void TUninstallThread::RemoveRegistryRecord(const std::wstring& ABody) {
+  HKEY root = nullptr;
+  std::wstring key, name;
+  if (!ParseRegLine(ABody, root, key, name)) return;
+  key = ExpandMacros(key);
+  name = ExpandMacros(name);
+  try {
+    if (!RegKeyExists(root, key, false)) return;
+    win::RegKey opened;
+    if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | kRegistryView, nullptr, opened.Receive(),
+                        nullptr) != ERROR_SUCCESS) {
+      return;
+    }
+    if (!name.empty()) {
+      if (RegQueryValueExW(opened.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) return;
+      const bool deleted = RegDeleteValueW(opened.Get(), name.c_str()) == ERROR_SUCCESS;
+      AddLogLine(DetailsLine(ActionTexts().Installation.DeleteFromReg, name, deleted));
+    } else {
+      // Addressed to the key path below the opened key itself, as the records always were:
+      // no such key exists, so the product keys stay; DeleteKeys removes the ones that go.
+      const bool deleted = RegDeleteTreeW(opened.Get(), key.c_str()) == ERROR_SUCCESS;
+      AddLogLine(DetailsLine(ActionTexts().Installation.DeleteFromReg, LastComponent(key), deleted));
+    }
+  } catch (...) {
+  }
+}
+
+void TUninstallThread::RemoveDirectory(const std::wstring& ADir, int& ARestartCount) {
+  RemoveDirOrSchedule(ADir);
+  const bool gone = !DirectoryExists(ADir);
+  if (!gone) ++ARestartCount;
+  AddLogLine(DetailsLine(ActionTexts().Installation.DeleteDir, LastComponent(ADir), gone));
+}
+
+int TUninstallThread::CollectUserFiles(const std::vector<std::wstring>* AFolders, std::vector<std::wstring>* AFiles) {
+  if (!AFolders || !AFiles) return 0;
+  for (const std::wstring& folder : *AFolders) {
+    if (DirectoryExists(folder)) CollectFiles(AFiles, folder);
+  }
+  return static_cast<int>(AFiles->size());
+}
+
+int TUninstallThread::DeleteCollected(const std::vector<std::wstring>* AFolders,
+                                      const std::vector<std::wstring>* AFiles) {
+  int restartCount = 0;
+  const TInstallation& texts = ActionTexts().Installation;
+  if (AFiles) {
+    try {
+      for (const std::wstring& path : *AFiles) {
+        ++Done;
+        if (FileExists(path)) {
+          const std::wstring name = FileNamePart(path);
+          if (IsServerFile(path) && UnregisterServer(path)) AddLogLine(DetailsLine(texts.UnRegisterDLL, name, true));
+          const bool deleted = DeleteOrSchedule(path, restartCount);
+          AddLogLine(DetailsLine(texts.DeleteFile, name, deleted));
+        }
+        DoProgress();
+      }
+    } catch (...) {
+    }
+  }
+  if (AFolders) {
+    try {
+      for (const std::wstring& folder : *AFolders) {
+        ++Done;
+        RemoveDirOrSchedule(folder);
+        const bool gone = !DirectoryExists(folder);
+        if (!gone) DeleteOnReboot(folder, false);
+        AddLogLine(DetailsLine(texts.DeleteDir, LastComponent(folder), gone));
+        DoProgress();
+      }
+    } catch (...) {
+    }
+  }
+  return restartCount;
+}
+
+void TUninstallThread::DeleteKeys(const std::vector<std::wstring>* AKeys) {
+  if (!AKeys) return;
+  try {
+    for (const std::wstring& key : *AKeys) {
+      ++Done;
+      if (RegKeyExists(HKEY_LOCAL_MACHINE, key, false)) {
+        win::RegKey parent;
+        const std::wstring parentPath = ExcludeTrailingDelimiter(FolderPart(key));
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, parentPath.c_str(), 0, KEY_ALL_ACCESS | kRegistryView,
+                          parent.Receive()) == ERROR_SUCCESS) {
+          RegDeleteTreeW(parent.Get(), FileNamePart(key).c_str());
+        }
+      }
+      DoProgress();
+    }
+  } catch (...) {
+  }
+}
+
+}  // namespace tandu

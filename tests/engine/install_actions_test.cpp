@@ -1,0 +1,318 @@
+#include "engine/install_actions.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "app/folders.h"
+#include "engine/platform_checks.h"
+#include "pending_operations.h"
+#include "sysutil/registry.h"
+#include "sysutil/system_paths.h"
+#include "test_support.h"
+
+using namespace tandu;
+using tandu::test::Narrow;
+
+namespace {
+
+const HKEY kHKLM = HKEY_LOCAL_MACHINE;
+const HKEY kHKCU = HKEY_CURRENT_USER;
+
+// Collects what an action reports.
+struct Logs {
+  std::vector<std::string> details, uninstall;
+  void Attach(TCommonAction& action) {
+    action.AddToDetails = [this](const std::wstring& line) { details.push_back(Narrow(line)); };
+    action.AddToUninstallLog = [this](const std::wstring& line) { uninstall.push_back(Narrow(line)); };
+  }
+};
+
+// TempDir holds the test payload as "Data.dat"; the actions install into Dir().
+class CopyAction : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedTemp_ = TempDir;
+    TempDir = temp_.Path();
+    ASSERT_TRUE(CopyFileW((tandu::test::ExeDir() + L"actions.7z").c_str(), (TempDir + L"Data.dat").c_str(), FALSE));
+  }
+  void TearDown() override { TempDir = savedTemp_; }
+
+  const std::wstring& Dir() const { return target_.Path(); }
+  std::unique_ptr<TCopyFileAction> Make(const std::wstring& name, const std::wstring& item = L"", bool reg = false,
+                                        TWinBit width = wbAll, TDotNetVersions dotNet = {}) {
+    return std::make_unique<TCopyFileAction>(L"FILE0", Dir(), name, item, reg, width, dotNet, true);
+  }
+
+  tandu::test::ScratchDir temp_{L"temp"};
+  tandu::test::ScratchDir target_{L"target"};
+  tandu::test::PendingCleanup pending_{target_.Path()};
+  std::wstring savedTemp_;
+};
+
+TEST_F(CopyAction, SkippedOnTheOtherWidthOrWithoutTheDotNetVersion) {
+  const TWinBit other = GetWinBit() == wb64 ? wb32 : wb64;
+  std::vector<std::unique_ptr<TCopyFileAction>> actions;
+  actions.push_back(Make(L"readme.txt", L"", false, other));
+  actions.push_back(Make(L"readme.txt", L"", false, wbAll, {dNv4}));
+  for (const auto& action : actions) {
+    Logs logs;
+    logs.Attach(*action);
+    EXPECT_TRUE(action->Execute());
+    EXPECT_TRUE(logs.details.empty());
+    EXPECT_FALSE(FileExists(Dir() + L"readme.txt"));
+  }
+}
+
+TEST_F(CopyAction, ExtractsUnderTheNewNameIntoSubFolders) {
+  auto actionPtr = Make(L"Docs\\guide.txt", L"Sub\\NESTED.txt");  // item names compare case-insensitively
+  TCopyFileAction& action = *actionPtr;
+  Logs logs;
+  logs.Attach(action);
+  EXPECT_TRUE(action.Execute());
+  EXPECT_EQ(tandu::test::ReadFileBytes(Dir() + L"Docs\\guide.txt"), "nested\n");
+  EXPECT_EQ(logs.details, std::vector<std::string>{"Copying file: Docs\\guide.txt - OK"});
+  EXPECT_EQ(logs.uninstall, std::vector<std::string>{"11" + Narrow(Dir()) + "Docs\\guide.txt"});
+}
+
+TEST_F(CopyAction, ReplacesAnExistingWritableTarget) {
+  tandu::test::WriteFileBytes(Dir() + L"readme.txt", "old");
+  SetFileAttributesW((Dir() + L"readme.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  auto actionPtr = Make(L"readme.txt");
+  TCopyFileAction& action = *actionPtr;
+  Logs logs;
+  logs.Attach(action);
+  EXPECT_TRUE(action.Execute());
+  EXPECT_EQ(tandu::test::ReadFileBytes(Dir() + L"readme.txt"), "readme\n");
+  EXPECT_EQ(logs.details, std::vector<std::string>{"Copying file: readme.txt - OK"});
+}
+
+TEST_F(CopyAction, MovesALockedTargetAsideAndSchedulesItsDeletion) {
+  for (const wchar_t* taken : {L"", L"readme.txt.bak"}) {
+    const std::wstring target = Dir() + L"readme.txt";
+    tandu::test::WriteFileBytes(target, "old");
+    if (*taken) tandu::test::WriteFileBytes(Dir() + taken, "earlier backup");
+    const std::wstring expectedBackup = Dir() + (*taken ? L"readme.txt.(2).bak" : L"readme.txt.bak");
+
+    // Held open without delete sharing: it cannot be deleted, but it can be renamed? Not in
+    // Windows; so share delete to allow the move, as a running program's image is.
+    HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    auto actionPtr = Make(L"readme.txt");
+    TCopyFileAction& action = *actionPtr;
+    Logs logs;
+    logs.Attach(action);
+    EXPECT_TRUE(action.Execute());
+    CloseHandle(held);
+
+    EXPECT_EQ(tandu::test::ReadFileBytes(target), "readme\n");
+    EXPECT_EQ(tandu::test::ReadFileBytes(expectedBackup), "old");
+    const auto pending = tandu::test::PendingDeletions();
+    EXPECT_NE(std::find(pending.begin(), pending.end(), expectedBackup), pending.end()) << Narrow(expectedBackup);
+    EXPECT_EQ(logs.details, std::vector<std::string>{"Copying file: readme.txt - OK"});
+    tandu::test::RemovePendingUnder(Dir());
+    DeleteFileW(expectedBackup.c_str());
+    DeleteFileW((Dir() + L"readme.txt.bak").c_str());
+  }
+}
+
+TEST_F(CopyAction, ATargetThatCannotBeClearedFailsWithItsLine) {
+  const std::wstring target = Dir() + L"readme.txt";
+  tandu::test::WriteFileBytes(target, "old");
+  HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  auto actionPtr = Make(L"readme.txt");
+  TCopyFileAction& action = *actionPtr;
+  Logs logs;
+  logs.Attach(action);
+  EXPECT_FALSE(action.Execute());
+  CloseHandle(held);
+  EXPECT_EQ(tandu::test::ReadFileBytes(target), "old");
+  EXPECT_EQ(logs.details, std::vector<std::string>{"Overwriting existing file: readme.txt - failed"});
+}
+
+TEST_F(CopyAction, AMissingItemFailsWithoutALineAndStopsReporting) {
+  auto actionPtr = Make(L"absent.dll");
+  TCopyFileAction& action = *actionPtr;
+  Logs logs;
+  logs.Attach(action);
+  EXPECT_FALSE(action.Execute());
+  EXPECT_TRUE(logs.details.empty());
+  EXPECT_TRUE(logs.uninstall.empty());
+  EXPECT_FALSE(action.AddResultToDetails);
+}
+
+TEST_F(CopyAction, AnUnreadablePayloadIsReportedWhenAsked) {
+  tandu::test::WriteFileBytes(TempDir + L"Data.dat", "not an archive");
+  auto actionPtr = Make(L"readme.txt");
+  TCopyFileAction& action = *actionPtr;
+  Logs logs;
+  logs.Attach(action);
+  EXPECT_FALSE(action.Execute());
+  EXPECT_EQ(logs.details, std::vector<std::string>{"Copying file: readme.txt - failed"});
+}
+
+// A registered library asks for an Explorer restart unless the earlier installation had the
+// same version of it.
+TEST_F(CopyAction, RegisteredLibraryAsksForARestartOnlyWhenItsVersionChanged) {
+  struct Case {
+    std::vector<std::wstring> earlier;
+    bool restart;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{L"other.dll*1.2.0.15", L"server.dll*1.2.0.15"}, false},
+      {{L"server.dll*1.2.0.14"}, true},
+  };
+  for (const auto& c : cases) {
+    auto actionPtr = Make(L"Server.dll", L"", true);
+    TCopyFileAction& action = *actionPtr;
+    action.FileVerList = &c.earlier;
+    Logs logs;
+    logs.Attach(action);
+    EXPECT_TRUE(action.Execute());
+    EXPECT_EQ(action.NeedRestartExplorer, c.restart);
+    EXPECT_EQ(logs.details,
+              (std::vector<std::string>{"Copying file: Server.dll - OK", "Register dll: Server.dll - OK"}));
+    EXPECT_EQ(logs.uninstall, std::vector<std::string>{"11*" + Narrow(Dir()) + "Server.dll"});
+  }
+  // The registration runs without being waited for; let it end before the folder goes.
+  Sleep(1500);
+  tandu::test::RunProcess(L"\"" + GetSystemDir() + L"\\regsvr32.exe\" /s /u \"" + Dir() + L"Server.dll\"");
+  tandu::test::DeleteRegTree(kHKCU, L"Software\\TanduTests\\ServerFixture");
+}
+
+TEST(RegLine, FormatsAndParsesTheRegistryBody) {
+  struct Case {
+    HKEY root;
+    const wchar_t* key;
+    const wchar_t* name;
+    const char* body;
+    const wchar_t* parsedName;
+  };
+  const Case cases[] = {
+      {kHKLM, L"Software\\Tandu", L"Install_Dir", "11*2147483650*Software\\Tandu*Install_Dir", L"Install_Dir"},
+      {kHKCU, L"Software\\Tandu", L"*", "1*2147483649*Software\\Tandu**", L""},
+      {kHKLM, L"Software\\Tandu", L"", "0*2147483650*Software\\Tandu*", L""},
+      {kHKCU, L"A*B", L"x*y", "3*2147483649*A*B*x*y", L"x*y"},  // stars inside key and name
+  };
+  for (const auto& c : cases) {
+    const std::wstring body = FormatRegLine(c.root, c.key, c.name);
+    EXPECT_EQ(Narrow(body), c.body);
+    HKEY root = nullptr;
+    std::wstring key, name;
+    ASSERT_TRUE(ParseRegLine(body, root, key, name)) << c.body;
+    EXPECT_EQ(root, c.root);
+    EXPECT_EQ(Narrow(key), Narrow(c.key));
+    EXPECT_EQ(Narrow(name), Narrow(c.parsedName));
+  }
+  for (const wchar_t* bad : {L"", L"x*2147483650*K*N", L"5*2147483650*K*N", L"1*2147483650*KN", L"1*root*K*N",
+                             L"11*2147483650*Software\\Tandu*Install_Di", L"no star"}) {
+    HKEY root = nullptr;
+    std::wstring key, name;
+    EXPECT_FALSE(ParseRegLine(bad, root, key, name)) << Narrow(bad);
+  }
+}
+
+class RegistryAction : public ::testing::Test {
+ protected:
+  tandu::test::RegKeyCleanup cleanup_{kHKCU, L"Software\\TanduActionTest"};
+};
+
+TEST_F(RegistryAction, CreatedKeyGivesTheKeyRecordThenTheValueRecord) {
+  TWriteToRegAction action(kHKCU, L"Software\\TanduActionTest\\$PROGNAME$", L"Path", L"C:\\Apps\\$PROGNAME$\\", true,
+                           true, L"");
+  Logs logs;
+  logs.Attach(action);
+  EXPECT_TRUE(action.Execute());
+  EXPECT_EQ(logs.details, std::vector<std::string>{"Writing to registry: Path - OK"});
+  EXPECT_EQ(logs.uninstall, (std::vector<std::string>{"131*2147483649*Software\\TanduActionTest\\Tandu**",
+                                                      "134*2147483649*Software\\TanduActionTest\\Tandu*Path"}));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(kHKCU, L"Software\\TanduActionTest\\Tandu", 0, KEY_READ | KEY_WOW64_32KEY, &key),
+            ERROR_SUCCESS);
+  wchar_t value[64] = {};
+  DWORD size = sizeof value;
+  RegQueryValueExW(key, L"Path", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(key);
+  EXPECT_EQ(Narrow(value), "C:\\Apps\\Tandu");  // one trailing delimiter removed
+}
+
+TEST_F(RegistryAction, DoNotOverwriteKeepsTheValueButReportsIt) {
+  TWriteToRegAction first(kHKCU, L"Software\\TanduActionTest", L"Count", int32_t{7}, false, int32_t{0});
+  ASSERT_TRUE(first.Execute());
+  TWriteToRegAction second(kHKCU, L"Software\\TanduActionTest", L"Count", int32_t{9}, true, int32_t{0});
+  Logs logs;
+  logs.Attach(second);
+  EXPECT_TRUE(second.Execute());
+  EXPECT_EQ(logs.details, std::vector<std::string>{"Writing to registry: Count - OK"});
+  EXPECT_EQ(logs.uninstall, std::vector<std::string>{"135*2147483649*Software\\TanduActionTest*Count"});
+  EXPECT_EQ(ReadRegInteger(kHKCU, L"Software\\TanduActionTest", L"Count", -1), 7);
+
+  // The except-value rule: a value equal to its except-value is written all the same.
+  TWriteToRegAction third(kHKCU, L"Software\\TanduActionTest", L"Count", int32_t{0}, true, int32_t{0});
+  EXPECT_TRUE(third.Execute());
+  EXPECT_EQ(ReadRegInteger(kHKCU, L"Software\\TanduActionTest", L"Count", -1), 0);
+}
+
+TEST_F(RegistryAction, DefaultValueHasAnEmptyName) {
+  TWriteToRegAction action(kHKCU, L"Software\\TanduActionTest", L"", true, false, false);
+  Logs logs;
+  logs.Attach(action);
+  EXPECT_TRUE(action.Execute());
+  EXPECT_EQ(logs.details, std::vector<std::string>{"Writing to registry:  - OK"});
+  EXPECT_EQ(logs.uninstall.back(), "130*2147483649*Software\\TanduActionTest*");
+}
+
+TEST(DirAction, CreatesAndReportsOnlyAFolderOfItsOwn) {
+  tandu::test::ScratchDir dir;
+  TCreateDirAction created(dir / L"New\\Icon", false, true);
+  Logs logs;
+  logs.Attach(created);
+  EXPECT_TRUE(created.Execute());
+  EXPECT_TRUE(DirectoryExists(dir / L"New\\Icon"));
+  EXPECT_TRUE(logs.details.empty());  // success is shown only when asked
+  EXPECT_EQ(logs.uninstall, std::vector<std::string>{"19" + Narrow(dir / L"New\\Icon")});
+
+  TCreateDirAction existing(dir / L"New", true, false);
+  Logs none;
+  none.Attach(existing);
+  EXPECT_TRUE(existing.Execute());
+  EXPECT_TRUE(none.details.empty());
+  EXPECT_TRUE(none.uninstall.empty());
+
+  TCreateDirAction shown(dir / L"Shown", true, false);
+  Logs shownLogs;
+  shownLogs.Attach(shown);
+  EXPECT_TRUE(shown.Execute());
+  EXPECT_EQ(shownLogs.details, std::vector<std::string>{"Creating directory: Shown - OK"});
+}
+
+TEST(ShortcutAction, WritesTheLinkAndReportsItsTarget) {
+  tandu::test::ScratchDir dir;
+  tandu::test::WriteFileBytes(dir / L"Tandu.exe", "x");
+  TCreateShortCutAction action(dir / L"Menu\\Tandu.lnk", dir / L"Tandu.exe", L"", dir / L"Tandu.exe", 0, true);
+  Logs logs;
+  logs.Attach(action);
+  EXPECT_TRUE(action.Execute());
+  EXPECT_TRUE(FileExists(dir / L"Menu\\Tandu.lnk"));
+  EXPECT_EQ(logs.details, std::vector<std::string>{"Creating shortcut: Tandu.exe - OK"});
+  EXPECT_EQ(logs.uninstall, std::vector<std::string>{"17" + Narrow(dir / L"Menu\\Tandu.lnk")});
+}
+
+TEST(ActionList, CountsAndDeletesWithinRange) {
+  TInstallActionList list;
+  list.Add(std::make_unique<TCreateDirAction>(L"a", false, false));
+  list.Add(nullptr);
+  list.Add(std::make_unique<TCreateDirAction>(L"b", false, true));
+  list.Add(std::make_unique<TCreateDirAction>(L"c", false, false));
+  EXPECT_EQ(list.CountType(acDir), 2);
+  EXPECT_EQ(list.CountType(acDirKeep), 1);
+  EXPECT_EQ(list.Delete(7), nullptr);
+  EXPECT_EQ(list.Delete(-1), nullptr);
+  EXPECT_EQ(list.Count(), 4);
+  EXPECT_NE(list.Delete(0), nullptr);
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.CountType(acDir), 1);
+}
+
+}  // namespace
