@@ -3,6 +3,8 @@
 
 #include "app/program_entry.h"
 #include "app/run_modes.h"
+#include "engine/install_manifest.h"
+#include "engine/install_thread.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   // Libraries that the system loads by name come from the System folder only, never from the
@@ -11,5 +13,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS};
   InitCommonControlsEx(&icc);
+  // Built in before the entry's steps: what is installed and removed, and who installs it.
+  tandu::BuildManifest();
+  tandu::RegisterInstallWorkers();
   return tandu::RunProgram(tandu::CommandLineArguments(), tandu::SystemEntryServices());
 }
