@@ -1,0 +1,131 @@
+// The install worker over the real payload, with the folders of the installation redirected
+// into a scratch folder: what a first installation leaves, line by line, and its end messages.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+
+#include "app/folders.h"
+#include "app/install_worker.h"
+#include "engine/install_manifest.h"
+#include "engine/install_thread.h"
+#include "engine/platform_checks.h"
+#include "sysutil/registry.h"
+#include "sysutil/system_paths.h"
+#include "test_support.h"
+#include "ui/main_thread_call.h"
+#include "ui/messages.h"
+#include "worker_fixture.h"
+
+using namespace tandu;
+using tandu::test::Narrow;
+
+namespace {
+
+TEST_F(WorkerFixture, FirstInstallationLeavesTheMachineAsTheManifestSays) {
+  ASSERT_TRUE(StartAndWait(false));
+
+  EXPECT_EQ(view_.lines, ExpectedFirstInstallLines());
+  std::vector<int> expectedPositions;
+  for (int i = 1; i <= 57; ++i) expectedPositions.push_back(i);
+  expectedPositions.push_back(57);  // the end puts the bar at its maximum
+  EXPECT_EQ(view_.positions, expectedPositions);
+
+  EXPECT_EQ(result_.ok, 1u);
+  EXPECT_EQ(result_.flags, MAKELPARAM(0, 0)) << "registered libraries ask for a restart; not an update";
+  EXPECT_EQ(result_.pageResult, 0);
+  EXPECT_TRUE(result_.resultBeforePage);
+
+  const std::wstring dir = InstallDir;
+  for (const wchar_t* file : {L"Tandu.exe", L"sqlite3.dll", L"sqlite3-64.dll", L"Getting Started with Tandu.pdf",
+                              L"Extension.dll", L"CtxMenu.dll", L"FileHook.dll", L"Icon\\state_upd.ico",
+                              L"Language\\vietnamese.xml", L"Uninstall.exe"}) {
+    EXPECT_TRUE(FileExists(dir + file)) << Narrow(file);
+  }
+  EXPECT_TRUE(DirectoryExists(AppDataDir + L"Tandu"));
+  for (const std::wstring& link : {SMProgramsDir + L"Tandu\\Tandu.lnk", SMProgramsDir + L"Tandu\\Uninstall.lnk",
+                                   SMProgramsDir + L"Tandu\\Getting Started with Tandu.lnk", DesktopDir + L"Tandu.lnk"}) {
+    EXPECT_TRUE(FileExists(link)) << Narrow(link);
+  }
+  EXPECT_FALSE(DirectoryExists(TempDir)) << "the worker removes its temporary folder";
+
+  const std::wstring uninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu";
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir"),
+            ExcludeTrailingDelimiter(InstallDir));
+  EXPECT_EQ(Narrow(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Source")), "Lumo");
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"guid").size(), 38u);
+  EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"), L"\"" + InstallDir + L"Tandu.exe\" -startup");
+  EXPECT_EQ(Narrow(ReadRegString(HKEY_LOCAL_MACHINE, uninstallKey, L"DisplayName")), "Tandu");
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, uninstallKey, L"DisplayIcon"), InstallDir + L"Tandu.exe,0");
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, uninstallKey, L"UninstallString"), InstallDir + L"Uninstall.exe");
+  EXPECT_EQ(ReadRegInteger(HKEY_LOCAL_MACHINE, uninstallKey, L"NoModify", -1), 1);
+  EXPECT_EQ(ReadRegInteger(HKEY_LOCAL_MACHINE, uninstallKey, L"NoRepair", -1), 1);
+}
+
+TEST_F(WorkerFixture, APayloadThatCannotBeWrittenInstallsNothing) {
+  TempDir = scratch_.Path() + L"missing\\TempInst\\";  // the folder does not exist
+  ASSERT_TRUE(StartAndWait(false));
+  EXPECT_TRUE(view_.lines.empty());
+  EXPECT_EQ(result_.ok, 0u);
+  EXPECT_EQ(result_.flags, MAKELPARAM(1, 0));
+  EXPECT_FALSE(DirectoryExists(InstallDir));
+}
+
+// The same worker, waited for as the silent run waits.
+TEST_F(WorkerFixture, WaitedForItAnswersItsResult) {
+  bool doNotRestartExplorer = true;
+  EXPECT_TRUE(RunInstallWorker(false, nullptr, nullptr, nullptr, nullptr, true, false, nullptr, doNotRestartExplorer));
+  EXPECT_FALSE(doNotRestartExplorer);
+  EXPECT_TRUE(FileExists(InstallDir + L"Tandu.exe"));
+}
+
+}  // namespace
+
+namespace {
+
+// A full uninstall (the mode the product's own uninstaller would use) after a first
+// installation: everything goes, the per-user folders deepest first, and the kept-on-update
+// lines are turned into their ordinary kinds for good.
+TEST_F(WorkerFixture, FullUninstallRemovesWhatTheInstallationLeft) {
+  ASSERT_TRUE(StartAndWait(false));
+  ASSERT_TRUE(FileExists(DesktopDir + L"Tandu.lnk"));
+  ASSERT_TRUE(ForceDirectories(AppDataDir + L"Tandu\\cache\\thumbs"));
+  tandu::test::WriteFileBytes(AppDataDir + L"Tandu\\cache\\index.db", "data");
+  tandu::test::WriteFileBytes(FavoritesDir + L"Tandu.lnk", "link");
+  const std::vector<std::wstring> before = UninstallList;
+
+  view_ = RecordingView{};
+  result_ = EndMessages{};
+  ASSERT_TRUE(StartAndWait(true, false));
+  EXPECT_EQ(result_.ok, 1u);
+  EXPECT_EQ(result_.pageResult, 0) << "nothing was left for a restart";
+
+  EXPECT_FALSE(DirectoryExists(InstallDir));
+  EXPECT_FALSE(DirectoryExists(AppDataDir + L"Tandu"));
+  EXPECT_FALSE(DirectoryExists(SMProgramsDir + L"Tandu"));
+  EXPECT_FALSE(FileExists(DesktopDir + L"Tandu.lnk"));
+  EXPECT_FALSE(FileExists(FavoritesDir + L"Tandu.lnk"));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Tandu", false));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu", false));
+  EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"), L"");
+
+  ASSERT_FALSE(view_.lines.empty());
+  EXPECT_EQ(view_.lines.front(), "Collecting data...");
+  auto position = [&](const std::string& line) {
+    return std::find(view_.lines.begin(), view_.lines.end(), line) - view_.lines.begin();
+  };
+  const auto thumbs = position("Deleting directory: thumbs - OK"), cache = position("Deleting directory: cache - OK");
+  EXPECT_LT(thumbs, cache);
+  EXPECT_LT(position("Deleting file: index.db - OK"), thumbs);
+  EXPECT_LT(position("Deleting file: Tandu.lnk - OK"), static_cast<long>(view_.lines.size()));
+
+  // The kept-on-update lines were rewritten in place to their ordinary kinds.
+  ASSERT_EQ(UninstallList.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    const int code = std::stoi(Narrow(before[i].substr(0, 2)));
+    const std::wstring expected = code >= 16 ? std::to_wstring(code - 5) + before[i].substr(2) : before[i];
+    EXPECT_EQ(Narrow(UninstallList[i]), Narrow(expected));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// TanduSetup.exe /silent over an earlier installation, as a user's machine would see it: the real
+// program, the real folders of the Wine prefix, the stand-in client running and one registered
+// shell extension held open.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "app/folders.h"
+#include "app/install_worker.h"
+#include "engine/install_manifest.h"
+#include "engine/install_thread.h"
+#include "engine/dir_tree_removal.h"
+#include "pending_operations.h"
+#include "sysutil/processes.h"
+#include "sysutil/registry.h"
+#include "sysutil/system_paths.h"
+#include "test_support.h"
+#include "ui/main_thread_call.h"
+
+using namespace tandu;
+using tandu::test::Narrow;
+
+namespace {
+
+const wchar_t* const kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu";
+const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+const wchar_t* const kGuid = L"{11111111-2222-3333-4444-555555555555}";
+
+void RemoveInstallation() {
+  CloseApplication(L"fMain", L"Tandu.exe");
+  tandu::test::RemoveTree(ExcludeTrailingDelimiter(InstallDir));
+  tandu::test::RemoveTree(SMProgramsDir + L"Tandu");
+  DeleteFileW((DesktopDir + L"Tandu.lnk").c_str());
+  DeleteFileW((FavoritesDir + L"Tandu.lnk").c_str());
+  tandu::test::RemovePendingUnder(InstallDir);
+  tandu::test::DeleteRegTree(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  tandu::test::DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+  tandu::test::DeleteRegTree(HKEY_LOCAL_MACHINE, L"Software\\TanduStandIn");
+  HKEY run = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &run) == ERROR_SUCCESS) {
+    RegDeleteValueW(run, L"Tandu");
+    RegCloseKey(run);
+  }
+}
+
+int RunSilentSetup() {
+  return tandu::test::RunProcess(L"\"" + tandu::test::ExeDir() + L"TanduSetup.exe\" /silent", 300000);
+}
+
+// The client's recorded command lines, one per start.
+std::string ClientStarts(DWORD waitMs) {
+  const std::wstring args = InstallDir + L"Tandu.exe.args";
+  std::string text;
+  for (DWORD waited = 0; waited <= waitMs; waited += 100, Sleep(100)) {
+    if (tandu::test::FileExists(args)) text = tandu::test::ReadFileBytes(args);
+    if (text.find("-update") != std::string::npos) break;
+  }
+  return text;
+}
+
+class SilentUpdate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitMainThreadCalls();
+    ASSERT_TRUE(InitFolders());
+    RemoveInstallation();
+    ResetManifest();
+    BuildManifest();
+    RegisterInstallWorkers();
+  }
+  void TearDown() override {
+    if (held_) FreeLibrary(held_);
+    Sleep(500);
+    RemoveInstallation();
+  }
+
+  // A first installation into the default folder, as a wizard run would leave it.
+  void InstallEarlier() {
+    ASSERT_TRUE(ForceDirectories(TempDir));
+    bool doNotRestart = false;
+    ASSERT_TRUE(RunInstallWorker(false, nullptr, nullptr, nullptr, nullptr, true, false, nullptr, doNotRestart));
+    ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"guid", kGuid));
+    Sleep(1500);  // the registrations are not waited for by the installation
+  }
+
+  HMODULE held_ = nullptr;
+};
+
+TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
+  InstallEarlier();
+  tandu::test::WriteFileBytes(FavoritesDir + L"Tandu.lnk", "kept on update");
+  const std::string startMenuLink = tandu::test::ReadFileBytes(SMProgramsDir + L"Tandu\\Tandu.lnk");
+
+  // The client runs, and Explorer holds one of the shell extensions.
+  STARTUPINFOW si{sizeof si};
+  PROCESS_INFORMATION pi{};
+  std::wstring cmd = L"\"" + InstallDir + L"Tandu.exe\" -startup";
+  ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  CloseHandle(pi.hThread);
+  for (int i = 0; i < 100 && !FindWindowW(L"fMain", nullptr); ++i) Sleep(50);
+  held_ = LoadLibraryW((InstallDir + L"Extension.dll").c_str());
+  ASSERT_NE(held_, nullptr);
+
+  EXPECT_EQ(RunSilentSetup(), 0);
+
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), WAIT_OBJECT_0) << "the running client was closed";
+  CloseHandle(pi.hProcess);
+  EXPECT_EQ(ClientStarts(10000), "-startup\r\n-update -norestart\r\n");
+
+  // The locked library went aside and is deleted at the next start; its replacement is in place.
+  EXPECT_TRUE(FileExists(InstallDir + L"Extension.dll"));
+  EXPECT_TRUE(FileExists(InstallDir + L"Extension.dll.bak"));
+  const auto pending = tandu::test::PendingDeletions();
+  EXPECT_NE(std::find(pending.begin(), pending.end(), InstallDir + L"Extension.dll.bak"), pending.end());
+
+  // Kept on update: the Favorites link and the Start-menu shortcuts.
+  EXPECT_TRUE(FileExists(FavoritesDir + L"Tandu.lnk"));
+  EXPECT_EQ(tandu::test::ReadFileBytes(SMProgramsDir + L"Tandu\\Tandu.lnk"), startMenuLink);
+  // Kept values, rewritten values.
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"guid"), kGuid);
+  EXPECT_EQ(Narrow(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Source")), "Lumo");
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir"),
+            ExcludeTrailingDelimiter(InstallDir));
+  EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"), L"\"" + InstallDir + L"Tandu.exe\" -startup");
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"), InstallDir + L"Uninstall.exe");
+}
+
+TEST_F(SilentUpdate, ARecordedFolderThatIsGoneSkipsTheUninstallButStillKeepsTheShortcuts) {
+  ASSERT_TRUE(ForceDirectories(InstallDir));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Tandu", 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir", L"C:\\Gone\\Tandu"));
+  RemoveDirectoryW(ExcludeTrailingDelimiter(InstallDir).c_str());
+
+  EXPECT_EQ(RunSilentSetup(), 0);
+  EXPECT_TRUE(FileExists(InstallDir + L"Tandu.exe"));
+  EXPECT_FALSE(DirectoryExists(SMProgramsDir + L"Tandu")) << "an update never makes the Start-menu entries";
+  EXPECT_FALSE(FileExists(DesktopDir + L"Tandu.lnk"));
+  EXPECT_EQ(Narrow(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir")), "C:\\Gone\\Tandu");
+  EXPECT_EQ(ClientStarts(10000), "-update\r\n") << "first registrations ask for an Explorer restart";
+}
+
+}  // namespace

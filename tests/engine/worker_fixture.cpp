@@ -1,0 +1,137 @@
+#include "worker_fixture.h"
+
+#include "app/folders.h"
+#include "engine/install_manifest.h"
+#include "engine/install_thread.h"
+#include "engine/platform_checks.h"
+#include "sysutil/system_paths.h"
+#include "ui/main_thread_call.h"
+#include "ui/messages.h"
+
+namespace tandu {
+
+const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+namespace {
+
+std::wstring* const kFolders[] = {&InstallDir, &PrevInstallDir, &AppDataDir, &SMProgramsDir, &DesktopDir,
+                                  &FavoritesDir, &ProfileDir, &TempDir};
+
+EndMessages* g_messages = nullptr;
+
+LRESULT CALLBACK WizardProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SETRESULT && g_messages) {
+    g_messages->ok = wp;
+    g_messages->flags = lp;
+    g_messages->resultBeforePage = !g_messages->pageChanged;
+    return 0;
+  }
+  if (msg == WM_CHANGEPAGE && g_messages) {
+    g_messages->pageResult = lp;
+    g_messages->pageChanged = true;
+    return 0;
+  }
+  return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+void DeleteRunValue() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &key) == ERROR_SUCCESS) {
+    RegDeleteValueW(key, L"Tandu");
+    RegCloseKey(key);
+  }
+}
+
+}  // namespace
+
+void WorkerFixture::SetUp() {
+  for (std::wstring* folder : kFolders) savedFolders_.push_back(*folder);
+  productKey_ = std::make_unique<tandu::test::RegKeyCleanup>(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  uninstallKey_ = std::make_unique<tandu::test::RegKeyCleanup>(
+      HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu");
+  standInKey_ = std::make_unique<tandu::test::RegKeyCleanup>(HKEY_LOCAL_MACHINE, L"Software\\TanduStandIn");
+  DeleteRunValue();
+
+  const std::wstring root = scratch_.Path();
+  InstallDir = root + L"Program Files\\Tandu\\";
+  PrevInstallDir.clear();
+  AppDataDir = root + L"AppData\\";
+  SMProgramsDir = root + L"Programs\\";
+  DesktopDir = root + L"Desktop\\";
+  FavoritesDir = root + L"Favorites\\";
+  ProfileDir = root + L"Profile\\";
+  TempDir = root + L"TempInst\\";
+  ASSERT_TRUE(ForceDirectories(TempDir));
+
+  ASSERT_EQ(GetWinBit(), wb64);
+  ASSERT_FALSE(DotNetVersionsInstalled({dNv4}, false));
+  ResetManifest();
+  BuildManifest();
+  RegisterInstallWorkers();
+  InitMainThreadCalls();
+
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = WizardProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"TanduTestWizard";
+  RegisterClassW(&wc);
+  window_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  g_messages = &result_;
+  view_.max = 57;  // as the progress page's hook sets it
+}
+
+void WorkerFixture::TearDown() {
+  g_messages = nullptr;
+  DestroyWindow(window_);
+  // Registrations run without being waited for: let them end before their keys go.
+  Sleep(1000);
+  DeleteRunValue();
+  standInKey_.reset();
+  productKey_.reset();
+  uninstallKey_.reset();
+  for (size_t i = 0; i < savedFolders_.size(); ++i) *kFolders[i] = savedFolders_[i];
+}
+
+bool WorkerFixture::StartAndWait(bool uninstall, bool updating) {
+  bool unused = false;
+  if (!RunInstallWorker(uninstall, &view_, window_, nullptr, nullptr, false, updating, nullptr, unused)) return false;
+  const DWORD start = GetTickCount();
+  while (!result_.pageChanged && GetTickCount() - start < 120000) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+  Sleep(200);  // the worker thread ends right after its last message
+  return result_.pageChanged;
+}
+
+std::vector<std::string> WorkerFixture::ExpectedFirstInstallLines() {
+  std::vector<std::string> lines = {"Creating directory: Tandu - OK"};
+  auto copied = [&](const std::string& name) { lines.push_back("Copying file: " + name + " - OK"); };
+  for (const char* name : {"Tandu.exe", "sqlite3.dll", "sqlite3-64.dll", "Getting Started with Tandu.pdf", "Lumo.dll",
+                           "Support.dll"}) {
+    copied(name);
+  }
+  for (const char* name : {"Extension.dll", "CtxMenu.dll", "FileHook.dll"}) {
+    copied(name);
+    lines.push_back(std::string("Register dll: ") + name + " - OK");
+  }
+  for (const char* name : {"ssleay32.dll", "libeay32.dll", "msvcr71.dll"}) copied(name);
+  lines.push_back("Creating directory: Icon - OK");
+  for (const char* icon : {"state_on", "state_err", "state_ok", "state_upd"}) {
+    copied(std::string("Icon\\") + icon + ".ico");
+  }
+  lines.push_back("Creating directory: Language - OK");
+  for (const wchar_t* language : ClientLanguageFiles) copied("Language\\" + tandu::test::Narrow(language) + ".xml");
+  copied("Uninstall.exe");
+  for (const char* target : {"Tandu.exe", "Uninstall.exe", "Getting Started with Tandu.pdf", "Tandu.exe"}) {
+    lines.push_back(std::string("Creating shortcut: ") + target + " - OK");
+  }
+  for (const char* name : {"Install_Dir", "Source", "guid", "Tandu", "DisplayName", "DisplayIcon", "UninstallString",
+                           "NoModify", "NoRepair"}) {
+    lines.push_back(std::string("Writing to registry: ") + name + " - OK");
+  }
+  return lines;
+}
+
+}  // namespace tandu
