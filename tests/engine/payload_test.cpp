@@ -1,0 +1,348 @@
+// The demo payload, checked with Windows' own means: the archive listed and extracted by the
+// Windows 7-Zip, the shell extensions registered by regsvr32, version resources read back,
+// icons loaded, language files parsed by MSXML.
+#include <windows.h>
+
+#include <msxml2.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using tandu::test::ExeDir;
+using tandu::test::Narrow;
+using tandu::test::ReadFileBytes;
+using tandu::test::ScratchDir;
+using tandu::test::Widen;
+
+// The installation's archive items; "reported" rows fail visibly when missing, so the payload
+// must hold them. The others may be left out.
+struct ManifestItem {
+  const wchar_t* name;
+  bool reported;
+};
+const ManifestItem kManifestItems[] = {
+    {L"Lumo.exe", true},         {L"sqlite3.dll", true},        {L"sqlite3-64.dll", true},
+    {L"sqlite3-64-net4.dll", false}, {L"Getting Started with Tandu.pdf", true},
+    {L"Lumo.dll", true},         {L"Support.dll", true},        {L"Extension.dll", true},
+    {L"CtxMenu32.dll", true},    {L"FileHook32.dll", true},     {L"Extension64.dll", true},
+    {L"CtxMenu64.dll", true},    {L"FileHook64.dll", true},     {L"ssleay32.dll", true},
+    {L"libeay32.dll", true},     {L"msvcr71.dll", true},        {L"Icon\\state_on.ico", true},
+    {L"Icon\\state_err.ico", true}, {L"Icon\\state_ok.ico", true}, {L"Icon\\state_upd.ico", true},
+    {L"Language\\arabic.xml", false},  {L"Language\\chinese.xml", false},    {L"Language\\english.xml", false},
+    {L"Language\\french.xml", false},  {L"Language\\german.xml", false},     {L"Language\\indonesian.xml", false},
+    {L"Language\\italian.xml", false}, {L"Language\\japanese.xml", false},   {L"Language\\korean.xml", false},
+    {L"Language\\malay.xml", false},   {L"Language\\polish.xml", false},     {L"Language\\portuguese.xml", false},
+    {L"Language\\russian.xml", false}, {L"Language\\serbian.xml", false},    {L"Language\\spanish.xml", false},
+    {L"Language\\thai.xml", false},    {L"Language\\turkish.xml", false},    {L"Language\\vietnamese.xml", false},
+    {L"Uninstall.exe", true},
+};
+
+const wchar_t kStandInKey[] = L"Software\\TanduStandIn";
+const wchar_t kRegisteredKey[] = L"Software\\TanduStandIn\\Registered";
+
+std::wstring PayloadDir() { return ExeDir() + L"payload\\"; }
+std::wstring StagingDir() { return PayloadDir() + L"staging\\"; }
+std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
+
+// Runs a program with its standard output going to a file; returns the exit code or -1.
+int RunToFile(const std::wstring& commandLine, const std::wstring& outPath) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return -1;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = out;
+  si.hStdError = out;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION pi{};
+  std::wstring cmd = commandLine;
+  BOOL started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+  CloseHandle(out);
+  if (!started) return -1;
+  CloseHandle(pi.hThread);
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  return static_cast<int>(code);
+}
+
+std::wstring SevenZip() { return Quoted(ExeDir() + L"7zip\\7z.exe"); }
+
+// Item paths of the payload archive as the Windows 7-Zip reports them (files only).
+std::set<std::wstring> ListArchive(const ScratchDir& scratch) {
+  const std::wstring listing = scratch / L"listing.txt";
+  EXPECT_EQ(RunToFile(SevenZip() + L" l -slt -ba " + Quoted(PayloadDir() + L"payload.7z"), listing), 0);
+  std::set<std::wstring> items;
+  std::istringstream lines(ReadFileBytes(listing));
+  std::string line, path;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("Path = ", 0) == 0) path = line.substr(7);
+    if (line == "Folder = -" || line.rfind("Attributes = A", 0) == 0) items.insert(Widen(path));
+  }
+  return items;
+}
+
+TEST(PayloadArchive, HoldsEveryReportedManifestItemAndNothingElse) {
+  ScratchDir scratch(L"payload-list");
+  const std::set<std::wstring> items = ListArchive(scratch);
+  std::set<std::wstring> known;
+  for (const auto& item : kManifestItems) {
+    known.insert(item.name);
+    if (item.reported) {
+      EXPECT_TRUE(items.count(item.name)) << Narrow(item.name);
+    }
+  }
+  for (const auto& item : items) EXPECT_TRUE(known.count(item)) << "not in the manifest: " << Narrow(item);
+}
+
+TEST(PayloadArchive, ExtractsToTheStagedFilesByteForByte) {
+  ScratchDir scratch(L"payload-extract");
+  ASSERT_EQ(tandu::test::RunProcess(SevenZip() + L" x -y -bso0 -o" + Quoted(scratch / L"out") + L" " +
+                                    Quoted(PayloadDir() + L"payload.7z")),
+            0);
+  for (const auto& item : ListArchive(scratch)) {
+    ASSERT_TRUE(tandu::test::FileExists(scratch / (L"out\\" + item))) << Narrow(item);
+    EXPECT_TRUE(ReadFileBytes(scratch / (L"out\\" + item)) == ReadFileBytes(StagingDir() + item)) << Narrow(item);
+  }
+}
+
+std::vector<std::wstring> FilesIn(const std::wstring& dir, const std::wstring& pattern) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW fd;
+  HANDLE f = FindFirstFileW((dir + pattern).c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(fd.cFileName);
+  } while (FindNextFileW(f, &fd));
+  FindClose(f);
+  return names;
+}
+
+bool ReadRegisteredVersion(const std::wstring& name, std::wstring* version) {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRegisteredKey, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+    return false;
+  wchar_t buf[64] = {};
+  DWORD size = sizeof buf - sizeof buf[0];
+  DWORD type = 0;
+  LSTATUS rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS || type != REG_SZ) return false;
+  *version = buf;
+  return true;
+}
+
+bool KeyExists(const wchar_t* path) {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+std::wstring Regsvr32() {
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  return Quoted(std::wstring(system) + L"\\regsvr32.exe");
+}
+
+TEST(StandInExtension, RegistersThroughRegsvr32AndUnregistersWithoutTrace) {
+  tandu::test::RegKeyCleanup cleanup(HKEY_LOCAL_MACHINE, kStandInKey);
+  ScratchDir scratch(L"payload-regsvr");
+  const wchar_t* const extensions[] = {L"Extension64.dll", L"CtxMenu64.dll", L"FileHook64.dll"};
+  for (const wchar_t* name : extensions) {
+    ASSERT_TRUE(CopyFileW((StagingDir() + name).c_str(), (scratch / name).c_str(), FALSE)) << Narrow(name);
+    ASSERT_EQ(tandu::test::RunProcess(Regsvr32() + L" /s " + Quoted(scratch / name)), 0) << Narrow(name);
+  }
+  for (const wchar_t* name : extensions) {
+    std::wstring version;
+    ASSERT_TRUE(ReadRegisteredVersion(name, &version)) << Narrow(name);
+    EXPECT_EQ(version, TANDU_PAYLOAD_VERSION);
+  }
+  for (const wchar_t* name : extensions) {
+    ASSERT_EQ(tandu::test::RunProcess(Regsvr32() + L" /u /s " + Quoted(scratch / name)), 0) << Narrow(name);
+    std::wstring version;
+    EXPECT_FALSE(ReadRegisteredVersion(name, &version)) << Narrow(name);
+  }
+  EXPECT_FALSE(KeyExists(kStandInKey));
+  // Unregistering what is not registered succeeds too.
+  EXPECT_EQ(tandu::test::RunProcess(Regsvr32() + L" /u /s " + Quoted(scratch / extensions[0])), 0);
+}
+
+std::wstring VersionString(const std::vector<BYTE>& info, const std::wstring& name) {
+  wchar_t* text = nullptr;
+  UINT len = 0;
+  if (!VerQueryValueW(info.data(), (L"\\StringFileInfo\\040904B0\\" + name).c_str(), reinterpret_cast<void**>(&text),
+                      &len) || !text)
+    return L"<missing>";
+  return std::wstring(text);
+}
+
+struct PayloadVersion {
+  const wchar_t* dir;
+  const wchar_t* version;
+};
+
+TEST(PayloadLibraries, VersionResourcesCarryTheConfiguredVersion) {
+  const PayloadVersion payloads[] = {{L"payload\\staging\\", TANDU_PAYLOAD_VERSION},
+                                     {L"payload-v2\\staging\\", TANDU_PAYLOAD_V2_VERSION}};
+  for (PayloadVersion p : payloads) {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    ASSERT_EQ(swscanf(p.version, L"%u.%u.%u.%u", &a, &b, &c, &d), 4);
+    const std::wstring dir = ExeDir() + p.dir;
+    const std::vector<std::wstring> libraries = FilesIn(dir, L"*.dll");
+    EXPECT_FALSE(libraries.empty()) << Narrow(dir);
+    for (const auto& name : libraries) {
+      SCOPED_TRACE(Narrow(dir + name));
+      const std::wstring path = dir + name;
+      DWORD handle = 0;
+      DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+      ASSERT_GT(size, 0u);
+      std::vector<BYTE> info(size);
+      ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+      VS_FIXEDFILEINFO* fixed = nullptr;
+      UINT len = 0;
+      ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &len));
+      EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(b, a));
+      EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(d, c));
+      EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+      WORD* translation = nullptr;
+      ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                                 &len));
+      ASSERT_GE(len, 4u);
+      EXPECT_EQ(translation[0], 0x0409);
+      EXPECT_EQ(translation[1], 0x04B0);
+      EXPECT_EQ(VersionString(info, L"FileVersion"), p.version);
+      EXPECT_EQ(VersionString(info, L"ProductVersion"), p.version);
+      EXPECT_EQ(VersionString(info, L"CompanyName"), L"Tandu");
+      EXPECT_EQ(VersionString(info, L"ProductName"), L"Tandu");
+      EXPECT_EQ(VersionString(info, L"OriginalFilename"), name);
+      EXPECT_NE(VersionString(info, L"FileDescription"), L"<missing>");
+    }
+  }
+}
+
+TEST(StandInUninstaller, RecordsItsCommandLineAndExits) {
+  ScratchDir scratch(L"payload-uninst");
+  const std::wstring exe = scratch / L"Uninstall.exe";
+  ASSERT_TRUE(CopyFileW((StagingDir() + L"Uninstall.exe").c_str(), exe.c_str(), FALSE));
+  EXPECT_EQ(tandu::test::RunProcess(Quoted(exe) + L" /S \"a b\""), 0);
+  EXPECT_EQ(ReadFileBytes(exe + L".args"), "/S \"a b\"\r\n");
+}
+
+// Centre pixel of an icon drawn on white, and whether the corner stayed white (transparent).
+struct IconSample {
+  COLORREF centre;
+  bool cornerTransparent;
+};
+
+IconSample SampleIcon(HICON icon, int size) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, size, size};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  IconSample sample{GetPixel(dc, size / 2, size / 2), GetPixel(dc, 0, 0) == RGB(255, 255, 255)};
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return sample;
+}
+
+TEST(PayloadData, StateIconsLoadAtBothSizesInTheirColour) {
+  struct Case {
+    const wchar_t* file;
+    int strongest;  // 0 red, 1 green, 2 blue
+  };
+  const Case cases[] = {{L"state_on.ico", 2}, {L"state_ok.ico", 1}, {L"state_err.ico", 0}, {L"state_upd.ico", 0}};
+  for (const Case& c : cases) {
+    for (int size : {16, 32}) {
+      SCOPED_TRACE(Narrow(c.file) + " " + std::to_string(size));
+      HICON icon = static_cast<HICON>(
+          LoadImageW(nullptr, (StagingDir() + L"Icon\\" + c.file).c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
+      ASSERT_NE(icon, nullptr);
+      IconSample sample = SampleIcon(icon, size);
+      DestroyIcon(icon);
+      const int channels[] = {GetRValue(sample.centre), GetGValue(sample.centre), GetBValue(sample.centre)};
+      for (int i = 0; i < 3; ++i) {
+        if (i != c.strongest) {
+          EXPECT_GT(channels[c.strongest], channels[i]);
+        }
+      }
+      EXPECT_TRUE(sample.cornerTransparent);
+    }
+  }
+}
+
+// The offset after "startxref", and the xref table's entries, checked against the objects.
+TEST(PayloadData, GuidePdfHasAValidCrossReferenceTable) {
+  const std::string pdf = ReadFileBytes(StagingDir() + L"Getting Started with Tandu.pdf");
+  ASSERT_EQ(pdf.rfind("%PDF-1.", 0), 0u);
+  ASSERT_GE(pdf.size(), 6u);
+  EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
+  const size_t startxref = pdf.rfind("startxref\n");
+  ASSERT_NE(startxref, std::string::npos);
+  const size_t xref = std::stoul(pdf.substr(startxref + 10));
+  ASSERT_LT(xref, pdf.size());
+  ASSERT_EQ(pdf.compare(xref, 7, "xref\n0 "), 0);
+  size_t pos = xref + 7;
+  const int count = std::stoi(pdf.substr(pos));
+  pos = pdf.find('\n', pos) + 1;
+  ASSERT_GT(count, 1);
+  EXPECT_EQ(pdf.compare(pos, 20, "0000000000 65535 f \n"), 0);
+  for (int n = 1; n < count; ++n) {
+    const std::string entry = pdf.substr(pos + 20 * n, 20);
+    ASSERT_EQ(entry.substr(10), " 00000 n \n") << entry;
+    const size_t offset = std::stoul(entry.substr(0, 10));
+    const std::string header = std::to_string(n) + " 0 obj";
+    EXPECT_EQ(pdf.compare(offset, header.size(), header), 0) << "object " << n;
+  }
+  EXPECT_NE(pdf.find("/Size " + std::to_string(count) + " /Root 1 0 R", pos), std::string::npos);
+  EXPECT_NE(pdf.find("/Type /Page "), std::string::npos);
+}
+
+TEST(PayloadData, LanguageFilesParseWithMsxml) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  CLSID clsid;
+  ASSERT_TRUE(SUCCEEDED(CLSIDFromProgID(L"Msxml2.DOMDocument.6.0", &clsid)));
+  const std::vector<std::wstring> files = FilesIn(StagingDir() + L"Language\\", L"*.xml");
+  EXPECT_FALSE(files.empty());
+  for (const auto& name : files) {
+    SCOPED_TRACE(Narrow(name));
+    IXMLDOMDocument* doc = nullptr;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                                           reinterpret_cast<void**>(&doc))));
+    VARIANT path;
+    VariantInit(&path);
+    path.vt = VT_BSTR;
+    path.bstrVal = SysAllocString((StagingDir() + L"Language\\" + name).c_str());
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    doc->put_async(VARIANT_FALSE);
+    EXPECT_TRUE(SUCCEEDED(doc->load(path, &loaded)) && loaded == VARIANT_TRUE);
+    VariantClear(&path);
+    IXMLDOMNodeList* texts = nullptr;
+    BSTR query = SysAllocString(L"/TanduClientLanguage/Text");
+    long count = 0;
+    if (SUCCEEDED(doc->selectNodes(query, &texts)) && texts) {
+      texts->get_length(&count);
+      texts->Release();
+    }
+    SysFreeString(query);
+    EXPECT_GT(count, 0);
+    doc->Release();
+  }
+  CoUninitialize();
+}
+
+}  // namespace
