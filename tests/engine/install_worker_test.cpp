@@ -91,6 +91,7 @@ TEST_F(WorkerFixture, FullUninstallRemovesWhatTheInstallationLeft) {
   ASSERT_TRUE(FileExists(DesktopDir + L"Tandu.lnk"));
   ASSERT_TRUE(ForceDirectories(AppDataDir + L"Tandu\\cache\\thumbs"));
   tandu::test::WriteFileBytes(AppDataDir + L"Tandu\\cache\\index.db", "data");
+  ASSERT_TRUE(ForceDirectories(FavoritesDir));
   tandu::test::WriteFileBytes(FavoritesDir + L"Tandu.lnk", "link");
   const std::vector<std::wstring> before = UninstallList;
 
