@@ -1,0 +1,109 @@
+#include "engine/payload_extraction.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "sysutil/system_paths.h"
+#include "test_support.h"
+
+using namespace tandu;
+using tandu::test::Narrow;
+
+namespace {
+
+class ArchiveFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    archive_ = lib_.Path() + L"Data.dat";
+    ASSERT_TRUE(CopyFileW((tandu::test::ExeDir() + L"actions.7z").c_str(), archive_.c_str(), FALSE));
+  }
+  int Extract(const std::wstring& newName, const std::wstring& item, const std::wstring& resource = L"LZMALIB") {
+    return ExtractArchiveFile(archive_, lib_.Path(), out_.Path(), nullptr, nullptr, resource, newName, item);
+  }
+
+  tandu::test::ScratchDir lib_{L"lib"};
+  tandu::test::ScratchDir out_{L"out"};
+  std::wstring archive_;
+};
+
+TEST_F(ArchiveFile, AnswersItsCodes) {
+  struct Case {
+    const wchar_t* newName;
+    const wchar_t* item;
+    const wchar_t* resource;
+    int code;
+    const wchar_t* written;  // relative to the extraction folder; "" for none
+  };
+  const Case cases[] = {
+      {L"copy\\readme.txt", L"readme.txt", L"LZMALIB", kExtractOK, L"copy\\readme.txt"},
+      // The same name in another letter case: found, written under the stored path.
+      {L"SUB\\Nested.TXT", L"SUB\\Nested.TXT", L"LZMALIB", kExtractOK, L"Sub\\nested.txt"},
+      {L"x.dll", L"absent.dll", L"LZMALIB", kExtractNoSuchItem, L""},
+      {L"x.txt", L"readme.txt", L"NOSUCHLIBRARY", kExtractNoLibrary, L""},
+  };
+  for (const auto& c : cases) {
+    DeleteFileW((lib_.Path() + L"7zxa.dll").c_str());
+    EXPECT_EQ(Extract(c.newName, c.item, c.resource), c.code) << Narrow(c.item);
+    if (*c.written) {
+      WIN32_FIND_DATAW fd;
+      HANDLE found = FindFirstFileW((out_.Path() + c.written).c_str(), &fd);
+      ASSERT_NE(found, INVALID_HANDLE_VALUE) << Narrow(c.written);
+      FindClose(found);
+      EXPECT_EQ(Narrow(fd.cFileName), Narrow(FileNamePart(c.written)));  // the exact letter case
+    }
+  }
+}
+
+TEST_F(ArchiveFile, AnEmptyItemNameExtractsEverything) {
+  EXPECT_EQ(Extract(L"", L""), kExtractOK);
+  for (const wchar_t* file : {L"readme.txt", L"Sub\\nested.txt", L"Server.dll"}) {
+    EXPECT_TRUE(FileExists(out_.Path() + file)) << Narrow(file);
+  }
+}
+
+TEST_F(ArchiveFile, DamagedDataIsAnIncompleteExtraction) {
+  // Flip a byte inside the packed data (it follows the 32-byte signature header): one of the
+  // items fails its check, and the whole extraction does not report success.
+  std::string bytes = tandu::test::ReadFileBytes(archive_);
+  bytes[40] = static_cast<char>(bytes[40] ^ 0x55);
+  tandu::test::WriteFileBytes(archive_, bytes);
+  EXPECT_EQ(Extract(L"", L""), kExtractIncomplete);
+}
+
+TEST_F(ArchiveFile, NotAnArchiveIsAFailureNotAMissingItem) {
+  tandu::test::WriteFileBytes(archive_, "not an archive at all");
+  EXPECT_EQ(Extract(L"readme.txt", L"readme.txt"), kExtractException);
+}
+
+// The library is loaded into an elevated process from a folder under the user's temporary path:
+// a file found there is used only when it is exactly the setup's own library.
+TEST_F(ArchiveFile, UsesAnExistingLibraryOnlyWhenItIsTheSetupsOwn) {
+  const std::wstring library = lib_.Path() + L"7zxa.dll";
+  tandu::test::WriteFileBytes(library, "MZ planted by somebody else");
+  EXPECT_EQ(Extract(L"readme.txt", L"readme.txt"), kExtractOK);
+  const std::string own = tandu::test::ReadFileBytes(library);
+  EXPECT_GT(own.size(), 100000u);
+
+  // Our own library is reused as it is: not written again.
+  FILETIME before{}, after{};
+  HANDLE h = CreateFileW(library.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  GetFileTime(h, nullptr, nullptr, &before);
+  CloseHandle(h);
+  Sleep(50);
+  EXPECT_EQ(Extract(L"again.txt", L"readme.txt"), kExtractOK);
+  h = CreateFileW(library.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  GetFileTime(h, nullptr, nullptr, &after);
+  CloseHandle(h);
+  EXPECT_EQ(CompareFileTime(&before, &after), 0);
+}
+
+TEST(ResourceFile, WritesAResourceOrAnswersFalse) {
+  tandu::test::ScratchDir dir;
+  EXPECT_TRUE(ExtractResourceToFile(L"LZMALIB", dir / L"lib.dll"));
+  EXPECT_EQ(tandu::test::ReadFileBytes(dir / L"lib.dll").substr(0, 2), "MZ");
+  EXPECT_FALSE(ExtractResourceToFile(L"NOSUCHRESOURCE", dir / L"none.dat"));
+  EXPECT_FALSE(FileExists(dir / L"none.dat"));
+  EXPECT_FALSE(ExtractResourceToFile(L"LZMALIB", dir / L"missing\\lib.dll"));
+}
+
+}  // namespace
