@@ -45,7 +45,8 @@ bool RunInstallWorker(bool AUninstall, InstallProgressView* AForm, HWND AHandleM
   if (!worker) return false;
 
   while (!worker->Finished()) {
-    Sleep(50);
+    // Up to 50 ms between polls, but a call the worker hands to this thread is served at once.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     try {
       ProcessMessages();
     } catch (...) {
