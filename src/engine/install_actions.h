@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/install_worker.h"  // TAddToLog: receives one line; an empty one is a no-op
 #include "engine/platform_checks.h"
 
 namespace tandu {
@@ -32,9 +33,6 @@ enum TActionCode : uint8_t {
   acRegistryEntryKeep = 20,
 };
 constexpr bool IsKeptOnUpdate(int ACode) { return ACode >= 16 && ACode <= 20; }
-
-// Receives one line; an empty function is a no-op.
-using TAddToLog = std::function<void(const std::wstring&)>;
 
 // "<label>: <subject> - <OK|failed>", the result words from the translation table.
 std::wstring DetailsLine(const std::wstring& ALabel, const std::wstring& ASubject, bool AOK);

@@ -39,7 +39,7 @@ class TUninstallThread : public TCommonInstallThread {
  private:
   void RemoveFiles(const std::wstring& APathMask, bool ARegistered, int& ARestartCount);
   void RemoveRegistryRecord(const std::wstring& ABody);
-  void RemoveDirectory(const std::wstring& ADir, int& ARestartCount);
+  void RemoveListedDir(const std::wstring& ADir, int& ARestartCount);
   void RecordVersion(const std::wstring& APath, const std::wstring& AName);
 };
 

@@ -140,7 +140,7 @@ int TUninstallThread::ProcessUninstallList(std::vector<std::wstring>* AList, boo
           RemoveRegistryRecord(body);
           break;
         case acDir:
-          RemoveDirectory(ExpandMacros(body), restartCount);
+          RemoveListedDir(ExpandMacros(body), restartCount);
           break;
         case acFileKeep:
         case acShortcutKeep:
@@ -213,7 +213,7 @@ void TUninstallThread::RemoveRegistryRecord(const std::wstring& ABody) {
   }
 }
 
-void TUninstallThread::RemoveDirectory(const std::wstring& ADir, int& ARestartCount) {
+void TUninstallThread::RemoveListedDir(const std::wstring& ADir, int& ARestartCount) {
   RemoveDirOrSchedule(ADir);
   const bool gone = !DirectoryExists(ADir);
   if (!gone) ++ARestartCount;
