@@ -22,3 +22,5 @@ tandu_add_test(engine_payload_test SOURCES payload_test.cpp LIBS version ole32 o
                DEPENDS engine_payload_fixtures)
 target_compile_definitions(engine_payload_test PRIVATE
   "TANDU_PAYLOAD_VERSION=L\"${TANDU_PAYLOAD_VERSION}\"" "TANDU_PAYLOAD_V2_VERSION=L\"${payload_v2_version}\"")
+# The installation tests register the same stand-in extensions under the same key.
+set_tests_properties(engine_payload_test PROPERTIES RESOURCE_LOCK tandu_product)
