@@ -31,9 +31,8 @@ std::string OemPathForBatch(const std::wstring& path) {
 }
 
 std::wstring BaseNameWithoutExtension(const std::wstring& path) {
-  std::wstring name = FileNamePart(path);
-  size_t dot = name.find_last_of(L'.');
-  return dot == std::wstring::npos ? name : name.substr(0, dot);
+  const std::wstring name = FileNamePart(path);
+  return name.substr(0, name.size() - FileExtension(name).size());
 }
 
 }  // namespace

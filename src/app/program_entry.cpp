@@ -39,18 +39,6 @@ void RunSilentUpdate() {
 
 EntryServices SystemEntryServices() { return {IsUserAdmin, RelaunchElevated, ShowInformation, RunWizard}; }
 
-std::wstring OwnExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 int RunProgram(const std::vector<std::wstring>& args, const EntryServices& services) {
   InitMainThreadCalls();  // workers hand their window changes to this thread
   ParseArguments(args);

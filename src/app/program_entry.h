@@ -23,7 +23,4 @@ EntryServices SystemEntryServices();
 // process's exit code.
 int RunProgram(const std::vector<std::wstring>& args, const EntryServices& services);
 
-// The own executable's full path.
-std::wstring OwnExecutablePath();
-
 }  // namespace tandu

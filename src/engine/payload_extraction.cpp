@@ -5,23 +5,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "sysutil/resource_bytes.h"
 #include "sysutil/system_paths.h"
 #include "sysutil/win_handles.h"
 
 namespace tandu {
 
 namespace {
-
-// The bytes of an RCDATA resource of the own executable; empty view when it is missing.
-std::string_view OwnResource(const std::wstring& AResName) {
-  HMODULE self = GetModuleHandleW(nullptr);
-  HRSRC info = FindResourceW(self, AResName.c_str(), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-  if (!info) return {};
-  HGLOBAL loaded = LoadResource(self, info);
-  const void* data = loaded ? LockResource(loaded) : nullptr;
-  if (!data) return {};
-  return {static_cast<const char*>(data), SizeofResource(self, info)};
-}
 
 bool WriteWholeFile(const std::wstring& AFileName, std::string_view ABytes) {
   win::Handle file(CreateFileW(AFileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
@@ -60,7 +50,7 @@ bool FileHoldsBytes(const std::wstring& AFileName, std::string_view ABytes) {
 // The library file to load: an existing one is used only when it is exactly our own library;
 // anything else there (planted or damaged) is replaced before it could be loaded.
 bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResName) {
-  const std::string_view library = OwnResource(ALibResName);
+  const std::string_view library = OwnResourceBytes(ALibResName);
   if (library.empty()) return false;  // nothing to compare with: never load an unknown file
   if (FileExists(ALibFile) && FileHoldsBytes(ALibFile, library)) return true;
   SetFileAttributesW(ALibFile.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -71,7 +61,7 @@ bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResNam
 
 bool ExtractResourceToFile(const std::wstring& AResName, const std::wstring& AFileName) {
   try {
-    const std::string_view bytes = OwnResource(AResName);
+    const std::string_view bytes = OwnResourceBytes(AResName);
     if (bytes.data() == nullptr) return false;
     WriteWholeFile(AFileName, bytes);
     return FileExists(AFileName);

@@ -12,10 +12,6 @@ QueueDeletionFn g_queueDeletion = ::MoveFileExW;
 
 const wchar_t kRunOnceKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
-bool ValueExists(HKEY key, const std::wstring& name) {
-  return ::RegQueryValueExW(key, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-}
-
 bool WriteString(HKEY key, const std::wstring& name, const std::wstring& text) {
   return ::RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
@@ -29,7 +25,7 @@ bool ScheduleInRunOnce(const std::wstring& path) {
     return false;
   const std::wstring name = FileNamePart(path);
   std::wstring base = name + L"_";
-  for (int n = 2; ValueExists(key.Get(), base + L"9x") || ValueExists(key.Get(), base + L"NT"); ++n)
+  for (int n = 2; RegValueExists(key.Get(), base + L"9x") || RegValueExists(key.Get(), base + L"NT"); ++n)
     base = name + L"_(" + std::to_wstring(n) + L")_";
   const std::wstring quoted = L"\"" + path + L"\"";
   const bool nineX = WriteString(key.Get(), base + L"9x", L"command.com /C del " + quoted);

@@ -14,15 +14,6 @@ namespace tandu {
 
 namespace {
 
-bool ValueExists(HKEY AKey, const std::wstring& AName) {
-  return RegQueryValueExW(AKey, AName.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-}
-
-bool KeyExists(HKEY ARoot, const std::wstring& AKey) {
-  win::RegKey key;
-  return RegOpenKeyExW(ARoot, AKey.c_str(), 0, KEY_READ | kRegistryView, key.Receive()) == ERROR_SUCCESS;
-}
-
 // Today at midnight as days since 1899-12-30.
 double Today() {
   SYSTEMTIME now;
@@ -133,9 +124,9 @@ bool TWriteToRegAction::Execute() {
     if (disposition == REG_CREATED_NEW_KEY) {
       AddToUninstallLogEx(UninstallLine(acRegistry, FormatRegLine(Root, Key, L"*")));
     }
-    if (!DoNotOverwrite || !ValueExists(key.Get(), Name) || ValueEqualsExcept()) WriteValue(key.Get());
+    if (!DoNotOverwrite || !RegValueExists(key.Get(), Name) || ValueEqualsExcept()) WriteValue(key.Get());
 
-    const bool present = ValueExists(key.Get(), Name);
+    const bool present = RegValueExists(key.Get(), Name);
     AddToDetailsEx(DetailsLine(ActionTexts().Installation.WriteToReg, Name, present));
     if (present) AddToUninstallLogEx(UninstallLine(acRegistry, FormatRegLine(Root, Key, Name)));
     return true;
@@ -147,10 +138,10 @@ bool TWriteToRegAction::Execute() {
 void TWriteToRegAction::Rollback() {
   try {
     ExpandFields();
-    if (!KeyExists(Root, Key)) return;
+    if (!RegKeyExists(Root, Key, false)) return;
     win::RegKey key;
     if (RegOpenKeyExW(Root, Key.c_str(), 0, KEY_ALL_ACCESS | kRegistryView, key.Receive()) == ERROR_SUCCESS &&
-        ValueExists(key.Get(), Name)) {
+        RegValueExists(key.Get(), Name)) {
       RegDeleteValueW(key.Get(), Name.c_str());
     }
   } catch (...) {

@@ -200,7 +200,7 @@ void TUninstallThread::RemoveRegistryRecord(const std::wstring& ABody) {
       return;
     }
     if (!name.empty()) {
-      if (RegQueryValueExW(opened.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) return;
+      if (!RegValueExists(opened.Get(), name)) return;
       const bool deleted = RegDeleteValueW(opened.Get(), name.c_str()) == ERROR_SUCCESS;
       AddLogLine(DetailsLine(ActionTexts().Installation.DeleteFromReg, name, deleted));
     } else {

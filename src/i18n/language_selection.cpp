@@ -4,22 +4,13 @@
 
 #include "i18n/language_source.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/system_paths.h"
 
 namespace tandu {
 
 namespace {
 
 constexpr LCTYPE kIso639LanguageName = 0x59;  // LOCALE_SISO639LANGNAME
-
-// The folder of the running executable, with its trailing delimiter.
-std::wstring OwnFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  DWORD n = 0;
-  while ((n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) == path.size())
-    path.resize(path.size() * 2);
-  path.resize(n);
-  return FolderPart(path);
-}
 
 }  // namespace
 
@@ -39,7 +30,7 @@ void LoadLanguageCaptions(bool AFromResources) {
     TLang lang = static_cast<TLang>(i);
     LanguageCaptions[i] = LanguageNames[i];
     std::wstring source = AFromResources ? LanguageResourceName(lang)
-                                         : OwnFolder() + L"Language\\" + LanguageFileNames[lang];
+                                         : FolderPart(OwnExecutablePath()) + L"Language\\" + LanguageFileNames[lang];
     if (!LanguageSourceExists(source, AFromResources)) continue;
     try {
       XmlDocument doc = ParseLanguageSource(source, AFromResources);

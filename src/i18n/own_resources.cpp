@@ -1,28 +1,17 @@
 #include "i18n/own_resources.h"
 
-#include <windows.h>
+#include "sysutil/resource_bytes.h"
 
 namespace tandu {
 
-namespace {
-
-HRSRC FindOwnResource(const std::wstring& AName) {
-  return FindResourceW(GetModuleHandleW(nullptr), AName.c_str(), RT_RCDATA);
-}
-
-}  // namespace
-
-bool ResourceExists(const std::wstring& AName) { return FindOwnResource(AName) != nullptr; }
+bool ResourceExists(const std::wstring& AName) { return OwnResourceBytes(AName).data() != nullptr; }
 
 bool LoadResourceToStream(const std::wstring& AName, IStream* AStream) {
-  HRSRC info = FindOwnResource(AName);
-  if (!info || !AStream) return false;
-  HGLOBAL loaded = LoadResource(GetModuleHandleW(nullptr), info);
-  const void* bytes = loaded ? LockResource(loaded) : nullptr;
-  DWORD size = SizeofResource(GetModuleHandleW(nullptr), info);
-  if (!bytes && size > 0) return false;
+  const std::string_view bytes = OwnResourceBytes(AName);
+  if (!bytes.data() || !AStream) return false;
   ULONG written = 0;
-  return SUCCEEDED(AStream->Write(bytes, size, &written)) && written == size;
+  const auto size = static_cast<ULONG>(bytes.size());
+  return SUCCEEDED(AStream->Write(bytes.data(), size, &written)) && written == size;
 }
 
 }  // namespace tandu

@@ -158,6 +158,10 @@ bool RegKeyExists(HKEY root, const std::wstring& key, bool AMatchPrefix) {
   return OpenKey(root, key, KEY_READ, k);
 }
 
+bool RegValueExists(HKEY openKey, const std::wstring& valueName) {
+  return ::RegQueryValueExW(openKey, valueName.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
 bool WriteRegString(HKEY root, const std::wstring& key, const std::wstring& valueName, const std::wstring& text) {
   win::RegKey k;
   if (!OpenKey(root, key, KEY_SET_VALUE, k)) return false;

@@ -26,6 +26,9 @@ int64_t ReadRegInteger(HKEY root, const std::wstring& key, const std::wstring& v
 // sub-key starting with the letter V whose name begins with it (case-insensitive).
 bool RegKeyExists(HKEY root, const std::wstring& key, bool AMatchPrefix);
 
+// Whether an open key holds a value of that name (any type; "" is the default value).
+bool RegValueExists(HKEY openKey, const std::wstring& valueName);
+
 // Writes a REG_SZ value into an existing key; creates nothing and answers false otherwise,
 // also when the system refuses the write.
 bool WriteRegString(HKEY root, const std::wstring& key, const std::wstring& valueName, const std::wstring& text);

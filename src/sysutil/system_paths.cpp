@@ -39,6 +39,18 @@ std::wstring GetTempPathDir() {
   return CutAtNul(buf);
 }
 
+std::wstring OwnExecutablePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
 bool ForceDirectories(const std::wstring& path) {
   std::wstring dir = ExcludeTrailingDelimiter(path);
   if (dir.empty()) return false;

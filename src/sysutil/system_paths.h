@@ -17,6 +17,9 @@ std::wstring GetWindowsDir();
 std::wstring GetSystemDir();
 std::wstring GetTempPathDir();
 
+// The running executable's full path.
+std::wstring OwnExecutablePath();
+
 // Creates the folder and every missing parent. True when the folder exists afterwards.
 bool ForceDirectories(const std::wstring& path);
 
