@@ -186,9 +186,11 @@ TEST_F(HostileArchiveTest, BlockErrorAfterItsLastItemIsReported) {
   // the block itself through the extract-result interface.
   auto zip = Component(L"damaged\\block_size.7z");
   EXPECT_EQ(-1, zip->Extract(true));
-  std::vector<int> codes;
-  for (const RecordedMessage& m : messages) codes.push_back(m.code);
-  EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), kErrCRCError));
+  ASSERT_EQ(2u, messages.size());
+  EXPECT_EQ(kErrCRCError, messages[0].code);
+  EXPECT_EQ(L"d\\c.txt", messages[0].file);
+  EXPECT_EQ(kErrDataError, messages[1].code);
+  EXPECT_EQ(Fixture(L"damaged\\block_size.7z"), messages[1].file);
 }
 
 TEST_F(HostileArchiveTest, DamagedArchiveListsWhatItCanAndFails) {
