@@ -101,4 +101,40 @@ TEST(ProgramEntry, SilentRunWithoutEarlierInstallationEndsAtOnce) {
   EXPECT_FALSE(FindWindowW(L"fMain", nullptr));
 }
 
+// Libraries planted beside a program under the names of libraries the system does not protect.
+// Run by ctest as app_planted_library_test, with the overrides that make Wine search a program's
+// own folder for them first, as Windows does. The controls show that a static import and a plain
+// load take the planted library under these settings; the setup's way of loading one does not.
+// (Wine's own user32 imports version.dll, so under Wine any window-using program, the setup too,
+// loads a planted version.dll; the setup's import table is checked by app_import_table_*_test.)
+TEST(ProgramEntry, PlantedLibraryBesideTheProgramIsNotLoaded) {
+  wchar_t overrides[1024] = {};
+  GetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides, 1024);
+  ASSERT_NE(std::wstring(overrides).find(L"version,winhttp=n,b"), std::wstring::npos) << "run as app_planted_library_test";
+  tandu::test::ScratchDir downloads(L"tandu downloads");
+  for (const wchar_t* name : {L"TanduSetup.exe", L"version_importer.exe", L"library_probe.exe"}) {
+    ASSERT_TRUE(CopyFileW((tandu::test::ExeDir() + name).c_str(), (downloads / name).c_str(), FALSE));
+  }
+  for (const wchar_t* name : {L"version.dll", L"winhttp.dll"}) {
+    ASSERT_TRUE(CopyFileW((tandu::test::ExeDir() + L"planted_library.dll").c_str(), (downloads / name).c_str(), FALSE));
+  }
+  const std::wstring versionMarker = downloads / L"version.dll.loaded", winhttpMarker = downloads / L"winhttp.dll.loaded";
+  const auto run = [&](const std::wstring& args) {
+    DeleteFileW(versionMarker.c_str());
+    DeleteFileW(winhttpMarker.c_str());
+    return tandu::test::RunProcess(L"\"" + (downloads / args), 30000);
+  };
+
+  run(L"version_importer.exe\"");
+  EXPECT_TRUE(tandu::test::FileExists(versionMarker)) << "a static import takes the planted library";
+  EXPECT_EQ(run(L"library_probe.exe\" /plain"), 0);
+  EXPECT_TRUE(tandu::test::FileExists(winhttpMarker)) << "a load by bare name takes the planted library";
+
+  EXPECT_EQ(run(L"library_probe.exe\""), 0);
+  EXPECT_FALSE(tandu::test::FileExists(winhttpMarker)) << "LoadSystemLibrary takes the System folder's";
+
+  tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  EXPECT_EQ(run(L"TanduSetup.exe\" /silent"), 0) << "the setup runs beside planted libraries";
+}
+
 }  // namespace
