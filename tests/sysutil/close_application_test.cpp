@@ -34,15 +34,15 @@ TEST(CloseApplication, NeverEndsTheCallingProcess) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"TanduTestOwnClass";
   RegisterClassW(&wc);
-  HWND own_window = CreateWindowW(L"TanduTestOwnClass", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+  HWND ownWindow = CreateWindowW(L"TanduTestOwnClass", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
                                   wc.hInstance, nullptr);
-  ASSERT_NE(own_window, nullptr);
+  ASSERT_NE(ownWindow, nullptr);
 
   const DWORD start = GetTickCount();
   EXPECT_TRUE(CloseApplication(L"TanduTestOwnClass", name));
   EXPECT_LT(ElapsedSince(start), 1000u) << "no close message, no wait";
-  EXPECT_TRUE(IsWindow(own_window));
-  DestroyWindow(own_window);
+  EXPECT_TRUE(IsWindow(ownWindow));
+  DestroyWindow(ownWindow);
 }
 
 TEST(CloseApplication, ClientThatClosesByItself) {
