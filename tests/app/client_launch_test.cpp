@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <set>
+#include <vector>
+
 #include "app/folders.h"
 #include "app/run_modes.h"
 #include "sysutil/shell_launch.h"
@@ -102,6 +105,19 @@ TEST_F(BatchFiles, PathOutsideTheOemCodePageIsGivenByItsShortName) {
   EXPECT_TRUE(FileExists(shortName));
 }
 
+// The launch folders ("Tandu-tmp-N") under the temporary path; other tests' launches may hold
+// some of them.
+std::set<std::wstring> LaunchFolders() {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW fd;
+  HANDLE find = FindFirstFileW((IncludeTrailingDelimiter(GetTempPathDir()) + L"Tandu-tmp-*").c_str(), &fd);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do names.insert(fd.cFileName);
+  while (FindNextFileW(find, &fd));
+  FindClose(find);
+  return names;
+}
+
 // The stand-in client started the way the finish step starts it: through the batch file and
 // the hidden command interpreter, which deletes the batch file and its folder afterwards.
 void LaunchAndCheck(const std::wstring& installDir) {
@@ -113,6 +129,7 @@ void LaunchAndCheck(const std::wstring& installDir) {
   LanguageArgument = L"-lngfr";
 
   ASSERT_TRUE(IsVistaOrLater());
+  const std::set<std::wstring> before = LaunchFolders();
   LaunchClient(false, true);
   InstallDir = savedInstallDir;
   LanguageArgument = savedArgument;
@@ -139,10 +156,16 @@ void LaunchAndCheck(const std::wstring& installDir) {
     WaitForSingleObject(process, 5000);
     CloseHandle(process);
   }
-  const std::wstring folder = IncludeTrailingDelimiter(GetTempPathDir()) + L"Tandu-tmp-1";
-  for (int i = 0; i < 100 && PathExists(folder); ++i) Sleep(50);
-  EXPECT_FALSE(FileExists(folder + L"\\Tandu-tmp-1.bat")) << "the batch file deletes itself";
-  EXPECT_FALSE(DirectoryExists(folder)) << "and its folder goes after it";
+  // The batch file deletes itself, and its folder goes after it.
+  std::vector<std::wstring> left;
+  for (int i = 0; i < 100; ++i, Sleep(50)) {
+    left.clear();
+    for (const auto& name : LaunchFolders()) {
+      if (!before.count(name)) left.push_back(name);
+    }
+    if (left.empty()) break;
+  }
+  for (const auto& name : left) ADD_FAILURE() << "left behind: " << Narrow(name);
 }
 
 TEST(LaunchClient, StartsTheInstalledClientWithItsArguments) {
