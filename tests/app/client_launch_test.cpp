@@ -134,18 +134,20 @@ void LaunchAndCheck(const std::wstring& installDir) {
   InstallDir = savedInstallDir;
   LanguageArgument = savedArgument;
 
-  HWND client = nullptr;
-  for (int i = 0; i < 200 && !client; ++i) {
-    Sleep(50);
-    client = FindWindowW(L"fMain", nullptr);
-  }
-  ASSERT_NE(client, nullptr);
+  // The client records its arguments first (a start under load may take a while), then shows its
+  // window.
   std::string args;
-  for (int i = 0; i < 100 && args.empty(); ++i, Sleep(50)) {
+  for (int i = 0; i < 600 && args.empty(); ++i, Sleep(50)) {
     if (tandu::test::FileExists(installDir + L"Tandu.exe.args")) {
       args = tandu::test::ReadFileBytes(installDir + L"Tandu.exe.args");
     }
   }
+  HWND client = nullptr;
+  for (int i = 0; i < 200 && !client; ++i) {
+    client = FindWindowW(L"fMain", nullptr);
+    if (!client) Sleep(50);
+  }
+  ASSERT_NE(client, nullptr);
   EXPECT_EQ(args, "-install -norestart -lngfr\r\n");
 
   DWORD pid = 0;
