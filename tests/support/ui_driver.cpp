@@ -242,12 +242,24 @@ std::wstring AccessibleName(HWND wnd) {
   return name;
 }
 
-std::wstring SaveScreenshot(HWND top, const std::wstring& name) {
-  SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+BOOL CALLBACK AddPopup(HWND wnd, LPARAM p) {
+  if (IsWindowVisible(wnd)) {
+    RECT r;
+    GetWindowRect(wnd, &r);
+    UnionRect(reinterpret_cast<RECT*>(p), reinterpret_cast<RECT*>(p), &r);
+  }
+  return TRUE;
+}
+
+std::wstring SaveScreenshot(HWND top, const std::wstring& name, bool withPopups) {
+  if (!withPopups) {
+    SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  }
   Sleep(300);  // the X server shows what was drawn
   RECT rc;
   GetWindowRect(top, &rc);
+  if (withPopups) EnumThreadWindows(GetWindowThreadProcessId(top, nullptr), AddPopup, reinterpret_cast<LPARAM>(&rc));
   const int w = rc.right - rc.left, h = rc.bottom - rc.top;
   if (w <= 0 || h <= 0) return {};
   BITMAPINFO bi{};

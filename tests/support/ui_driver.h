@@ -56,7 +56,8 @@ HWND FocusedControl(HWND top);
 std::wstring AccessibleName(HWND wnd);
 
 // Saves what the screen shows of top (brought to the front first) as
-// build/x64/screenshots/<name>.png; returns the file's path, empty on failure.
-std::wstring SaveScreenshot(HWND top, const std::wstring& name);
+// build/x64/screenshots/<name>.png; returns the file's path, empty on failure. withPopups
+// widens the picture to the visible pop-up windows of top's thread (an open drop-down list).
+std::wstring SaveScreenshot(HWND top, const std::wstring& name, bool withPopups = false);
 
 }  // namespace tandu::test::ui
