@@ -13,7 +13,7 @@ namespace {
 constexpr const wchar_t* kFallbackFaces[] = {
     L"Segoe UI",  L"Microsoft YaHei UI", L"Yu Gothic UI",       L"Meiryo UI",          L"Malgun Gothic",
     L"Leelawadee UI", L"SimSun",         L"MS UI Gothic",       L"Gulim",              L"Noto Sans Arabic UI",
-    L"Noto Sans Thai UI", L"Droid Sans Fallback", L"Noto Sans CJK SC", L"WenQuanYi Micro Hei", L"DejaVu Sans",
+    L"Noto Sans Thai UI", L"WenQuanYi Micro Hei", L"Noto Sans CJK SC", L"Droid Sans Fallback", L"DejaVu Sans",
 };
 
 Font MakeFont(const wchar_t* face, UINT dpi, int weight) {
@@ -21,17 +21,17 @@ Font MakeFont(const wchar_t* face, UINT dpi, int weight) {
                           CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face));
 }
 
+int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
 bool FaceInstalled(HDC dc, const std::wstring& face) {
   LOGFONTW lf{};
   lf.lfCharSet = DEFAULT_CHARSET;
   lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
   bool found = false;
-  EnumFontFamiliesExW(
-      dc, &lf, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
-        *reinterpret_cast<bool*>(p) = true;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&found), 0);
+  EnumFontFamiliesExW(dc, &lf, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
   return found;
 }
 
