@@ -33,17 +33,25 @@ double SegmentDistance(double x, double y, double x1, double y1, double x2, doub
   return std::hypot(x - (x1 + t * dx), y - (y1 + t * dy));
 }
 
+// A square 32-bit top-down DIB section; bits points at its pixels (null on failure).
+Bitmap TopDownDib(int size, uint32_t** bits) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = size;
+  bi.bmiHeader.biHeight = -size;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* p = nullptr;
+  Bitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0));
+  *bits = bmp ? static_cast<uint32_t*>(p) : nullptr;
+  return bmp;
+}
+
 // Coverage mask of one text symbol, rendered kSamples times larger and averaged down.
 std::vector<double> SymbolMask(wchar_t symbol, int size, double heightFactor, double offsetY) {
   const int big = size * kSamples;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = big;
-  bi.bmiHeader.biHeight = -big;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  Bitmap bmp(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  uint32_t* bits = nullptr;
+  Bitmap bmp = TopDownDib(big, &bits);
   std::vector<double> mask(size_t(size) * size, 0.0);
   if (!bmp) return mask;
   MemoryDC dc;
@@ -57,7 +65,7 @@ std::vector<double> SymbolMask(wchar_t symbol, int size, double heightFactor, do
   ExtTextOutW(dc.Get(), 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
   DrawTextW(dc.Get(), &symbol, 1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   GdiFlush();
-  const auto* px = static_cast<const uint32_t*>(bits);
+  const uint32_t* px = bits;
   for (int y = 0; y < big; ++y)
     for (int x = 0; x < big; ++x)
       mask[size_t(y / kSamples) * size + x / kSamples] += ((px[size_t(y) * big + x] >> 16) & 0xFF) / 255.0;
@@ -66,17 +74,9 @@ std::vector<double> SymbolMask(wchar_t symbol, int size, double heightFactor, do
 }
 
 AlphaBitmap MakeBitmap(int size, uint32_t** bits) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = size;
-  bi.bmiHeader.biHeight = -size;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* p = nullptr;
   AlphaBitmap out;
-  out.bitmap.Reset(CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0));
+  out.bitmap = TopDownDib(size, bits);
   out.width = out.height = out.bitmap ? size : 0;
-  *bits = static_cast<uint32_t*>(p);
   return out;
 }
 
