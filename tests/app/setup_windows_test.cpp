@@ -46,14 +46,19 @@ class RunningSetup {
   bool started_ = false;
 };
 
+// The language dialog of a started setup, or null when it did not show.
+HWND WaitForLanguageDialog(const RunningSetup& setup) {
+  if (!setup.Started()) return nullptr;
+  HWND dlg = drv::WaitForTopWindow(L"Tandu", L"", setup.Pid(), 20000);
+  return dlg && drv::FindControl(dlg, kLangList) ? dlg : nullptr;
+}
+
 TEST(SetupWindows, CancellingTheLanguageDialogEndsTheSetupQuietly) {
   test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
   RunningSetup setup;
-  ASSERT_TRUE(setup.Started());
-  HWND dlg = drv::WaitForTopWindow(L"Tandu", L"", setup.Pid(), 20000);
+  HWND dlg = WaitForLanguageDialog(setup);
   ASSERT_NE(nullptr, dlg);
   HWND list = drv::FindControl(dlg, kLangList);
-  ASSERT_NE(nullptr, list);
   EXPECT_EQ(16, SendMessageW(list, CB_GETCOUNT, 0, 0));
   EXPECT_EQ(L"Select language:", drv::Text(drv::FindControl(dlg, kLangPrompt)));
   drv::Click(drv::FindControl(dlg, kLangButtonCancel));
@@ -64,12 +69,9 @@ TEST(SetupWindows, CancellingTheLanguageDialogEndsTheSetupQuietly) {
 TEST(SetupWindows, ConfirmedLanguageIsRecordedAndTheMessageDialogShows) {
   test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
   RunningSetup setup;
-  ASSERT_TRUE(setup.Started());
-  HWND dlg = drv::WaitForTopWindow(L"Tandu", L"", setup.Pid(), 20000);
+  HWND dlg = WaitForLanguageDialog(setup);
   ASSERT_NE(nullptr, dlg);
-  HWND list = drv::FindControl(dlg, kLangList);
-  ASSERT_NE(nullptr, list);
-  SendMessageW(list, CB_SETCURSEL, lRussian, 0);
+  SendMessageW(drv::FindControl(dlg, kLangList), CB_SETCURSEL, lRussian, 0);
   drv::Click(drv::FindControl(dlg, kLangButtonOK));
   // The setup's own message dialog (not the system's message box) says what comes next.
   HWND message = nullptr;

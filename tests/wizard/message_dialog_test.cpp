@@ -295,9 +295,12 @@ TEST_F(MessageDialogTest, CountdownCaptionsAndThePressAfter300Ticks) {
     a.maxShowTime = 3;
     a.no = L"&No";
     int answer = ShowAndDrive(a, [&](HWND dlg) {
-      HWND timed = Ctl(dlg, c.timedId);
+      HWND timed = nullptr;
+      ASSERT_TRUE(drv::WaitUntil([&] {
+        timed = Ctl(dlg, c.timedId);
+        return timed && drv::Text(timed) == c.caption + L" (3)";
+      }, 3000)) << "timed button: \"" << test::Narrow(drv::Text(timed)) << "\"";
       HWND bar = Ctl(dlg, kMessageProgress);
-      EXPECT_EQ(c.caption + L" (3)", drv::Text(timed));
       EXPECT_EQ(300, SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
       const std::vector<std::pair<int, std::wstring>> steps = {{99, L" (3)"}, {100, L" (2)"}, {199, L" (2)"},
                                                                {200, L" (1)"}, {299, L" (1)"}};
