@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/folders.h"
@@ -128,8 +129,9 @@ TEST_F(PayloadPass, AnItemGoesToEveryTargetAndATargetNamedTwiceIsWrittenTwice) {
   for (const Outcome& outcome : outcomes) EXPECT_TRUE(outcome.result);
   EXPECT_EQ(ReadFileBytes(Dir() + L"More\\two.txt"), "readme\n");
   EXPECT_EQ(ReadFileBytes(Dir() + L"one.txt"), "nested\n");
-  EXPECT_FALSE(tandu::test::DirExists(TempDir + L"Payload\\") && FileExists(TempDir + L"Payload\\0"))
-      << "the last use takes the staged file";
+  for (int index = 0; index < 3; ++index) {
+    EXPECT_FALSE(FileExists(TempDir + L"Payload\\" + std::to_wstring(index))) << "the last use takes the staged file";
+  }
 }
 
 TEST_F(PayloadPass, AnArchiveThatDoesNotOpenIsAFailureOfTheSession) {
@@ -167,13 +169,16 @@ TEST_F(PayloadPass, AFileReleasedDuringTheRunSurvivesTheRestart) {
   tandu::test::WriteFileBytes(target, "old");
   HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  ASSERT_FALSE(RenameAndDeleteOnReboot(target) && !FileExists(target)) << "the move must fail while held";
+  ASSERT_TRUE(RenameAndDeleteOnReboot(target));
+  ASSERT_TRUE(FileExists(target)) << "held: the move fails and the path itself is scheduled";
+  auto pending = tandu::test::PendingDeletions();
+  ASSERT_NE(std::find(pending.begin(), pending.end(), target), pending.end());
   CloseHandle(held);
   Add(L"readme.txt");
   const auto outcomes = Run(archive_);
   EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Copying file: readme.txt - OK"});
-  const auto pending = tandu::test::PendingDeletions();
-  EXPECT_EQ(std::find(pending.begin(), pending.end(), target), pending.end());
+  pending = tandu::test::PendingDeletions();
+  EXPECT_EQ(std::find(pending.begin(), pending.end(), target), pending.end()) << "the run took its deletion back";
 
   ASSERT_EQ(tandu::test::RunProcess(L"wineboot.exe -r", 120000), 0);
   EXPECT_EQ(ReadFileBytes(target), "readme\n");
