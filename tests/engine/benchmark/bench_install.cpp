@@ -45,8 +45,8 @@ void RedirectFolders(const std::wstring& work) {
   ForceDirectories(TempDir);
 }
 
-double TimeSevenZip(const std::wstring& sevenZip, const std::wstring& archive, const std::wstring& out) {
-  std::wstring cmd = L"\"" + sevenZip + L"\" x -y -bso0 -bsp0 -o\"" + out + L"\" \"" + archive + L"\"";
+double TimeProcess(const std::wstring& commandLine) {
+  std::wstring cmd = commandLine;
   STARTUPINFOW si{sizeof si};
   PROCESS_INFORMATION pi{};
   const auto start = Clock::now();
@@ -56,6 +56,10 @@ double TimeSevenZip(const std::wstring& sevenZip, const std::wstring& archive, c
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   return seconds;
+}
+
+double TimeSevenZip(const std::wstring& sevenZip, const std::wstring& archive, const std::wstring& out) {
+  return TimeProcess(L"\"" + sevenZip + L"\" x -y -bso0 -bsp0 -o\"" + out + L"\" \"" + archive + L"\"");
 }
 
 void Report(const char* what, double install, double sevenZip) {
@@ -77,19 +81,6 @@ int Manifest(const std::wstring& sevenZip, const std::wstring& work) {
   ExtractResourceToFile(L"LZMADATA", payload);
   Report("demo payload (manifest)", install, TimeSevenZip(sevenZip, payload, work + L"7z-out"));
   return 0;
-}
-
-double TimeProcess(const std::wstring& commandLine) {
-  std::wstring cmd = commandLine;
-  STARTUPINFOW si{sizeof si};
-  PROCESS_INFORMATION pi{};
-  const auto start = Clock::now();
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  const double seconds = Seconds(start);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return seconds;
 }
 
 // The installation's way: one session (library loaded once, archive opened once from memory),
