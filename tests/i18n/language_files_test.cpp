@@ -107,7 +107,7 @@ TEST(LanguageFiles, AllSixteenAreWellFormedAndComplete) {
     EXPECT_EQ(test::Narrow(root.FirstChild(L"LanguageKey")->Text()), f.key);
 
     const std::map<std::wstring, std::wstring> texts = RawTexts(resource);
-    EXPECT_EQ(texts.size(), 59u);
+    EXPECT_EQ(texts.size(), 60u);
     for (const TTextKey& key : TextKeys) {
       const std::wstring name = std::wstring(key.Group) + L"." + key.Key;
       SCOPED_TRACE(test::Narrow(name));
