@@ -18,6 +18,8 @@
 
 namespace tandu {
 
+class RegKey;
+
 struct TStagedItem;
 
 // The action codes: the kind of change, the first two characters of an uninstall line.
@@ -162,7 +164,7 @@ class TWriteToRegAction : public TCommonAction {
   TWriteToRegAction(TRegValueType AType, HKEY ARoot, std::wstring AKey, std::wstring AName, bool ADoNotOverwrite);
   void ExpandFields();
   bool ValueEqualsExcept() const;
-  void WriteValue(HKEY AKey) const;
+  LSTATUS WriteValue(RegKey& AKey) const;  // the system's code
 };
 
 class TCreateDirAction : public TCommonAction {

@@ -46,30 +46,6 @@ class Handle {
   HANDLE h_ = nullptr;
 };
 
-// An open registry key. Predefined root keys (HKEY_LOCAL_MACHINE...) are never closed.
-class RegKey {
- public:
-  RegKey() = default;
-  ~RegKey() { Close(); }
-  RegKey(const RegKey&) = delete;
-  RegKey& operator=(const RegKey&) = delete;
-  RegKey(RegKey&& o) noexcept : key_(std::exchange(o.key_, nullptr)) {}
-
-  explicit operator bool() const { return key_ != nullptr; }
-  HKEY Get() const { return key_; }
-  HKEY* Receive() {
-    Close();
-    return &key_;
-  }
-  void Close() {
-    if (key_) ::RegCloseKey(key_);
-    key_ = nullptr;
-  }
-
- private:
-  HKEY key_ = nullptr;
-};
-
 // A loaded library; freed on destruction unless Detach()ed (libraries kept for the process's life).
 class Library {
  public:
