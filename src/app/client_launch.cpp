@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "app/run_modes.h"
 #include "sysutil/shell_launch.h"
 #include "sysutil/system_paths.h"

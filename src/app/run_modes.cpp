@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "app/client_launch.h"
-#include "app/folders.h"
+#include "core/folders.h"
 #include "i18n/language_selection.h"
 #include "sysutil/install_stats.h"
 #include "sysutil/processes.h"

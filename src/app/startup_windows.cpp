@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "app/run_modes.h"
 #include "i18n/language_dialog.h"
 #include "i18n/language_selection.h"

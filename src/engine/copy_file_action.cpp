@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "engine/action_texts.h"
 #include "engine/install_actions.h"
 #include "engine/payload_extraction.h"

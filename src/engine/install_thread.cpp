@@ -1,6 +1,6 @@
 #include "engine/install_thread.h"
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
 #include "engine/payload_extraction.h"

@@ -2,7 +2,7 @@
 #include <oleauto.h>
 
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "engine/action_texts.h"
 #include "engine/install_actions.h"
 #include "sysutil/registry.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "engine/action_texts.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "app/run_modes.h"
 #include "sysutil/shell_launch.h"
 #include "sysutil/system_paths.h"
