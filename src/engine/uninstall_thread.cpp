@@ -9,6 +9,7 @@
 #include "engine/install_thread.h"
 #include "engine/reboot_deletion.h"
 #include "engine/server_registration.h"
+#include "sysutil/directory_walk.h"
 #include "sysutil/file_version.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
@@ -23,19 +24,6 @@ constexpr REGSAM kTreeDeletionAccess = DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUE
 const wchar_t* const kUninstallEntryKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu";
 
 std::wstring LastComponent(const std::wstring& APath) { return FileNamePart(ExcludeTrailingDelimiter(APath)); }
-
-// The entries of a folder matching a mask ("." and ".." skipped), with their attributes.
-template <typename Visit>
-void ForEachEntry(const std::wstring& AFolder, const std::wstring& AMask, Visit visit) {
-  WIN32_FIND_DATAW fd;
-  HANDLE find = FindFirstFileW((IncludeTrailingDelimiter(AFolder) + AMask).c_str(), &fd);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = fd.cFileName;
-    if (name != L"." && name != L"..") visit(name, fd.dwFileAttributes);
-  } while (FindNextFileW(find, &fd));
-  FindClose(find);
-}
 
 // Deletes a file; a locked one is moved aside and scheduled for deletion at restart.
 // Answers whether it is gone from its name; counts a scheduled one.
