@@ -107,6 +107,7 @@ class TCopyFileAction : public TCommonAction {
   std::wstring Target() const { return InstallToDir + InstallRelFileName; }
   // The payload item at ARelName below InstallToDir: ExtractArchiveFile's code.
   int ExtractTo(const std::wstring& ARelName);
+  // False when the item could not be placed and its failure line is due (Execute writes it).
   bool ExtractAndRegister();
   // The target cannot be replaced now: the new file goes beside it and over it at restart.
   bool ReplaceAtRestart();
