@@ -194,7 +194,10 @@ Label::Label(Container& parent, const std::wstring& text, int id)
   SetText(text);
 }
 
-HFONT Label::CurrentFont() const { return bold_ ? Fonts().Bold() : Fonts().Normal(); }
+HFONT Label::CurrentFont() const {
+  if (title_) return Fonts().Title();
+  return bold_ ? Fonts().Bold() : Fonts().Normal();
+}
 
 SIZE Label::Measure(int wrapWidthPx) const {
   HDC dc = GetDC(hwnd_);
@@ -243,6 +246,12 @@ void Label::SetBold(bool bold) {
   Fit();
 }
 
+void Label::SetTitle(bool title) {
+  title_ = title;
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentFont()), TRUE);
+  Fit();
+}
+
 void Label::SetText(const std::wstring& text) {
   Control::SetText(text);
   Fit();
@@ -264,6 +273,22 @@ void Label::ApplyDpi() {
 LinkLabel::LinkLabel(Container& parent, const std::wstring& markup, int id)
     : Control(parent, id, WC_LINK, WS_VISIBLE | WS_TABSTOP) {
   SetText(markup);
+}
+
+SIZE LinkLabel::IdealSize() const {
+  std::wstring text;
+  bool inTag = false;
+  for (wchar_t c : Text()) {
+    if (c == L'<') inTag = true;
+    else if (c == L'>') inTag = false;
+    else if (!inTag) text += c;
+  }
+  HDC dc = GetDC(hwnd_);
+  SelectScope font(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+  RECT rc{0, 0, 0, 0};
+  DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  ReleaseDC(hwnd_, dc);
+  return {Scale().UnitsCeil(rc.right - rc.left) + 1, Scale().UnitsCeil(rc.bottom - rc.top) + 1};
 }
 
 bool LinkLabel::OnNotify(NMHDR* hdr, LRESULT& result) {
@@ -417,12 +442,54 @@ LRESULT CALLBACK ProgressBar::PaintProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp
   return DefSubclassProc(wnd, msg, wp, lp);
 }
 
+// ---- Edit ------------------------------------------------------------------------------------
+
+Edit::Edit(Container& parent, bool readOnly, int id)
+    : Control(parent, id, WC_EDITW, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0)) {
+  SetWindowSubclass(hwnd_, FrameProc, kSkinSubclassId, 0);
+}
+
+void Edit::SetMaxLength(int characters) { SendMessageW(hwnd_, EM_SETLIMITTEXT, static_cast<WPARAM>(characters), 0); }
+
+bool Edit::OnCommand(WORD code) {
+  if (code != EN_CHANGE) return false;
+  if (OnChange) OnChange();
+  return true;
+}
+
+HBRUSH Edit::OnCtlColor(HDC dc) {
+  SetBkColor(dc, Skin().window);
+  ::SetTextColor(dc, IsWindowEnabled(hwnd_) ? Skin().text : Skin().textDisabled);
+  return SkinBrush(Skin().window);
+}
+
+LRESULT CALLBACK Edit::FrameProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_NCPAINT) {
+    LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
+    HDC dc = GetWindowDC(wnd);
+    RECT rc;
+    GetWindowRect(wnd, &rc);
+    OffsetRect(&rc, -rc.left, -rc.top);
+    PaintFrame(dc, rc, GetFocus() == wnd ? Skin().accent : Skin().border);
+    ReleaseDC(wnd, dc);
+    return r;
+  }
+  if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
+    LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
+    SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return r;
+  }
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(wnd, FrameProc, kSkinSubclassId);
+  return DefSubclassProc(wnd, msg, wp, lp);
+}
+
 // ---- Memo ------------------------------------------------------------------------------------
 
 Memo::Memo(Container& parent, int id)
     : Control(parent, id, WC_EDITW,
               WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL) {
   SetWindowSubclass(hwnd_, FrameProc, kSkinSubclassId, 0);
+  SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);  // every line is kept
 }
 
 void Memo::AppendLine(const std::wstring& line) {

@@ -16,8 +16,8 @@ constexpr const wchar_t* kFallbackFaces[] = {
     L"Noto Sans Thai UI", L"WenQuanYi Micro Hei", L"Noto Sans CJK SC", L"Droid Sans Fallback", L"DejaVu Sans",
 };
 
-Font MakeFont(const wchar_t* face, UINT dpi, int weight) {
-  return Font(CreateFontW(SkinFontHeight(dpi), 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+Font MakeFont(const wchar_t* face, UINT dpi, int weight, int points = SkinMetrics::kFontPoints) {
+  return Font(CreateFontW(SkinFontHeight(dpi, points), 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face));
 }
 
@@ -37,7 +37,8 @@ bool FaceInstalled(HDC dc, const std::wstring& face) {
 
 }  // namespace
 
-int SkinFontHeight(UINT dpi) { return -MulDiv(SkinMetrics::kFontPoints, static_cast<int>(dpi), 72); }
+int SkinFontHeight(UINT dpi) { return SkinFontHeight(dpi, SkinMetrics::kFontPoints); }
+int SkinFontHeight(UINT dpi, int points) { return -MulDiv(points, static_cast<int>(dpi), 72); }
 
 bool FontCoversText(HDC dc, const std::wstring& text) {
   if (text.empty()) return true;
@@ -54,7 +55,8 @@ bool FontCoversText(HDC dc, const std::wstring& text) {
 
 FontSet::FontSet(UINT dpi)
     : dpi_(dpi), normal_(MakeFont(SkinMetrics::kFontFace, dpi, FW_NORMAL)),
-      bold_(MakeFont(SkinMetrics::kFontFace, dpi, FW_BOLD)) {}
+      bold_(MakeFont(SkinMetrics::kFontFace, dpi, FW_BOLD)),
+      title_(MakeFont(SkinMetrics::kFontFace, dpi, FW_BOLD, SkinMetrics::kTitlePoints)) {}
 
 HFONT FontSet::Face(const std::wstring& face) {
   Font& f = faces_[face];

@@ -21,6 +21,8 @@ class FontSet {
   // The skin's face and size (Tahoma 8 pt) at this DPI; bold for titles.
   HFONT Normal() const { return normal_.Get(); }
   HFONT Bold() const { return bold_.Get(); }
+  // The skin's face at the title size (12 pt), bold.
+  HFONT Title() const { return title_.Get(); }
   // A font of the normal size that has a glyph for every character of text: the normal font
   // when it does, else the first installed fallback face that does; the normal font when none
   // does. Owned by this set.
@@ -32,11 +34,13 @@ class FontSet {
   UINT dpi_;
   Font normal_;
   Font bold_;
+  Font title_;
   std::map<std::wstring, Font> faces_;
 };
 
 // The height of the skin's font at a DPI (negative: character height).
 int SkinFontHeight(UINT dpi);
+int SkinFontHeight(UINT dpi, int points);
 
 // True when font (selected into dc) has a glyph for every character of text but spaces.
 bool FontCoversText(HDC dc, const std::wstring& text);
