@@ -101,14 +101,7 @@ TEST(LaunchClient, StartsTheInstalledClientWithItsArguments) {
   }
   EXPECT_EQ(args, "-install -norestart -lngfr\r\n");
 
-  DWORD pid = 0;
-  GetWindowThreadProcessId(client, &pid);
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-  PostMessageW(client, WM_CLOSE, 0, 0);
-  if (process) {
-    WaitForSingleObject(process, 5000);
-    CloseHandle(process);
-  }
+  tandu::test::CloseWindowAndWait(client);
   const std::wstring bat = IncludeTrailingDelimiter(GetTempPathDir()) + L"Tandu-tmp-1.bat";
   for (int i = 0; i < 100 && FileExists(bat); ++i) Sleep(50);
   EXPECT_FALSE(FileExists(bat)) << "the batch file deletes itself";

@@ -24,11 +24,7 @@ namespace {
 class FinishStep : public ::testing::Test {
  protected:
   void SetUp() override {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, ProductKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
+    ASSERT_TRUE(test::CreateRegKey(HKEY_LOCAL_MACHINE, ProductKey));
     ASSERT_TRUE(CopyFileW((test::ExeDir() + L"Lumo.exe").c_str(), (dir_ / L"Tandu.exe").c_str(), FALSE));
     InstallDir = dir_.Path();
     PublishTranslation(std::make_unique<TPTranslation>(lGerman));
@@ -51,14 +47,7 @@ class FinishStep : public ::testing::Test {
     for (int i = 0; i < 100 && args.empty(); ++i, Sleep(50)) {
       if (test::FileExists(dir_ / L"Tandu.exe.args")) args = test::ReadFileBytes(dir_ / L"Tandu.exe.args");
     }
-    DWORD pid = 0;
-    GetWindowThreadProcessId(client, &pid);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    PostMessageW(client, WM_CLOSE, 0, 0);
-    if (process) {
-      WaitForSingleObject(process, 5000);
-      CloseHandle(process);
-    }
+    test::CloseWindowAndWait(client);
     DeleteFileW((dir_ / L"Tandu.exe.args").c_str());
     return args;
   }

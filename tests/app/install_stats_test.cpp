@@ -39,11 +39,7 @@ TEST(InstallStatsAddress, PlainConcatenationAfterOneQuestionMark) {
 class StatsReport : public ::testing::Test {
  protected:
   void SetUp() override {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, ProductKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
+    ASSERT_TRUE(test::CreateRegKey(HKEY_LOCAL_MACHINE, ProductKey));
     savedEndpoint_ = StatsEndpoint;
   }
   void TearDown() override { StatsEndpoint = savedEndpoint_; }
