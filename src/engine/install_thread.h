@@ -43,9 +43,11 @@ class TUninstallThread : public TCommonInstallThread {
   void RecordVersion(const std::wstring& APath, const std::wstring& AName);
 };
 
-// Every sub-folder below ADir, each after all of its own sub-folders, then ADir itself.
+// Every sub-folder below ADir, each after all of its own sub-folders, then ADir itself. A folder
+// link is listed (so the link is removed) but not entered.
 void CollectDirs(const std::wstring& ADir, std::vector<std::wstring>* AList);
-// Every file below ADir (depth first), inserted at the front of AList as full paths.
+// Every file below ADir (depth first), inserted at the front of AList as full paths. Folder links
+// are not entered: what they point to is not the product's.
 void CollectFiles(std::vector<std::wstring>* AList, const std::wstring& ADir);
 
 // Lets RunInstallWorker create these workers.

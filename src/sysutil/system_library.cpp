@@ -5,14 +5,12 @@
 
 namespace tandu {
 
-win::Library LoadSystemLibrary(const wchar_t* ALibrary) {
-  HMODULE module = ::LoadLibraryExW(ALibrary, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+win::Library LoadSystemLibrary(const wchar_t* AName) {
+  HMODULE module = ::LoadLibraryExW(AName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER) {
-    const std::wstring systemDir = GetSystemDir();
-    if (!systemDir.empty()) {
-      const std::wstring path = IncludeTrailingDelimiter(systemDir) + ALibrary;
-      module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    }
+    // A system without the search flags (Windows 7 before its update): the full path instead.
+    const std::wstring path = IncludeTrailingDelimiter(GetSystemDir()) + AName;
+    module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   }
   return win::Library(module);
 }

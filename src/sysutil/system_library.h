@@ -1,14 +1,14 @@
-// Libraries of the System folder loaded at run time.
+// Libraries the system does not protect (version, and the like) are never imported statically:
+// the loader would take them from the executable's own folder first. They are loaded at run time
+// from the System folder only, by these helpers.
 #pragma once
 
 #include "sysutil/win_handles.h"
 
 namespace tandu {
 
-// Loads ALibrary ("winhttp.dll") from the System folder only, never from the program's folder,
-// the current folder or the search path. Systems without the restricted search flag (Windows
-// XP, Windows 7 without its loader update) get the library by its full System-folder path.
-// An empty Library on failure, GetLastError left for the caller.
-win::Library LoadSystemLibrary(const wchar_t* ALibrary);
+// Loads the named library (a bare file name such as L"version.dll") from the System folder and
+// nowhere else. Empty when it cannot be loaded; GetLastError is left for the caller.
+win::Library LoadSystemLibrary(const wchar_t* AName);
 
 }  // namespace tandu
