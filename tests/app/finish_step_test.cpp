@@ -112,9 +112,11 @@ TEST_F(FinishStep, ALaunchThatRaisesAnswersFalse) {
   wchar_t savedTmp[MAX_PATH] = {}, savedTemp[MAX_PATH] = {};
   GetEnvironmentVariableW(L"TMP", savedTmp, MAX_PATH);
   GetEnvironmentVariableW(L"TEMP", savedTemp, MAX_PATH);
-  const std::wstring missing = dir_ / L"no such folder\\";
-  SetEnvironmentVariableW(L"TMP", missing.c_str());
-  SetEnvironmentVariableW(L"TEMP", missing.c_str());
+  // A temporary path below a file: no folder can be made there.
+  test::WriteFileBytes(dir_ / L"file", "x");
+  const std::wstring unusable = dir_ / L"file\\temp\\";
+  SetEnvironmentVariableW(L"TMP", unusable.c_str());
+  SetEnvironmentVariableW(L"TEMP", unusable.c_str());
 
   EXPECT_FALSE(FinishInstallation());
 
