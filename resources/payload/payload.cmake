@@ -3,7 +3,7 @@
 # Builds the demo payload described by the item list (default: payload-items.txt beside this
 # file) into ${CMAKE_CURRENT_BINARY_DIR}/<name>: every item is made, staged under its archive item
 # name in <name>/staging with a fixed file time, and packed with 7zz (TANDU_7ZZ,
-# TANDU_PAYLOAD_7Z_ARGS) into <name>/payload.7z. Adds the target <name>, which builds the archive,
+# TANDU_PAYLOAD_7Z_SWITCHES) into <name>/payload.7z. Adds the target <name>, which builds the archive,
 # and sets the INTERNAL cache variables <name>_ARCHIVE and <name>_STAGING. The libraries carry
 # VERSION in their version resources; 32-bit items are built with the i686 compiler and 64-bit
 # items with the x86-64 compiler whatever width this build has, so both builds pack the same items.
@@ -140,7 +140,7 @@ function(tandu_add_payload name)
   set(pack_script ${TANDU_PAYLOAD_SOURCE_DIR}/pack_payload.cmake)
   add_custom_command(OUTPUT ${archive}
     COMMAND ${CMAKE_COMMAND} -DLIST=${dir}/staging-list.txt -DSTAGING=${staging} -DARCHIVE=${archive}
-            -DSEVENZIP=${TANDU_7ZZ} "-DARGS=${TANDU_PAYLOAD_7Z_ARGS}" -P ${pack_script}
+            -DSEVENZIP=${TANDU_7ZZ} "-DARGS=${TANDU_PAYLOAD_7Z_SWITCHES}" -P ${pack_script}
     DEPENDS ${item_files} ${target_deps} ${dir}/staging-list.txt ${pack_script}
     COMMENT "Packing ${name}" VERBATIM)
   add_custom_target(${name} DEPENDS ${archive})

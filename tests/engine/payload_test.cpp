@@ -105,6 +105,16 @@ TEST(PayloadArchive, HoldsEveryReportedManifestItemAndNothingElse) {
   for (const auto& item : items) EXPECT_TRUE(known.count(item)) << "not in the manifest: " << Narrow(item);
 }
 
+// The setup extracts every item in one pass, so the payload is packed solid: one block, one
+// decoding, about half the size of a non-solid archive.
+TEST(PayloadArchive, IsPackedSolid) {
+  ScratchDir scratch(L"payload-solid");
+  const std::wstring listing = scratch / L"technical.txt";
+  ASSERT_EQ(RunToFile(SevenZip() + L" l -slt " + Quoted(PayloadDir() + L"payload.7z"), listing), 0);
+  const std::string text = ReadFileBytes(listing);
+  EXPECT_NE(text.find("Solid = +"), std::string::npos) << text.substr(0, 600);
+}
+
 TEST(PayloadArchive, ExtractsToTheStagedFilesByteForByte) {
   ScratchDir scratch(L"payload-extract");
   ASSERT_EQ(tandu::test::RunProcess(SevenZip() + L" x -y -bso0 -o" + Quoted(scratch / L"out") + L" " +
