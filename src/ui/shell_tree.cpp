@@ -50,6 +50,24 @@ std::wstring WithoutDelimiter(std::wstring p) {
 
 }  // namespace
 
+std::wstring SpecialFolderName(int csidl) {
+  LPITEMIDLIST pidl = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &pidl)) || !pidl) return L"";
+  std::wstring name = DisplayName(pidl);
+  CoTaskMemFree(pidl);
+  return name;
+}
+
+std::wstring SpecialFolderPath(int csidl) {
+  wchar_t buf[MAX_PATH] = L"";
+  return SHGetSpecialFolderPathW(nullptr, buf, csidl, FALSE) ? buf : L"";
+}
+
+ComApartment::ComApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+ComApartment::~ComApartment() {
+  if (initialised_) CoUninitialize();
+}
+
 ShellTree::ShellTree(Container& parent, int rootCsidl, int id)
     : Control(parent, id, WC_TREEVIEWW,
               WS_VISIBLE | WS_TABSTOP | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
@@ -115,7 +133,7 @@ void ShellTree::LoadChildren(HTREEITEM item) {
         folder->EnumObjects(hwnd_, SHCONTF_FOLDERS, &list) == S_OK && list) {
       LPITEMIDLIST child = nullptr;
       while (list->Next(1, &child, nullptr) == S_OK) {
-        SFGAOF attrs = SFGAO_FOLDER | SFGAO_FILESYSSUBFOLDER | SFGAO_FILESYSTEM;
+        SFGAOF attrs = SFGAO_FOLDER | SFGAO_FILESYSTEM;
         LPCITEMIDLIST one = child;
         folder->GetAttributesOf(1, &one, &attrs);
         LPITEMIDLIST absolute = ILCombine(node->pidl, child);

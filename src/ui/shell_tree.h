@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <shtypes.h>
 
 #include <memory>
 #include <string>
@@ -14,6 +15,22 @@
 #include "ui/controls.h"
 
 namespace tandu::ui {
+
+// The shell's display name and file-system path of a special folder (CSIDL); "" when it has none.
+std::wstring SpecialFolderName(int csidl);
+std::wstring SpecialFolderPath(int csidl);
+
+// COM in a single-threaded apartment for one scope (left as it was when it was already there).
+class ComApartment {
+ public:
+  ComApartment();
+  ~ComApartment();
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+ private:
+  bool initialised_;
+};
 
 class ShellTree : public Control {
  public:

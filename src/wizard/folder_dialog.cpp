@@ -1,6 +1,6 @@
 #include "wizard/folder_dialog.h"
 
-#include <shlobj.h>
+#include <shlobj.h>  // CSIDL values
 
 #include <vector>
 
@@ -27,53 +27,21 @@ struct Place {
 };
 constexpr Place kPlaces[] = {{CSIDL_DESKTOPDIRECTORY}, {CSIDL_PERSONAL}, {CSIDL_DRIVES}, {CSIDL_PROGRAM_FILES}};
 
-std::wstring PlaceName(int csidl) {
-  LPITEMIDLIST pidl = nullptr;
-  std::wstring name;
-  if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, csidl, &pidl)) && pidl) {
-    SHFILEINFOW info{};
-    if (SHGetFileInfoW(reinterpret_cast<LPCWSTR>(pidl), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME)) {
-      name = info.szDisplayName;
-    }
-    CoTaskMemFree(pidl);
-  }
-  return name;
-}
-
-std::wstring PlacePath(int csidl) {
-  wchar_t buf[MAX_PATH] = L"";
-  if (csidl == CSIDL_DRIVES) return L"";
-  return SHGetSpecialFolderPathW(nullptr, buf, csidl, FALSE) ? buf : L"";
-}
-
-class ComScope {
- public:
-  ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-  ~ComScope() {
-    if (ok_) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  bool ok_;
-};
-
 class TFolderDialog : public ui::Form {
  public:
   TFolderDialog(bool AShowPlaces, const std::wstring& ACaption, const std::wstring& AOK, const std::wstring& ACancel,
                 const std::wstring& ACreate)
       : Form(ACaption, kMinWidth + (AShowPlaces ? kPlacesWidth + 4 : 0), kMinHeight - 24,
              ui::FormStyle{true, true, false, false}),
-        showPlaces_(AShowPlaces),
         Tree(Add<ui::ShellTree>(CSIDL_DRIVES, kFolderTree)),
         ButtonCreate(Add<ui::Button>(ACreate, ui::mrNone, kFolderCreate)),
         ButtonOK(Add<ui::Button>(AOK, ui::mrOk, kFolderOK)),
-        ButtonCancel(Add<ui::Button>(ACancel, ui::mrCancel, kFolderCancel)) {
+        ButtonCancel(Add<ui::Button>(ACancel, ui::mrCancel, kFolderCancel)),
+        showPlaces_(AShowPlaces) {
     if (showPlaces_) {
       int id = kFolderPlaces;
       for (const Place& place : kPlaces) {
-        ui::Button& b = Add<ui::Button>(PlaceName(place.csidl), ui::mrNone, id++);
+        ui::Button& b = Add<ui::Button>(ui::SpecialFolderName(place.csidl), ui::mrNone, id++);
         const int csidl = place.csidl;
         b.OnClick = [this, csidl] { GoToPlace(csidl); };
         places_.push_back(&b);
@@ -142,7 +110,7 @@ class TFolderDialog : public ui::Form {
   }
 
   void GoToPlace(int csidl) {
-    const std::wstring path = PlacePath(csidl);
+    const std::wstring path = csidl == CSIDL_DRIVES ? L"" : ui::SpecialFolderPath(csidl);
     if (path.empty()) {
       Tree.SelectFirst();
     } else {
@@ -170,7 +138,7 @@ std::wstring InitialFolder(const std::wstring& APath) {
 
 bool SelectFolder(std::wstring& APath, bool AShowPlaces, const std::wstring& ACaption, const std::wstring& AOK,
                   const std::wstring& ACancel, const std::wstring& ACreate, HWND AOwner) {
-  ComScope com;
+  ui::ComApartment com;
   TFolderDialog dialog(AShowPlaces, ACaption, AOK, ACancel, ACreate);
   const std::wstring initial = InitialFolder(APath);
   if (initial.empty()) {

@@ -1,5 +1,7 @@
 #include "wizard/install_pages.h"
 
+#include <cstddef>
+
 namespace tandu {
 
 namespace {
@@ -20,7 +22,7 @@ void AddInstallPage(TInstallPages& AList, TInstallPage APage) { AList.push_back(
 
 TInstallPage InstallPageAt(int APosition) {
   if (APosition < 0 || APosition >= static_cast<int>(InstallPages.size())) return ipWelcome;
-  return InstallPages[static_cast<size_t>(APosition)];
+  return InstallPages[static_cast<std::size_t>(APosition)];
 }
 
 int LastInstallPageIndex() { return static_cast<int>(InstallPages.size()) - 1; }
@@ -29,7 +31,7 @@ TInstallPage LastInstallPage() { return InstallPageAt(LastInstallPageIndex()); }
 
 bool FindInstallPageIndex(TInstallPage APage, int AOffset, int& AIndex) {
   int found = -1;
-  for (size_t i = 0; i < InstallPages.size(); ++i) {
+  for (std::size_t i = 0; i < InstallPages.size(); ++i) {
     if (InstallPages[i] == APage) {
       found = static_cast<int>(i);
       break;

@@ -3,6 +3,7 @@
 #include "app/client_launch.h"
 #include "app/folders.h"
 #include "app/install_worker.h"
+#include "app/finish_step.h"
 #include "app/run_modes.h"
 #include "engine/install_manifest.h"
 #include "i18n/language_dialog.h"
@@ -45,8 +46,8 @@ TFormMain::TFormMain()
       ButtonInstall(Add<ui::Button>(L"Install", ui::mrNone, kWizardButtonInstall)),
       ButtonFinish(Add<ui::Button>(L"Finish", ui::mrNone, kWizardButtonFinish)) {
   // Tab order: the page's controls, then < Prev, Next/Install/Finish, Cancel.
-  SetWindowPos(PC_Main.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowPos(ButtonPrev.Handle(), PC_Main.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(PC_Main.Control::Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(ButtonPrev.Handle(), PC_Main.Control::Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowPos(ButtonNext.Handle(), ButtonPrev.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowPos(ButtonInstall.Handle(), ButtonNext.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowPos(ButtonFinish.Handle(), ButtonInstall.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
