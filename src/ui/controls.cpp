@@ -72,7 +72,10 @@ void Control::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOWNA :
 bool Control::Visible() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
 void Control::SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
 bool Control::Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
-void Control::SetText(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str()); }
+void Control::SetText(const std::wstring& text) {
+  SetWindowTextW(hwnd_, text.c_str());
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().ForText(text)), TRUE);
+}
 std::wstring Control::Text() const { return WindowText(hwnd_); }
 void Control::Focus() { SetFocus(hwnd_); }
 
@@ -82,7 +85,7 @@ HBRUSH Control::OnCtlColor(HDC dc) {
   return SkinBrush(parent_.Background());
 }
 
-void Control::ApplyDpi() { SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().Normal()), TRUE); }
+void Control::ApplyDpi() { SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().ForText(Text())), TRUE); }
 
 // ---- Panel and PageControl -------------------------------------------------------------------
 
@@ -152,7 +155,7 @@ bool Button::OnNotify(NMHDR* hdr, LRESULT& result) {
   auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
   if (cd->dwDrawStage != CDDS_PREPAINT) return false;
   const Glyph* glyph = glyph_ ? &*glyph_ : nullptr;
-  SelectScope font(cd->hdc, Fonts().Normal());
+  SelectScope font(cd->hdc, Fonts().ForText(Text()));
   PaintButton(cd->hdc, cd->rc, Text(), FaceOf(hwnd_), glyph, Scale());
   result = CDRF_SKIPDEFAULT;
   return true;
@@ -179,7 +182,7 @@ bool CheckBox::OnNotify(NMHDR* hdr, LRESULT& result) {
   if (hdr->code != NM_CUSTOMDRAW) return false;
   auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
   if (cd->dwDrawStage != CDDS_PREPAINT) return false;
-  SelectScope font(cd->hdc, Fonts().Normal());
+  SelectScope font(cd->hdc, Fonts().ForText(Text()));
   ButtonFace face = FaceOf(hwnd_);
   face.isDefault = false;
   PaintCheckBox(cd->hdc, cd->rc, Text(), Checked(), face, Scale());
@@ -195,8 +198,8 @@ Label::Label(Container& parent, const std::wstring& text, int id)
 }
 
 HFONT Label::CurrentFont() const {
-  if (title_) return Fonts().Title();
-  return bold_ ? Fonts().Bold() : Fonts().Normal();
+  HFONT base = title_ ? Fonts().Title() : bold_ ? Fonts().Bold() : Fonts().Normal();
+  return Fonts().ForText(Text(), base);
 }
 
 SIZE Label::Measure(int wrapWidthPx) const {
@@ -253,7 +256,8 @@ void Label::SetTitle(bool title) {
 }
 
 void Label::SetText(const std::wstring& text) {
-  Control::SetText(text);
+  SetWindowTextW(hwnd_, text.c_str());
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentFont()), TRUE);
   Fit();
 }
 
@@ -495,6 +499,11 @@ Memo::Memo(Container& parent, int id)
 void Memo::AppendLine(const std::wstring& line) {
   int end = GetWindowTextLengthW(hwnd_);
   std::wstring text = (end > 0 ? L"\r\n" : L"") + line;
+  // A line in another script switches the whole log to a face that shows it.
+  HFONT current = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+  if (current == Fonts().Normal() && Fonts().ForText(line) != current) {
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().ForText(line)), TRUE);
+  }
   SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(end), end);
   SendMessageW(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }

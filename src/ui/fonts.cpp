@@ -48,7 +48,7 @@ bool FontCoversText(HDC dc, const std::wstring& text) {
     return false;
   }
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != L' ' && indices[i] == 0xFFFF) return false;
+    if (text[i] > L' ' && indices[i] == 0xFFFF) return false;  // spaces and line breaks need no glyph
   }
   return true;
 }
@@ -58,28 +58,32 @@ FontSet::FontSet(UINT dpi)
       bold_(MakeFont(SkinMetrics::kFontFace, dpi, FW_BOLD)),
       title_(MakeFont(SkinMetrics::kFontFace, dpi, FW_BOLD, SkinMetrics::kTitlePoints)) {}
 
-HFONT FontSet::Face(const std::wstring& face) {
-  Font& f = faces_[face];
-  if (!f) f = MakeFont(face.c_str(), dpi_, FW_NORMAL);
+HFONT FontSet::Face(const std::wstring& face, int weight, int points) {
+  Font& f = faces_[face + L"/" + std::to_wstring(weight) + L"/" + std::to_wstring(points)];
+  if (!f) f = MakeFont(face.c_str(), dpi_, weight, points);
   return f.Get();
 }
 
-HFONT FontSet::ForText(const std::wstring& text) {
+HFONT FontSet::ForText(const std::wstring& text) { return ForText(text, normal_.Get()); }
+
+HFONT FontSet::ForText(const std::wstring& text, HFONT base) {
+  const int weight = base == normal_.Get() ? FW_NORMAL : FW_BOLD;
+  const int points = base == title_.Get() ? SkinMetrics::kTitlePoints : SkinMetrics::kFontPoints;
   HDC dc = GetDC(nullptr);
   HFONT chosen = nullptr;
   {
-    SelectScope sel(dc, normal_.Get());
-    if (FontCoversText(dc, text)) chosen = normal_.Get();
+    SelectScope sel(dc, base);
+    if (FontCoversText(dc, text)) chosen = base;
   }
   for (const wchar_t* face : kFallbackFaces) {
     if (chosen) break;
     if (!FaceInstalled(dc, face)) continue;
-    HFONT candidate = Face(face);
+    HFONT candidate = Face(face, weight, points);
     SelectScope sel(dc, candidate);
     if (FontCoversText(dc, text)) chosen = candidate;
   }
   ReleaseDC(nullptr, dc);
-  return chosen ? chosen : normal_.Get();
+  return chosen ? chosen : base;
 }
 
 }  // namespace tandu::ui

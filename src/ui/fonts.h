@@ -27,22 +27,26 @@ class FontSet {
   // when it does, else the first installed fallback face that does; the normal font when none
   // does. Owned by this set.
   HFONT ForText(const std::wstring& text);
+  // The same for the given base font of this set (Normal, Bold or Title): the base itself when it
+  // shows the text, else a fallback face of the same size and weight.
+  HFONT ForText(const std::wstring& text, HFONT base);
 
  private:
-  HFONT Face(const std::wstring& face);
+  HFONT Face(const std::wstring& face, int weight, int points);
 
   UINT dpi_;
   Font normal_;
   Font bold_;
   Font title_;
-  std::map<std::wstring, Font> faces_;
+  std::map<std::wstring, Font> faces_;  // by face, weight and size
 };
 
 // The height of the skin's font at a DPI (negative: character height).
 int SkinFontHeight(UINT dpi);
 int SkinFontHeight(UINT dpi, int points);
 
-// True when font (selected into dc) has a glyph for every character of text but spaces.
+// True when font (selected into dc) has a glyph for every character of text but spaces and
+// control characters (line breaks).
 bool FontCoversText(HDC dc, const std::wstring& text);
 
 }  // namespace tandu::ui

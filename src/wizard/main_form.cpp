@@ -254,14 +254,11 @@ bool TFormMain::SetActivePage(ui::Panel& AActivePage) {
     for (int i = 0; i < PC_Main.PageCount(); ++i) {
       if (&PC_Main.Page(i) == &AActivePage) PC_Main.SetActivePage(i);
     }
-    // The keyboard starts on the page's first control that takes it, else on the shown button.
-    HWND first = GetNextDlgTabItem(Handle(), nullptr, FALSE);
-    HWND inPage = GetNextDlgTabItem(AActivePage.Control::Handle(), nullptr, FALSE);
-    if (inPage && IsChild(AActivePage.Control::Handle(), inPage)) {
-      SetFocus(inPage);
-    } else if (DefaultButton() && DefaultButton()->Enabled()) {
+    // The keyboard starts on the button that moves on (Enter walks through the wizard); Tab
+    // reaches the page's controls.
+    if (DefaultButton() && DefaultButton()->Enabled()) {
       DefaultButton()->Focus();
-    } else if (first) {
+    } else if (HWND first = GetNextDlgTabItem(AActivePage.Control::Handle(), nullptr, FALSE)) {
       SetFocus(first);
     }
     return true;
