@@ -62,7 +62,9 @@ long RunningSetup::ExitCode(DWORD timeoutMs) const {
   return static_cast<long>(code);
 }
 
-HWND WaitForLanguageDialog(const RunningSetup& setup) { return WaitForTopWithControl(setup, kLangList, 20000); }
+HWND WaitForLanguageDialog(const RunningSetup& setup, DWORD timeoutMs) {
+  return WaitForTopWithControl(setup, kLangList, timeoutMs);
+}
 
 void ChooseLanguage(HWND dialog, TLang lang) {
   SendMessageW(drv::FindControl(dialog, kLangList), CB_SETCURSEL, lang, 0);

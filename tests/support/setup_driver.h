@@ -28,8 +28,8 @@ class RunningSetup {
   bool started_ = false;
 };
 
-// The language dialog of the setup, or null when it did not show within 20 s.
-HWND WaitForLanguageDialog(const RunningSetup& setup);
+// The language dialog of the setup, or null when it did not show within timeoutMs.
+HWND WaitForLanguageDialog(const RunningSetup& setup, DWORD timeoutMs = 20000);
 // Selects the language in the dialog and confirms it.
 void ChooseLanguage(HWND dialog, TLang lang);
 // The wizard's main window, or null when it did not show within timeoutMs.

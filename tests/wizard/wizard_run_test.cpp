@@ -12,6 +12,7 @@
 #include "sysutil/file_paths.h"
 #include "sysutil/processes.h"
 #include "sysutil/registry.h"
+#include "sysutil/system_paths.h"
 #include "test_support.h"
 #include "ui_driver.h"
 #include "wizard/message_dialog.h"
@@ -103,6 +104,10 @@ TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   EXPECT_FALSE(drv::IsEnabled(Control(wizard, kWizardButtonCancel)));
   EXPECT_FALSE(drv::IsEnabled(Control(wizard, kWizardButtonPrev)));
   EXPECT_FALSE(test::Shows(wizard, kProgressDownloadBar));
+  // Closing while the installation runs: no question, the window stays.
+  PostMessageW(wizard, WM_CLOSE, 0, 0);
+  EXPECT_EQ(nullptr, test::WaitForMessageDialog(setup, 1000));
+  EXPECT_TRUE(IsWindowVisible(wizard) || setup.ExitCode(0) == 0);
   drv::Click(Control(wizard, kProgressDetails));
   EXPECT_TRUE(test::Shows(wizard, kProgressMemo));
   EXPECT_FALSE(drv::IsEnabled(Control(wizard, kProgressDetails)));
@@ -118,6 +123,88 @@ TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   EXPECT_TRUE(test::FileExists(InstallDir + L"Tandu.exe"));
   EXPECT_TRUE(test::FileExists(SMProgramsDir + L"Tandu\\Tandu.lnk"));
   EXPECT_EQ(L"\"" + InstallDir + L"Tandu.exe\" -startup", ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"));
+}
+
+TEST_F(Wizard, UpdateSkipsTheLocationPageAndInstallsIntoTheRecordedFolder) {
+  const std::wstring earlier = L"C:\\TanduEarlier\\Tandu\\";
+  ASSERT_TRUE(ForceDirectories(earlier));
+  ASSERT_TRUE(test::CreateRegKey(HKEY_LOCAL_MACHINE, kProductKey));
+  ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Dir", ExcludeTrailingDelimiter(earlier)));
+  RunningSetup setup;
+  HWND wizard = StartWizard(setup, lEnglish);
+  ASSERT_NE(nullptr, wizard);
+  EXPECT_TRUE(test::Shows(wizard, kWizardButtonNext));
+  drv::Click(Control(wizard, kWizardButtonNext));
+  EXPECT_TRUE(test::WaitUntilShows(wizard, kProgressInstallBar, 10000));
+  EXPECT_FALSE(test::Shows(wizard, kLocationEdit));
+  EXPECT_EQ(0, setup.ExitCode(180000));
+  const std::string starts = ClientStarts(earlier, 30000);
+  EXPECT_NE(std::string::npos, starts.find("-update")) << starts;
+  EXPECT_EQ(std::string::npos, starts.find("-lng")) << "an update carries no language: " << starts;
+  EXPECT_TRUE(test::FileExists(earlier + L"Tandu.exe"));
+  EXPECT_FALSE(test::FileExists(InstallDir + L"Tandu.exe"));
+  CloseApplication(L"fMain", L"Tandu.exe");
+  test::RemoveTree(L"C:\\TanduEarlier");
+}
+
+TEST_F(Wizard, CancelOnTheWelcomePageAsksFirst) {
+  RunningSetup setup;
+  HWND wizard = StartWizard(setup, lEnglish);
+  ASSERT_NE(nullptr, wizard);
+  // No keeps the wizard.
+  drv::Click(Control(wizard, kWizardButtonCancel));
+  HWND question = test::WaitForMessageDialog(setup);
+  ASSERT_NE(nullptr, question);
+  EXPECT_EQ(L"Are You sure You want to cancel the installation?", drv::Text(drv::FindControl(question, kMessageText)));
+  drv::Click(drv::FindControl(question, kMessageButtonNo));
+  ASSERT_TRUE(drv::WaitForWindowGone(question));
+  EXPECT_EQ(-1, setup.ExitCode(500));
+  EXPECT_TRUE(IsWindowVisible(wizard));
+  // Yes closes it, and nothing was installed.
+  PostMessageW(wizard, WM_CLOSE, 0, 0);
+  question = test::WaitForMessageDialog(setup);
+  ASSERT_NE(nullptr, question);
+  drv::Click(drv::FindControl(question, kMessageButtonYes));
+  EXPECT_EQ(0, setup.ExitCode());
+  EXPECT_FALSE(test::FileExists(InstallDir + L"Tandu.exe"));
+  EXPECT_EQ(L"", ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Dir"));
+}
+
+TEST_F(Wizard, TheWholeInstallationWithTheKeyboardAlone) {
+  RunningSetup setup;
+  HWND dialog = test::WaitForLanguageDialog(setup);
+  ASSERT_NE(nullptr, dialog);
+  drv::PressKeys(dialog, {VK_RETURN});  // the proposed language
+  HWND wizard = test::WaitForWizard(setup);
+  ASSERT_NE(nullptr, wizard);
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kWelcomeTitle));
+  EXPECT_EQ(Control(wizard, kWizardButtonNext), drv::FocusedControl(wizard));
+  drv::PressKeys(wizard, {VK_RETURN});
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
+  EXPECT_EQ(Control(wizard, kWizardButtonInstall), drv::FocusedControl(wizard));
+  // The folder button is reached with Tab from the page's start; the dialog opens with Space and
+  // closes with Escape.
+  ASSERT_TRUE(drv::WaitUntil([&] {
+    if (drv::FocusedControl(wizard) == Control(wizard, kLocationBrowse)) return true;
+    drv::PressKeys(wizard, {VK_TAB});
+    return false;
+  }, 5000));
+  drv::PressKeys(wizard, {VK_SPACE});
+  HWND folders = test::WaitForFolderDialog(setup);
+  ASSERT_NE(nullptr, folders);
+  EXPECT_EQ(drv::FindControl(folders, kFolderTree), drv::FocusedControl(folders));
+  drv::PressKeys(folders, {VK_ESCAPE});
+  ASSERT_TRUE(drv::WaitForWindowGone(folders));
+  drv::PressKeys(wizard, {VK_TAB}, {VK_SHIFT});
+  ASSERT_TRUE(drv::WaitUntil([&] {
+    if (drv::FocusedControl(wizard) == Control(wizard, kWizardButtonInstall)) return true;
+    drv::PressKeys(wizard, {VK_TAB});
+    return false;
+  }, 5000));
+  drv::PressKeys(wizard, {VK_RETURN});
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kProgressInstallBar, 10000));
+  EXPECT_EQ(0, setup.ExitCode(180000));
+  EXPECT_NE(std::string::npos, ClientStarts(InstallDir, 30000).find("-install"));
 }
 
 // Every page, the folder dialog and the cancel question in five languages, each written by the
