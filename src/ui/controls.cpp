@@ -37,6 +37,27 @@ std::wstring WindowText(HWND wnd) {
   return text;
 }
 
+// The text fields' border: one line in the border colour, the accent colour while focused.
+LRESULT CALLBACK FramedTextProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_NCPAINT) {
+    LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
+    HDC dc = GetWindowDC(wnd);
+    RECT rc;
+    GetWindowRect(wnd, &rc);
+    OffsetRect(&rc, -rc.left, -rc.top);
+    PaintFrame(dc, rc, GetFocus() == wnd ? Skin().accent : Skin().border);
+    ReleaseDC(wnd, dc);
+    return r;
+  }
+  if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
+    LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
+    SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return r;
+  }
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(wnd, FramedTextProc, kSkinSubclassId);
+  return DefSubclassProc(wnd, msg, wp, lp);
+}
+
 }  // namespace
 
 // ---- Control ---------------------------------------------------------------------------------
@@ -450,7 +471,7 @@ LRESULT CALLBACK ProgressBar::PaintProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp
 
 Edit::Edit(Container& parent, bool readOnly, int id)
     : Control(parent, id, WC_EDITW, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0)) {
-  SetWindowSubclass(hwnd_, FrameProc, kSkinSubclassId, 0);
+  SetWindowSubclass(hwnd_, FramedTextProc, kSkinSubclassId, 0);
 }
 
 void Edit::SetMaxLength(int characters) { SendMessageW(hwnd_, EM_SETLIMITTEXT, static_cast<WPARAM>(characters), 0); }
@@ -467,32 +488,12 @@ HBRUSH Edit::OnCtlColor(HDC dc) {
   return SkinBrush(Skin().window);
 }
 
-LRESULT CALLBACK Edit::FrameProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
-  if (msg == WM_NCPAINT) {
-    LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
-    HDC dc = GetWindowDC(wnd);
-    RECT rc;
-    GetWindowRect(wnd, &rc);
-    OffsetRect(&rc, -rc.left, -rc.top);
-    PaintFrame(dc, rc, GetFocus() == wnd ? Skin().accent : Skin().border);
-    ReleaseDC(wnd, dc);
-    return r;
-  }
-  if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
-    LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
-    SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    return r;
-  }
-  if (msg == WM_NCDESTROY) RemoveWindowSubclass(wnd, FrameProc, kSkinSubclassId);
-  return DefSubclassProc(wnd, msg, wp, lp);
-}
-
 // ---- Memo ------------------------------------------------------------------------------------
 
 Memo::Memo(Container& parent, int id)
     : Control(parent, id, WC_EDITW,
               WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL) {
-  SetWindowSubclass(hwnd_, FrameProc, kSkinSubclassId, 0);
+  SetWindowSubclass(hwnd_, FramedTextProc, kSkinSubclassId, 0);
   SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);  // every line is kept
 }
 
@@ -514,21 +515,6 @@ HBRUSH Memo::OnCtlColor(HDC dc) {
   SetBkColor(dc, Skin().window);
   ::SetTextColor(dc, Skin().text);
   return SkinBrush(Skin().window);
-}
-
-LRESULT CALLBACK Memo::FrameProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
-  if (msg == WM_NCPAINT) {
-    LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
-    HDC dc = GetWindowDC(wnd);
-    RECT rc;
-    GetWindowRect(wnd, &rc);
-    OffsetRect(&rc, -rc.left, -rc.top);
-    PaintFrame(dc, rc, Skin().border);
-    ReleaseDC(wnd, dc);
-    return r;
-  }
-  if (msg == WM_NCDESTROY) RemoveWindowSubclass(wnd, FrameProc, kSkinSubclassId);
-  return DefSubclassProc(wnd, msg, wp, lp);
 }
 
 // ---- Image and Bevel -------------------------------------------------------------------------

@@ -231,9 +231,6 @@ class Edit : public Control {
  protected:
   bool OnCommand(WORD code) override;
   HBRUSH OnCtlColor(HDC dc) override;
-
- private:
-  static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 };
 
 // Read-only multi-line text with a vertical scroll bar.
@@ -245,9 +242,6 @@ class Memo : public Control {
 
  protected:
   HBRUSH OnCtlColor(HDC dc) override;
-
- private:
-  static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 };
 
 // A picture drawn in code at the control's pixel size: a glyph, or any painter.
