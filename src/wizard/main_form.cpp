@@ -5,6 +5,7 @@
 #include "app/install_worker.h"
 #include "app/finish_step.h"
 #include "app/run_modes.h"
+#include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
 #include "i18n/language_dialog.h"
 #include "i18n/language_selection.h"
@@ -298,7 +299,11 @@ bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AFor
                                          {mbYes, mbCancel}, mbYes, -1, 75, t.Common.OK, t.Common.Cancel,
                                          t.Common.retry, t.Common.NO, true, true, nullptr, 0, false, false, L"", L"",
                                          true);
-        if (answer != mrYes) ExitProcess(0);
+        if (answer != mrYes) {
+          // At once, as asked; the setup's empty temporary folder goes first.
+          DeleteDirTreeOrSchedule(TempDir, true);
+          ExitProcess(0);
+        }
       }
       return result;
     }
@@ -313,8 +318,12 @@ bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AFor
       FormDefProgress->PB_Install.SetPosition(0);
       FormDefProgress->PB_Install.SetRange(0, InstallActions.Count());
       bool doNotRestartExplorer = false;
-      RunInstallWorker(false, FormDefProgress, Handle(), nullptr, nullptr, SilentMode, false, nullptr,
-                       doNotRestartExplorer);
+      if (!RunInstallWorker(false, FormDefProgress, Handle(), nullptr, nullptr, SilentMode, false, nullptr,
+                            doNotRestartExplorer)) {
+        // No worker will ever move the wizard on: the user can close it.
+        AllowClosing = true;
+        ButtonCancel.SetEnabled(true);
+      }
       return result;
     }
     default:
