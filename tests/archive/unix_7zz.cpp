@@ -1,0 +1,36 @@
+#include "unix_7zz.h"
+
+#include "test_support.h"
+
+#include <windows.h>
+
+namespace tandu::test {
+
+std::string UnixPath(const std::wstring& windowsPath) {
+  using UnixFileName = char*(CDECL*)(const wchar_t*);
+  const auto convert = reinterpret_cast<UnixFileName>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!convert) return {};
+  char* path = convert(windowsPath.c_str());
+  if (!path) return {};
+  std::string result = path;
+  ::HeapFree(::GetProcessHeap(), 0, path);
+  return result;
+}
+
+std::string ShellQuoted(const std::wstring& windowsPath) { return "'" + UnixPath(windowsPath) + "'"; }
+
+int Run7zz(const std::string& arguments, std::string& output) {
+  ScratchDir dir(L"tandu-7zz");
+  const std::wstring log = dir / L"7zz.txt";
+  const std::wstring status = dir / L"status.txt";
+  // Wine does not hand a Unix program's exit code back: the script writes it down.
+  const std::string script = "LC_ALL=C.UTF-8 7zz " + arguments + " </dev/null >" + ShellQuoted(log) +
+                             " 2>&1; echo $? >" + ShellQuoted(status);
+  if (RunProcess(L"Z:\\bin\\sh -c \"" + Widen(script) + L"\"", 120000) != 0) return -1;
+  output = ReadFileBytes(log);
+  const std::string code = ReadFileBytes(status);
+  return code.empty() ? -1 : std::stoi(code);
+}
+
+}  // namespace tandu::test
