@@ -72,7 +72,7 @@ class TMyStreamReader final : public sevenzip::ComObject<sevenzip::IInStream, se
   HRESULT ReadVolumes(void* data, UINT32 size, UINT32* processedSize);
   // Volume k's file name from the naming rules (k >= 1).
   std::wstring VolumeName(int Index) const;
-  // The name beside the first volume that ends the run of existing numbered files, or empty.
+  // The highest numbered file of the set beside the first volume, or empty.
   std::wstring DerivedLastVolumeName() const;
   // The candidate names a later volume of this set: its number, else 0.
   int VolumeNumberInSet(const std::wstring& candidate) const;

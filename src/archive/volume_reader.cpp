@@ -40,24 +40,30 @@ std::wstring TMyStreamReader::VolumeName(int Index) const {
 }
 
 bool TMyStreamReader::NamesVolumeSet() const {
-  if ((FSevenZip && FSevenZip->IsSFX()) || ExtensionNumber(arcName) == 1) return WideFileExists(VolumeName(2));
-  return false;
+  if (!(FSevenZip && FSevenZip->IsSFX()) && ExtensionNumber(arcName) != 1) return false;
+  return VolumeNumberInSet(DerivedLastVolumeName()) >= 2;
 }
 
 std::wstring TMyStreamReader::DerivedLastVolumeName() const {
-  int last = 0;
-  if (FSevenZip && FSevenZip->IsSFX()) {
-    // The executable's own name carries no number: the run starts at volume 2.
-    if (!WideFileExists(VolumeName(2))) return {};
-    last = 2;
-    while (WideFileExists(VolumeName(last + 1))) ++last;
-    return VolumeName(last);
+  // The highest numbered file of the set beside the first volume: a missing volume in the
+  // middle does not hide the ones after it (they are all measured up front).
+  const bool sfx = FSevenZip && FSevenZip->IsSFX();
+  if (!sfx && ExtensionNumber(arcName) < 0) return {};
+  const std::wstring pattern = (sfx ? arcName : WideChangeFileExt(arcName, L"")) + L".*";
+  const std::wstring folder = WideExtractFilePath(arcName);
+  int last = sfx ? 0 : ExtensionNumber(arcName);
+  WIN32_FIND_DATAW data;
+  HANDLE search = ::FindFirstFileW(pattern.c_str(), &data);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      const int number = VolumeNumberInSet(folder + data.cFileName);
+      if (number > last) last = number;
+    } while (::FindNextFileW(search, &data));
+    ::FindClose(search);
   }
-  last = ExtensionNumber(arcName);
-  if (last < 0) return {};
-  auto name = [this](int k) { return WideChangeFileExt(arcName, L"." + PaddedVolumeNumber(k)); };
-  while (WideFileExists(name(last + 1))) ++last;
-  return name(last);
+  if (last < 1 || (sfx && last < 2)) return {};
+  return last == 1 ? arcName : VolumeName(last);
 }
 
 int TMyStreamReader::VolumeNumberInSet(const std::wstring& candidate) const {

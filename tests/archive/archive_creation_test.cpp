@@ -87,7 +87,8 @@ TEST_F(CreationTest, ArchivesWeWriteAreReadBy7zzByteForByte) {
     const char* solid;
   } cases[] = {
       {"non-solid LZMA2", TCompressType::LZMA, TCompressStrength::MAXIMUM, 0, 0, "Method = LZMA2:", "Solid = -"},
-      {"solid, ultra, d=24", TCompressType::LZMA, TCompressStrength::ULTRA, AddSolid, 24, "Method = LZMA2:24",
+      // A dictionary below the data's size, which the library would shrink a larger one to.
+      {"solid, ultra, d=20", TCompressType::LZMA, TCompressStrength::ULTRA, AddSolid, 20, "Method = LZMA2:20",
        "Solid = +"},
       {"PPMd", TCompressType::PPMD, TCompressStrength::NORMAL, 0, 0, "Method = PPMD:o10", ""},
   };
@@ -126,6 +127,7 @@ TEST_F(CreationTest, VolumeSetWeWriteIsReadBy7zzAndByUs) {
   auto reader = MakeComponent(dir / L"split.7z.001", messages);
   reader->SetExtrBaseDir(dir / L"ours");
   ASSERT_EQ(kItemCount, reader->List());
+  reader->Files().Clear();
   EXPECT_EQ(0, reader->Extract());
   for (const wchar_t* file : kTreeFiles)
     EXPECT_EQ(ReadFileBytes(TreeFile(file)), ReadFileBytes(dir / (std::wstring(L"ours\\") + file))) << Narrow(file);
@@ -299,11 +301,12 @@ TEST_F(CreationTest, NothingToAddKeepsAnExistingArchive) {
 TEST_F(CreationTest, FilesAreReadFromTheirStartAfterASelfExtractingArchiveWasRead) {
   auto zip = Writer(L"after-sfx.7z");
   ASSERT_TRUE(zip->SFXCheck(Fixture(L"sfx_window.exe")));
+  zip->SetAddRootDir(Fixture(L"tree"));
   zip->Files().AddString(TreeFile(kBigFile));
   ASSERT_EQ(0, zip->Add());
   std::string output;
   ASSERT_EQ(0, Run7zz("x -y -o" + ShellQuoted(dir / L"x") + " " + ShellQuoted(dir / L"after-sfx.7z"), output));
-  EXPECT_EQ(ReadFileBytes(TreeFile(kBigFile)), ReadFileBytes(dir / L"x\\app.dat"));
+  EXPECT_EQ(ReadFileBytes(TreeFile(kBigFile)), ReadFileBytes(dir / L"x\\bin\\app.dat"));
 }
 
 TEST_F(CreationTest, ConvertsToASelfExtractingExecutableAndBack) {

@@ -31,7 +31,7 @@ TEST_F(ToolCreateTest, AddsSplitsAndConvertsArchivesThat7zzReads) {
   const std::wstring root = L" --root " + Quoted(Fixture(L"tree"));
   ASSERT_EQ(0, Run(L"add " + Quoted(dir / L"a.7z") + L" -r --solid --level 9" + root + L" " + tree)) << err;
   EXPECT_NE(std::string::npos, err.find("Adding ")) << err;
-  EXPECT_EQ(Narrow(dir / L"a.7z") + "\r\n", out);
+  EXPECT_EQ(Narrow(dir / L"a.7z") + "\n", out);
   std::string listing;
   ASSERT_EQ(0, Run7zz("l -slt " + ShellQuoted(dir / L"a.7z"), listing)) << listing;
   EXPECT_NE(std::string::npos, listing.find("Solid = +")) << listing;

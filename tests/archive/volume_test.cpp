@@ -48,6 +48,7 @@ class VolumeTest : public ::testing::Test {
 TEST_F(VolumeTest, SetWrittenBy7zzIsListedAndExtractedAcrossBoundaries) {
   auto zip = Component();
   ASSERT_EQ(kItemCount, zip->List());
+  zip->Files().Clear();
   EXPECT_EQ(0, zip->Extract());
   for (const wchar_t* file : kTreeFiles)
     EXPECT_EQ(ReadFileBytes(TreeFile(file)), ReadFileBytes(dir / (std::wstring(L"out\\") + file))) << Narrow(file);
