@@ -15,21 +15,22 @@ set(TANDU_PAYLOAD_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "")
 # The packer and the checker are Windows programs of the x86-64 build, run under Wine. The
 # 32-bit build cannot run its own: it takes those of the x86-64 build in TANDU_HOST_TOOLS_DIR
 # (scripts/build and scripts/test build that first); without them it packs with 7zz, unchecked.
+# Cache entries, so payloads added from other folders (tests) see them too.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(TANDU_PAYLOAD_PACKER $<TARGET_FILE:tandu-archive>)
-  set(TANDU_PAYLOAD_CHECKER $<TARGET_FILE:tandu-payload-check>)
-  set(TANDU_PAYLOAD_TOOL_DEPENDS tandu-archive tandu-payload-check)
+  set(TANDU_PAYLOAD_PACKER $<TARGET_FILE:tandu-archive> CACHE INTERNAL "")
+  set(TANDU_PAYLOAD_CHECKER $<TARGET_FILE:tandu-payload-check> CACHE INTERNAL "")
+  set(TANDU_PAYLOAD_TOOL_DEPENDS tandu-archive tandu-payload-check CACHE INTERNAL "")
 else()
   set(TANDU_HOST_TOOLS_DIR ${CMAKE_SOURCE_DIR}/build/x64 CACHE PATH
       "x86-64 build whose tandu-archive packs and whose tandu-payload-check checks this build's payload")
-  set(TANDU_PAYLOAD_PACKER ${TANDU_HOST_TOOLS_DIR}/src/archive/tool/tandu-archive.exe)
-  set(TANDU_PAYLOAD_CHECKER ${TANDU_HOST_TOOLS_DIR}/src/engine/tool/tandu-payload-check.exe)
-  set(TANDU_PAYLOAD_TOOL_DEPENDS ${TANDU_PAYLOAD_PACKER} ${TANDU_PAYLOAD_CHECKER})
+  set(TANDU_PAYLOAD_PACKER ${TANDU_HOST_TOOLS_DIR}/src/archive/tool/tandu-archive.exe CACHE INTERNAL "")
+  set(TANDU_PAYLOAD_CHECKER ${TANDU_HOST_TOOLS_DIR}/src/engine/tool/tandu-payload-check.exe CACHE INTERNAL "")
+  set(TANDU_PAYLOAD_TOOL_DEPENDS ${TANDU_PAYLOAD_PACKER} ${TANDU_PAYLOAD_CHECKER} CACHE INTERNAL "")
   if(NOT EXISTS ${TANDU_PAYLOAD_PACKER} OR NOT EXISTS ${TANDU_PAYLOAD_CHECKER})
     message(WARNING "No x86-64 tools in ${TANDU_HOST_TOOLS_DIR}: the payload is packed with 7zz and not checked")
-    set(TANDU_PAYLOAD_PACKER "")
-    set(TANDU_PAYLOAD_CHECKER "")
-    set(TANDU_PAYLOAD_TOOL_DEPENDS "")
+    set(TANDU_PAYLOAD_PACKER "" CACHE INTERNAL "")
+    set(TANDU_PAYLOAD_CHECKER "" CACHE INTERNAL "")
+    set(TANDU_PAYLOAD_TOOL_DEPENDS "" CACHE INTERNAL "")
   endif()
 endif()
 
