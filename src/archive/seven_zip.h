@@ -117,7 +117,8 @@ class TSevenZipEx {
   int64_t SFXOffset() const { return FSFXOffset; }
   const std::wstring& Password() const { return FPassword; }
   void SetPassword(const std::wstring& password) { FPassword = password; }
-  HWND Handle() const { return FHandle; }  // owner of the volume dialogs
+  // Owner of the volume dialogs; without one, a missing volume is not asked for.
+  HWND Handle() const { return FHandle; }
   void SetHandle(HWND handle) { FHandle = handle; }
   const std::wstring& SevenZipComment() const { return FComment; }
   void SetSevenZipComment(const std::wstring& comment) { FComment = comment; }

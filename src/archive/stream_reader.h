@@ -57,8 +57,8 @@ class TMyStreamReader final : public sevenzip::ComObject<sevenzip::IInStream, se
   // Finds the highest volume number of the set (derived from the names beside the first
   // volume, else asked for with the "Select last volume" dialog) and opens that volume.
   bool OpenLastVolume();
-  // The system's open-file dialog for one existing file of Name's set; Name receives the
-  // choice. False when cancelled.
+  // The system's open-file dialog, owned by the component's Handle, for one existing file of
+  // Name's set; Name receives the choice. False when cancelled, and without an owner window.
   bool BrowseForFile(const wchar_t* Title, std::wstring& Name);
 
   bool Multivolume() const { return FMultivolume; }
@@ -93,6 +93,7 @@ class TMyStreamReader final : public sevenzip::ComObject<sevenzip::IInStream, se
   bool FMultivolume = false;
   int FLastVolume = 1;       // volumes in the set
   bool FSetBroken = false;   // a volume was given up while the set was measured
+  bool FVolumesSought = false;  // further volumes were looked for after a read beyond the end
 };
 
 }  // namespace tandu

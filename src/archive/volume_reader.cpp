@@ -120,6 +120,9 @@ bool TMyStreamReader::OpenLastVolume() {
 }
 
 bool TMyStreamReader::BrowseForFile(const wchar_t* Title, std::wstring& Name) {
+  // Without an owner window (an install worker, a console tool) nobody is there to answer:
+  // the request counts as cancelled.
+  if (!FSevenZip || !FSevenZip->Handle()) return false;
   try {
     const std::wstring folder = WideExtractFilePath(Name);
     const std::wstring base = WideChangeFileExt(WideExtractFileName(Name), L"");

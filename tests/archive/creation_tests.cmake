@@ -21,7 +21,7 @@ add_custom_command(TARGET archive_creation_test POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TANDU_7ZIP_DIR}/win/${TANDU_ARCH}/7z.dll ${fx}/7z.dll)
 
 tandu_add_test(archive_tool_create_test
-  SOURCES tool_create_test.cpp archive_fixture.cpp unix_7zz.cpp
+  SOURCES tool_create_test.cpp tool_runner.cpp archive_fixture.cpp unix_7zz.cpp
   LIBS tandu_archive
   DEPENDS archive_fixtures archive_creation_fixtures tandu-archive)
 target_compile_definitions(archive_tool_create_test PRIVATE TANDU_TOOL_DIR=L"${tool_dir}/")

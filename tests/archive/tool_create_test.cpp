@@ -2,6 +2,7 @@
 // messages and exit codes.
 #include "archive_fixture.h"
 #include "test_support.h"
+#include "tool_runner.h"
 #include "unix_7zz.h"
 
 #include <gtest/gtest.h>
@@ -9,22 +10,7 @@
 namespace tandu::test {
 namespace {
 
-class ToolCreateTest : public ::testing::Test {
- protected:
-  int Run(const std::wstring& args) {
-    const std::wstring tool = ExeDir() + TANDU_TOOL_DIR L"tandu-archive.exe";
-    const std::wstring command = L"cmd /c \"\"" + tool + L"\" " + args + L" >\"" + (dir / L"stdout.txt") + L"\" 2>\"" +
-                                 (dir / L"stderr.txt") + L"\"\"";
-    const int code = RunProcess(command);
-    out = ReadFileBytes(dir / L"stdout.txt");
-    err = ReadFileBytes(dir / L"stderr.txt");
-    return code;
-  }
-  static std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
-
-  ScratchDir dir{L"tandu-tool-create"};
-  std::string out, err;
-};
+using ToolCreateTest = ToolRunner;
 
 TEST_F(ToolCreateTest, AddsSplitsAndConvertsArchivesThat7zzReads) {
   const std::wstring tree = Quoted(Fixture(L"tree\\*.*"));

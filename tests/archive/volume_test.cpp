@@ -141,6 +141,13 @@ class DialogCanceller {
 TEST_F(VolumeTest, MissingVolumeWithoutHandlerShowsTheSelectVolumeDialog) {
   ASSERT_TRUE(::DeleteFileW(SetVolume(dir.Path(), 3).c_str()));
   auto zip = Component();
+  {
+    SCOPED_TRACE("no window to own the dialog: not asked");
+    DialogCanceller canceller(L"Select volume");
+    EXPECT_EQ(-1, zip->List());
+    EXPECT_FALSE(canceller.Seen());
+  }
+  zip->SetHandle(::GetDesktopWindow());
   DialogCanceller canceller(L"Select volume");
   EXPECT_EQ(-1, zip->List());
   EXPECT_TRUE(canceller.Seen());
