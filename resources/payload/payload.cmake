@@ -165,7 +165,8 @@ function(tandu_add_payload name)
   add_custom_command(OUTPUT ${archive}
     COMMAND ${CMAKE_COMMAND} -DLIST=${dir}/staging-list.txt -DSTAGING=${staging} -DARCHIVE=${archive}
             -DSEVENZIP=${TANDU_7ZZ} "-DARGS=${TANDU_PAYLOAD_PACK_ARGS}"
-            -DWINE_RUN=${CMAKE_BINARY_DIR}/wine-run -DWINE_PREFIX=${CMAKE_BINARY_DIR}/wineprefix-tools -DPACKER=${TANDU_PAYLOAD_PACKER}
+            -DWINE_RUN=${CMAKE_BINARY_DIR}/wine-run -DWINE_PREFIX=${CMAKE_BINARY_DIR}/wineprefix-tools
+            -DPACKER=${TANDU_PAYLOAD_PACKER}
             -DCHECKER=${TANDU_PAYLOAD_CHECKER} -P ${pack_script}
     DEPENDS ${item_files} ${target_deps} ${dir}/staging-list.txt ${pack_script} ${TANDU_PAYLOAD_TOOL_DEPENDS}
     COMMENT "Packing ${name}" VERBATIM)

@@ -198,7 +198,8 @@ TEST(VolumeWriter, VolumeNamesAndBoundaries) {
       ::DeleteFileW((dir / c.names[k]).c_str());
     }
     EXPECT_EQ(written, joined);
-    EXPECT_FALSE(FileExists(dir / (c.sfx ? L"a.exe." : L"a.7z.") + PaddedVolumeNumber(static_cast<int>(c.names.size()) + 1)));
+    const int next = static_cast<int>(c.names.size()) + 1;
+    EXPECT_FALSE(FileExists(dir / (c.sfx ? L"a.exe." : L"a.7z.") + PaddedVolumeNumber(next)));
     EXPECT_EQ(0, lastError);
   }
 }

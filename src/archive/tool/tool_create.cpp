@@ -102,7 +102,8 @@ bool ParseCreationArguments(int argc, wchar_t** argv, CreationArguments& args, s
       error = L"missing value after " + arg;
       return false;
     }
-    const bool forAdd = arg == L"-r" || arg == L"--solid" || arg == L"--encrypt-names" || (takesValue && arg != L"--lib");
+    const bool forAdd =
+        arg == L"-r" || arg == L"--solid" || arg == L"--encrypt-names" || (takesValue && arg != L"--lib");
     if (forAdd && args.command != L"add") {
       error = arg + L" belongs to add";
       return false;
@@ -181,7 +182,8 @@ int AddArchive(TSevenZipEx& zip, const CreationArguments& args) {
       return 1;
     }
     if (zip.VolumeSize() != args.volumeSize)
-      Err(L"volume size raised to " + std::to_wstring(zip.VolumeSize()) + L" bytes, so the first volume holds the stub\n");
+      Err(L"volume size raised to " + std::to_wstring(zip.VolumeSize()) +
+          L" bytes, so the first volume holds the stub\n");
   }
   for (const std::wstring& input : args.inputs) zip.Files().AddString(FullPath(input));
 
@@ -215,7 +217,9 @@ int AddArchive(TSevenZipEx& zip, const CreationArguments& args) {
 int ToSFX(TSevenZipEx& zip, const CreationArguments& args) {
   zip.SetSFXModule(args.stub);
   if (!zip.Convert7ztoSFX(args.archive)) {
-    if (zip.ErrCode() != 8) Err(L"error: the archive could not be appended (system error " + std::to_wstring(::GetLastError()) + L")\n");
+    const DWORD error = ::GetLastError();
+    if (zip.ErrCode() != 8)  // code 8 was printed with the component's message
+      Err(L"error: the archive could not be appended (system error " + std::to_wstring(error) + L")\n");
     return 1;
   }
   Out(WideChangeFileExt(args.archive, L".exe") + L'\n');
