@@ -30,6 +30,19 @@ std::string OemPathForBatch(const std::wstring& path) {
   return oem;
 }
 
+// The interpreter expands %...% in a batch file's lines; a doubled % stands for itself.
+std::string EscapePercent(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    out += ch;
+    if (ch == '%') out += '%';
+  }
+  return out;
+}
+
+// A path as one argument of a batch file line: OEM code page, quoted, % escaped.
+std::string BatchQuoted(const std::wstring& path) { return "\"" + EscapePercent(OemPathForBatch(path)) + "\""; }
+
 std::wstring BaseNameWithoutExtension(const std::wstring& path) {
   const std::wstring name = FileNamePart(path);
   return name.substr(0, name.size() - FileExtension(name).size());
@@ -56,23 +69,29 @@ void LaunchClient(bool AAsUpdate, bool ANoRestart) {
 
 std::wstring WriteLaunchBatchFile(const std::wstring& AFileName, const std::wstring& AParams) {
   const std::wstring tempPath = IncludeTrailingDelimiter(GetTempPathDir());
-  const std::wstring base = tempPath + BaseNameWithoutExtension(AFileName) + L"-tmp-";
-  const std::string firstLine = "\"" + OemPathForBatch(AFileName) + "\" " + ToOemCodePage(AParams) + "\r\n";
+  const std::wstring base = BaseNameWithoutExtension(AFileName) + L"-tmp-";
+  const std::string firstLine = BatchQuoted(AFileName) + " " + EscapePercent(ToOemCodePage(AParams)) + "\r\n";
 
   for (int counter = 1; counter < 100000; ++counter) {
-    const std::wstring batPath = base + std::to_wstring(counter) + L".bat";
-    if (FileExists(batPath)) continue;
-    // CREATE_NEW: never write through a file (or link) that appeared in the meantime.
+    const std::wstring name = base + std::to_wstring(counter);
+    const std::wstring folder = tempPath + name;
+    // A fresh folder that only administrators can change: the elevated interpreter reads the
+    // batch file line by line, so no process of the user may rewrite it in the meantime. A name
+    // that is taken (by anyone, as file or folder) is not used.
+    if (!CreateAdminOnlyDirectory(folder)) {
+      if (PathExists(folder)) continue;
+      throw std::runtime_error("cannot create the launch batch file's folder");
+    }
+    const std::wstring batPath = folder + L"\\" + name + L".bat";
     win::Handle file(
         CreateFileW(batPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-      if (GetLastError() == ERROR_FILE_EXISTS) continue;
-      throw std::runtime_error("cannot create the launch batch file");
-    }
-    const std::string content = firstLine + "del \"" + OemPathForBatch(batPath) + "\"\r\n";
+    const std::string content = firstLine + "del " + BatchQuoted(batPath) + "\r\n";
     DWORD written = 0;
-    if (!WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) ||
+    if (!file || !WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) ||
         written != content.size()) {
+      file.Close();
+      DeleteFileW(batPath.c_str());
+      RemoveDirectoryW(folder.c_str());
       throw std::runtime_error("cannot write the launch batch file");
     }
     return batPath;
@@ -80,12 +99,19 @@ std::wstring WriteLaunchBatchFile(const std::wstring& AFileName, const std::wstr
   throw std::runtime_error("no free name for the launch batch file");
 }
 
+std::wstring LaunchCommandParameters(const std::wstring& ABatchPath) {
+  // "call" returns to this line after the batch file has deleted itself and the interpreter has
+  // let go of it; then the emptied folder goes too ("rd" never removes a folder with content).
+  // /s: the outer quotes are the command line's own, the rest is kept as written.
+  return L"/s /c \"call \"" + ABatchPath + L"\" & rd \"" + ExcludeTrailingDelimiter(FolderPart(ABatchPath)) + L"\"\"";
+}
+
 void LaunchThroughBatchFile(const std::wstring& AFileName, const std::wstring& AParams) {
   const std::wstring batPath = WriteLaunchBatchFile(AFileName, AParams);
   // The interpreter by its full path: a "cmd.exe" next to the setup or on the search path must
-  // not run in its place.
+  // not run in its place. It works in the temporary path, outside the folder it removes.
   const std::wstring cmd = IncludeTrailingDelimiter(GetSystemDir()) + L"cmd.exe";
-  ShellExecuteProgram(cmd, L"/c \"" + batPath + L"\"", FolderPart(batPath), SW_HIDE);
+  ShellExecuteProgram(cmd, LaunchCommandParameters(batPath), GetTempPathDir(), SW_HIDE);
 }
 
 }  // namespace tandu

@@ -16,10 +16,16 @@ std::wstring ClientParameters(bool AAsUpdate, bool ANoRestart, const std::wstrin
 // self-deleting batch file, before that directly with a normal window.
 void LaunchClient(bool AAsUpdate, bool ANoRestart);
 
-// Writes the two-line batch file that starts AFileName with AParams and then deletes itself,
-// as "<name>-tmp-N.bat" in the user's temporary path (the first N not taken). Returns its path.
-// Throws std::runtime_error when it cannot be written.
+// Writes the two-line batch file that starts AFileName with AParams and then deletes itself, as
+// "<name>-tmp-N\<name>-tmp-N.bat" under the user's temporary path: N is the first number whose
+// folder could be made new, writable for administrators only. Paths are quoted and a "%" is
+// doubled. Returns the batch file's path. Throws std::runtime_error when it cannot be written
+// (nothing is left behind then).
 std::wstring WriteLaunchBatchFile(const std::wstring& AFileName, const std::wstring& AParams);
+
+// The interpreter's parameters for a batch file written by WriteLaunchBatchFile: run it, then
+// remove its (by then empty) folder.
+std::wstring LaunchCommandParameters(const std::wstring& ABatchPath);
 
 // Writes the batch file and runs it with the System folder's cmd.exe in a hidden window.
 void LaunchThroughBatchFile(const std::wstring& AFileName, const std::wstring& AParams);

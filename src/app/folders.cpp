@@ -13,9 +13,12 @@ namespace tandu {
 
 const wchar_t* const ProgName = L"Tandu";
 const wchar_t* const ProductKey = L"Software\\Tandu";
+const wchar_t* const SourceTag = L"Lumo";
 
 std::wstring ProgFilesDir, InstallDir, PrevInstallDir, AppDataDir, AppDataAllDir, SMProgramsDir, SMProgramsAllDir,
     DesktopDir, DesktopAllDir, FavoritesDir, WinDir, SystemDir, ProfileDir, TempDir;
+
+FolderLookup FolderSources{GetSpecialFolder, GetTempPathDir};
 
 namespace {
 
@@ -37,7 +40,10 @@ std::wstring ReplaceAllNoCase(const std::wstring& text, const std::wstring& what
   return out;
 }
 
-std::wstring SpecialFolderDir(int csidl) { return IncludeTrailingDelimiter(GetSpecialFolder(csidl)); }
+std::wstring SpecialFolderDir(int csidl) { return IncludeTrailingDelimiter(FolderSources.specialFolder(csidl)); }
+
+// A folder the system could not supply reads "" (a lone delimiter from older lookups).
+bool IsFolderFound(const std::wstring& folder) { return !folder.empty() && folder != L"\\"; }
 
 // The installer is a 32-bit program by design and installs into the 32-bit program-files folder;
 // a 64-bit build asks for that folder by name.
@@ -64,9 +70,9 @@ std::wstring ExpandMacros(const std::wstring& AText) {
 }
 
 std::wstring MakeTempInstallDir() {
-  const std::wstring base = IncludeTrailingDelimiter(GetTempPathDir()) + L"TempInst";
+  const std::wstring base = IncludeTrailingDelimiter(FolderSources.tempPath()) + L"TempInst";
   std::wstring name = base;
-  for (int counter = 1; DirectoryExists(name); ++counter) name = base + L"-" + std::to_wstring(counter);
+  for (int counter = 1; PathExists(name); ++counter) name = base + L"-" + std::to_wstring(counter);
   return IncludeTrailingDelimiter(name);
 }
 
@@ -108,8 +114,7 @@ bool InitFolders() {
     ProfileDir = SpecialFolderDir(CSIDL_PROFILE);
     TempDir = MakeTempInstallDir();
 
-    const std::wstring tempPath = GetTempPathDir();
-    return ProgFilesDir != L"\\" && AppDataDir != L"\\" && !tempPath.empty() && tempPath != L"\\";
+    return IsFolderFound(ProgFilesDir) && IsFolderFound(AppDataDir) && IsFolderFound(FolderSources.tempPath());
   } catch (...) {
     return false;
   }

@@ -27,16 +27,26 @@ extern std::wstring SystemDir;         // $SYSTEM$
 extern std::wstring ProfileDir;        // $PROFILE$
 extern std::wstring TempDir;           // $TEMP$: the setup's own folder under the temporary path
 
+// Where InitFolders asks for the shell's special folders and the temporary path: the system's
+// (GetSpecialFolder, GetTempPathDir). Replaced only by tests, to show a machine that lacks one of
+// the folders (Wine always supplies them). Main thread, before InitFolders.
+struct FolderLookup {
+  std::wstring (*specialFolder)(int csidl);
+  std::wstring (*tempPath)();
+};
+extern FolderLookup FolderSources;
+
 // Resolves every folder global. False when the program-files folder, the per-user application
-// data folder or the temporary path is missing. Does not create TempDir.
+// data folder or the temporary path is missing (the lookup gives "" or a lone delimiter). Does
+// not create TempDir.
 bool InitFolders();
 
 // AText with the fifteen macros replaced, in their fixed order, case-insensitively. Never fails;
 // an unresolved folder expands to "". Callable from any thread once InitFolders has run.
 std::wstring ExpandMacros(const std::wstring& AText);
 
-// "TempInst" under the temporary path, or TempInst-1, TempInst-2, ... : the first name that
-// does not exist yet (not created here). With a trailing backslash.
+// "TempInst" under the temporary path, or TempInst-1, TempInst-2, ... : the first name that no
+// file or folder holds yet (not created here). With a trailing backslash.
 std::wstring MakeTempInstallDir();
 
 // The recorded installation folder: HKLM "Software\Tandu" value "Install_Dir" (32-bit view).
@@ -46,5 +56,9 @@ bool ReadPrevInstallDir(std::wstring& ADir);
 
 // The product key, relative to HKEY_LOCAL_MACHINE.
 extern const wchar_t* const ProductKey;  // "Software\Tandu"
+
+// The program's source tag: the product key's value "Source" and the start of the build tag
+// that the statistics report sends.
+extern const wchar_t* const SourceTag;  // "Lumo"
 
 }  // namespace tandu

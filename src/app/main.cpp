@@ -3,6 +3,7 @@
 
 #include "app/program_entry.h"
 #include "app/run_modes.h"
+#include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
 #include "engine/install_thread.h"
 
@@ -13,8 +14,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS};
   InitCommonControlsEx(&icc);
-  // Built in before the entry's steps: what is installed and removed, and who installs it.
-  tandu::BuildManifest();
-  tandu::RegisterInstallWorkers();
-  return tandu::RunProgram(tandu::CommandLineArguments(), tandu::SystemEntryServices());
+  try {
+    // Built in before the entry's steps: what is installed and removed, and who installs it.
+    tandu::BuildManifest();
+    tandu::RegisterInstallWorkers();
+    tandu::EntryServices services = tandu::SystemEntryServices();
+    services.removeTempDir = [](const std::wstring& dir) { tandu::DeleteDirTreeOrSchedule(dir, true); };
+    return tandu::RunProgram(tandu::CommandLineArguments(), services);
+  } catch (...) {
+    return 0;  // the exit code is 0 whatever happened
+  }
 }

@@ -13,6 +13,10 @@
 
 namespace tandu {
 
+const wchar_t* const TempDirErrorText =
+    L"The setup cannot create its temporary folder. Check that the temporary folder exists, can be written to and "
+    L"has free space, then run the setup again.";
+
 namespace {
 
 // The setup's own temporary folder. The setup runs elevated and later loads a library from it,
@@ -21,11 +25,31 @@ namespace {
 bool CreateTempDir() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     if (CreateAdminOnlyDirectory(TempDir)) return true;
-    if (!DirectoryExists(TempDir)) return false;
+    if (!PathExists(TempDir)) return false;  // a name taken by a file or folder: the next one
     TempDir = MakeTempInstallDir();
   }
   return false;
 }
+
+// Removes the temporary folder the entry made when the run ends, however it ends (the install
+// worker removes it too when it finishes).
+class TempDirRemoval {
+ public:
+  explicit TempDirRemoval(void (*remove)(const std::wstring&)) : remove_(remove) {}
+  ~TempDirRemoval() {
+    try {
+      if (created_ && remove_ && DirectoryExists(TempDir)) remove_(TempDir);
+    } catch (...) {
+    }
+  }
+  TempDirRemoval(const TempDirRemoval&) = delete;
+  TempDirRemoval& operator=(const TempDirRemoval&) = delete;
+  void Created() { created_ = true; }
+
+ private:
+  void (*remove_)(const std::wstring&);
+  bool created_ = false;
+};
 
 void RunSilentUpdate() {
   if (!PrepareSilentRun()) return;
@@ -35,27 +59,42 @@ void RunSilentUpdate() {
   }
 }
 
+void RunElevated(const EntryServices& services, TempDirRemoval& tempDirRemoval) {
+  if (!InitFolders()) {
+    services.showInformation(L"Error", L"You have no administrator rights to launch the application!", -1);
+    return;
+  }
+  if (!CreateTempDir()) {
+    services.showInformation(L"Error", TempDirErrorText, -1);
+    return;
+  }
+  tempDirRemoval.Created();
+  if (SilentMode) {
+    RunSilentUpdate();
+  } else {
+    services.runWizard();
+  }
+}
+
 }  // namespace
 
 EntryServices SystemEntryServices() { return {IsUserAdmin, RelaunchElevated, ShowInformation, RunWizard}; }
 
 int RunProgram(const std::vector<std::wstring>& args, const EntryServices& services) {
-  InitMainThreadCalls();  // workers hand their window changes to this thread
-  ParseArguments(args);
-  if (services.isUserAdmin()) {
-    if (!InitFolders()) {
-      services.showInformation(L"Error", L"You have no administrator rights to launch the application!", -1);
-    } else if (CreateTempDir()) {
-      if (SilentMode) {
-        RunSilentUpdate();
-      } else {
-        services.runWizard();
-      }
+  TempDirRemoval tempDirRemoval(services.removeTempDir);
+  try {
+    InitMainThreadCalls();  // workers hand their window changes to this thread
+    ParseArguments(args);
+    if (services.isUserAdmin()) {
+      RunElevated(services, tempDirRemoval);
+    } else if (AdminRelaunch) {
+      services.showInformation(L"Error", L"You have no administrator rights to launch the installation!", -1);
+    } else {
+      services.relaunchElevated(OwnExecutablePath(), SilentMode ? L"/admin /silent" : L"/admin", SW_SHOWNORMAL);
     }
-  } else if (AdminRelaunch) {
-    services.showInformation(L"Error", L"You have no administrator rights to launch the installation!", -1);
-  } else {
-    services.relaunchElevated(OwnExecutablePath(), SilentMode ? L"/admin /silent" : L"/admin", SW_SHOWNORMAL);
+  } catch (...) {
+    // The program's boundary: a failure that escaped its step (the client's launch, a window)
+    // ends the run; the exit code stays 0.
   }
   return 0;
 }

@@ -5,7 +5,6 @@
 #include "app/client_launch.h"
 #include "app/folders.h"
 #include "i18n/language_selection.h"
-#include "sysutil/install_stats.h"
 #include "sysutil/processes.h"
 #include "sysutil/registry.h"
 
@@ -34,19 +33,5 @@ void SetLanguageArgument(bool AMultiLanguage, TLang ALang, bool ACheckMediaSearc
   }
   if (ACheckMediaSearch) WriteRegString(HKEY_LOCAL_MACHINE, productKey, L"CheckMediaSearch", L"True");
 }
-
-bool FinishInstallation() {
-  try {
-    const TPTranslation* texts = Translation();
-    const TLang lang = texts ? texts->Lang() : lEnglish;
-    SendInstallStats(LanguageCodes[lang], L"", !PrevInstallDir.empty());
-    LaunchClient(LaunchAsUpdate, LaunchNoRestart);
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-bool CancelInstallation() { return true; }
 
 }  // namespace tandu

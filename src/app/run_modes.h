@@ -31,11 +31,4 @@ bool PrepareSilentRun();
 // "CheckMediaSearch".
 void SetLanguageArgument(bool AMultiLanguage, TLang ALang, bool ACheckMediaSearch);
 
-// The wizard's finish step: the statistics report, then the client's launch. False when
-// something raised; the wizard closes either way.
-bool FinishInstallation();
-
-// Called after the user confirmed cancelling; nothing to undo.
-bool CancelInstallation();
-
 }  // namespace tandu

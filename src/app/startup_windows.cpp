@@ -1,18 +1,39 @@
-// Until the skinned message dialog and the wizard exist, the information dialog is the system's
-// message box and the wizard run says that this build has no wizard.
+// The wizard run: the language step comes first; this build's wizard then says that it has no
+// pages yet.
 #include "app/startup_windows.h"
 
 #include <windows.h>
 
+#include "app/folders.h"
+#include "app/run_modes.h"
+#include "i18n/language_dialog.h"
+#include "i18n/language_selection.h"
+#include "i18n/translation.h"
+#include "sysutil/registry.h"
+
 namespace tandu {
 
-void ShowInformation(const std::wstring& caption, const std::wstring& text, int /*maxSeconds*/) {
-  MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+namespace {
+
+// The language step: false when the user cancelled (the wizard is then not shown).
+bool ChooseLanguage(const std::wstring& caption) {
+  LoadLanguageCaptions(true);
+  TLang lang = GetSystemLang();
+  if (!SelectLanguage(caption, L"Select language:", lang)) return false;
+  std::unique_ptr<TPTranslation> table = CreateTranslation(lang);
+  const std::wstring language = table->Language();
+  PublishTranslation(std::move(table));
+  WriteRegString(HKEY_LOCAL_MACHINE, ProductKey, L"Install_Lang", language);
+  SetLanguageArgument(true, lang, false);
+  return true;
 }
 
+}  // namespace
+
 void RunWizard() {
-  MessageBoxW(nullptr, L"This build of the Tandu setup has no wizard yet; run it with /silent to update.",
-              L"Tandu setup", MB_OK | MB_ICONINFORMATION);
+  if (!ChooseLanguage(kApplicationTitle)) return;
+  ShowInformation(kApplicationTitle, L"This build of the Tandu setup has no wizard yet; run it with /silent to update.",
+                  -1);
 }
 
 }  // namespace tandu

@@ -1,14 +1,13 @@
-// The windows the program entry opens: the information dialog and the wizard run.
+// The windows the program entry opens: the information dialog (ShowInformation, from the
+// message dialog) and the wizard run.
 #pragma once
 
-#include <string>
+#include "wizard/message_dialog.h"
 
 namespace tandu {
 
-// Shows an information dialog; maxSeconds -1 means no time limit.
-void ShowInformation(const std::wstring& caption, const std::wstring& text, int maxSeconds);
-
-// Creates the wizard's main window and runs the message loop until it closes.
+// Runs the language step and then the wizard; returns when the user has cancelled or the
+// wizard has closed.
 void RunWizard();
 
 }  // namespace tandu

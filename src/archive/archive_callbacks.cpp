@@ -1,6 +1,7 @@
 #include "archive/archive_callbacks.h"
 
 #include "archive/archive_errors.h"
+#include "archive/item_paths.h"
 #include "archive/item_properties.h"
 #include "archive/seven_zip.h"
 #include "archive/stream_writer.h"
@@ -40,16 +41,22 @@ int ErrorCodeForOperationResult(int32_t result) {
     case kOpUnsupportedMethod: return kErrUnsupportedMethod;
     case kOpDataError: return kErrDataError;
     case kOpCRCError: return kErrCRCError;
-    // Results added by later versions of the library: missing, truncated or trailing data,
-    // damaged headers, wrong password. They are data errors as well.
+    // Results added by later versions of the library.
+    case kOpUnexpectedEnd: return kErrUnexpectedEnd;
+    case kOpDataAfterEnd: return kErrDataAfterEnd;
+    case kOpHeadersError: return kErrHeadersError;
+    case kOpWrongPassword: return kErrWrongPassword;
     case kOpUnavailable:
-    case kOpUnexpectedEnd:
-    case kOpDataAfterEnd:
-    case kOpIsNotArc:
-    case kOpHeadersError:
-    case kOpWrongPassword: return kErrDataError;
+    case kOpIsNotArc: return kErrDataError;
     default: return 0;
   }
+}
+
+// The extraction folder as a full path with a trailing backslash; an empty one is the
+// current folder, never "no folder".
+std::wstring FullExtractDirectory(const std::wstring& base) {
+  const std::wstring full = WideFullPath(base.empty() ? std::wstring(L".") : base);
+  return full.empty() ? std::wstring() : WideIncludeTrailingBackslash(full);
 }
 
 }  // namespace
@@ -77,14 +84,17 @@ void* TMyArchiveOpenCallback::FindInterface(REFIID iid) {
 
 HRESULT TMyArchiveOpenCallback::SetTotal(const UINT64*, const UINT64*) { return S_OK; }
 HRESULT TMyArchiveOpenCallback::SetCompleted(const UINT64*, const UINT64*) { return S_OK; }
-HRESULT TMyArchiveOpenCallback::CryptoGetTextPassword(BSTR* password) { return AnswerPassword(FPassword, password); }
+HRESULT TMyArchiveOpenCallback::CryptoGetTextPassword(BSTR* password) {
+  FPasswordAsked = true;
+  return AnswerPassword(FPassword, password);
+}
 
 // ---- Extraction callback ----
 
 TMyArchiveExtractCallback::TMyArchiveExtractCallback(TSevenZipEx& sevenzip, int64_t FilesToExtract,
                                                      const std::wstring& NewFileName)
     : FSevenzip(sevenzip),
-      FExtractDirectory(WideIncludeTrailingBackslash(sevenzip.ExtrBaseDir())),
+      FExtractDirectory(FullExtractDirectory(sevenzip.ExtrBaseDir())),
       FFilestoextract(FilesToExtract),
       FPassword(sevenzip.Password()),
       FNewFileName(NewFileName) {}
@@ -93,6 +103,7 @@ void* TMyArchiveExtractCallback::FindInterface(REFIID iid) {
   if (iid == IID_IUnknown || iid == IID_IProgress || iid == IID_IArchiveExtractCallback)
     return static_cast<IArchiveExtractCallback*>(this);
   if (iid == IID_ICryptoGetTextPassword) return static_cast<ICryptoGetTextPassword*>(this);
+  if (iid == IID_IArchiveExtractCallbackMessage2) return static_cast<IArchiveExtractCallbackMessage2*>(this);
   return nullptr;
 }
 
@@ -130,15 +141,30 @@ void TMyArchiveExtractCallback::BeginItem(const std::wstring& name, int64_t size
   FProgressFileSize = size;
 }
 
-std::wstring TMyArchiveExtractCallback::Destination(uint32_t index, const std::wstring& path, bool& overwrite) {
-  const bool noPath = (FSevenzip.ExtractOptions() & ExtractNoPath) != 0;
-  std::wstring destination;
-  if (FNewFileName.empty()) {
-    destination = FExtractDirectory + (noPath ? WideExtractFileName(path) : path);
-    if (FSevenzip.OnSetExtractName) FSevenzip.OnSetExtractName(FSevenzip, index, destination);
-  } else {
-    destination = FExtractDirectory + (noPath ? WideExtractFileName(FNewFileName) : FNewFileName);
-  }
+void TMyArchiveExtractCallback::FailItem(int code, const std::wstring& name) {
+  FRunFailed = true;
+  if (FItemFailed) return;
+  FItemFailed = true;
+  FSevenzip.ReportError(code, name);
+}
+
+std::wstring TMyArchiveExtractCallback::CheckedRelativeName(const std::wstring& path, bool noPath) {
+  const std::wstring& source = FNewFileName.empty() ? path : FNewFileName;
+  const std::wstring relative = noPath ? WideExtractFileName(source) : source;
+  ItemPathVerdict verdict = CheckItemPath(relative);
+  // The rules above keep a name below the folder; the full paths must agree.
+  if (verdict == ItemPathVerdict::kSafe && !ResolvesInside(FExtractDirectory, FExtractDirectory + relative))
+    verdict = ItemPathVerdict::kLeavesTarget;
+  if (verdict == ItemPathVerdict::kSafe) return relative;
+  BeginItem(FExtractDirectory + relative, 0);
+  FailItem(verdict == ItemPathVerdict::kLeavesTarget ? kErrUnsafePath : kErrInvalidName, FExtractDirectory + relative);
+  return {};
+}
+
+std::wstring TMyArchiveExtractCallback::Destination(uint32_t index, const std::wstring& relative, bool& overwrite) {
+  std::wstring destination = FExtractDirectory + relative;
+  // The handler may rename the item; where it puts it is the caller's choice.
+  if (FNewFileName.empty() && FSevenzip.OnSetExtractName) FSevenzip.OnSetExtractName(FSevenzip, index, destination);
   if (!overwrite && WideFileExists(destination)) {
     if (FSevenzip.OnExtractOverwrite) FSevenzip.OnExtractOverwrite(FSevenzip, destination, overwrite);
     if (!overwrite) return {};
@@ -152,6 +178,11 @@ HRESULT TMyArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream*
   return Guarded([&]() -> HRESULT {
     bool overwrite = (FSevenzip.ExtractOptions() & ExtractOverwrite) != 0;
     FAskMode = askExtractMode;
+    // The library (26.03) asks again for an item whose file could not be created: the item
+    // keeps its first, more precise code and is skipped.
+    if (index == FItemIndex && FItemFailed) return S_OK;
+    FItemIndex = index;
+    FItemFailed = false;
     if (FSevenzip.CancelRequested()) return S_FALSE;
     IInArchive* archive = FSevenzip.InArchive();
     if (askExtractMode == kAskTest) {
@@ -162,16 +193,22 @@ HRESULT TMyArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream*
 
     const std::wstring path = ItemString(archive, index, kpidPath);
     const int64_t size = static_cast<int64_t>(ItemNumber(archive, index, kpidSize));
+    const bool isDir = ItemIsDir(archive, index);
     const DWORD attributes = ItemCreationAttributes(ItemNumber(archive, index, kpidAttrib));
     const TDateTime modified = ItemDateTime(archive, index, kpidMTime);
     const bool noPath = (FSevenzip.ExtractOptions() & ExtractNoPath) != 0;
-    const std::wstring reportedName = FExtractDirectory + (noPath ? WideExtractFileName(path) : path);
 
-    const std::wstring destination = Destination(index, path, overwrite);
+    const std::wstring relative = CheckedRelativeName(path, noPath);
+    if (relative.empty()) {  // refused: nothing of it is written
+      if (!isDir && --FFilestoextract == 0) FLastFileToExt = true;
+      return S_OK;
+    }
+    const std::wstring reportedName = FExtractDirectory + relative;
+    const std::wstring destination = Destination(index, relative, overwrite);
     if (destination.empty()) return S_OK;  // exists, not to be overwritten: skipped
     BeginItem(destination, size);
 
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (isDir) {
       WideForceDirectories(destination, attributes);
       return S_OK;
     }
@@ -182,8 +219,7 @@ HRESULT TMyArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream*
     win::ComPtr<TMyStreamWriter> writer =
         TMyStreamWriter::Create(FSevenzip.LastErrorCell(), destination, modified, attributes);
     if (!writer) {
-      FRequestedItemFailed = true;
-      FSevenzip.ReportError(kErrCouldNotCreateFile, reportedName);
+      FailItem(kErrCouldNotCreateFile, reportedName);
       return S_FALSE;
     }
     *outStream = writer.Detach();
@@ -195,13 +231,28 @@ HRESULT TMyArchiveExtractCallback::PrepareOperation(INT32) { return S_OK; }
 
 HRESULT TMyArchiveExtractCallback::SetOperationResult(INT32 resultEOperationResult) {
   return Guarded([&] {
-    if (resultEOperationResult == kOpOK) {
+    if (FItemFailed) {
+      // Reported already (refused, or not created); the library's word on it changes nothing.
+    } else if (resultEOperationResult == kOpOK) {
       FSevenzip.SetErrCode(kErrSuccess);
     } else if (const int code = ErrorCodeForOperationResult(resultEOperationResult)) {
-      if (FAskMode != kAskSkip) FRequestedItemFailed = true;
+      if (FAskMode != kAskSkip) FRunFailed = true;
       FSevenzip.ReportError(code, FProgressFile);
     }
     if (FLastFileToExt) FAllFilesExt = true;
+    return S_OK;
+  });
+}
+
+HRESULT TMyArchiveExtractCallback::ReportExtractResult(UINT32 indexType, UINT32 index, INT32 opRes) {
+  return Guarded([&] {
+    const int code = ErrorCodeForOperationResult(opRes);
+    if (code == 0) return S_OK;
+    FRunFailed = true;
+    const std::wstring name = indexType == kEventInArcIndex
+                                  ? ItemString(FSevenzip.InArchive(), index, kpidPath)
+                                  : FSevenzip.SZFileName();
+    FSevenzip.ReportError(code, name);
     return S_OK;
   });
 }

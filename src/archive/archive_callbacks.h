@@ -22,15 +22,20 @@ class TMyArchiveOpenCallback final
   HRESULT STDMETHODCALLTYPE SetCompleted(const UINT64* files, const UINT64* bytes) override;
   HRESULT STDMETHODCALLTYPE CryptoGetTextPassword(BSTR* password) override;
 
+  // The library asked for a password while opening (its headers are encrypted).
+  bool PasswordAsked() const { return FPasswordAsked; }
+
  private:
   void* FindInterface(REFIID iid) override;
 
   TSevenZipEx& FSevenzip;
   std::wstring FPassword;  // copied at creation
+  bool FPasswordAsked = false;
 };
 
 class TMyArchiveExtractCallback final
-    : public sevenzip::ComObject<sevenzip::IArchiveExtractCallback, sevenzip::ICryptoGetTextPassword> {
+    : public sevenzip::ComObject<sevenzip::IArchiveExtractCallback, sevenzip::ICryptoGetTextPassword,
+                                 sevenzip::IArchiveExtractCallbackMessage2> {
  public:
   // FilesToExtract: the number of requested files (0: the whole archive). NewFileName is
   // used only for a single-item selection (empty otherwise).
@@ -43,19 +48,26 @@ class TMyArchiveExtractCallback final
   HRESULT STDMETHODCALLTYPE PrepareOperation(INT32 askExtractMode) override;
   HRESULT STDMETHODCALLTYPE SetOperationResult(INT32 resultEOperationResult) override;
   HRESULT STDMETHODCALLTYPE CryptoGetTextPassword(BSTR* password) override;
+  HRESULT STDMETHODCALLTYPE ReportExtractResult(UINT32 indexType, UINT32 index, INT32 opRes) override;
 
-  // An item the run was asked to extract or test failed (could not be written, or the
-  // library reported an error for it). Items the library only skips over do not count.
-  bool RequestedItemFailed() const { return FRequestedItemFailed; }
+  // An item the run was asked to extract or test failed (refused, could not be written, or
+  // the library reported an error for it), or the library reported an error for a whole
+  // block. Items the library only skips over do not count.
+  bool RunFailed() const { return FRunFailed; }
 
  private:
   void* FindInterface(REFIID iid) override;
+  // The relative name an item is written under (stored path, its file-name part, or the new
+  // name), checked: code 12 or 13 is reported and empty returned for a refused name.
+  std::wstring CheckedRelativeName(const std::wstring& path, bool noPath);
   // The item's destination path (step "extract" of GetStream), or empty to skip it.
-  std::wstring Destination(uint32_t index, const std::wstring& path, bool& overwrite);
+  std::wstring Destination(uint32_t index, const std::wstring& relative, bool& overwrite);
   void BeginItem(const std::wstring& name, int64_t size);
+  // Reports the current item's failure once; later results for the item keep that code.
+  void FailItem(int code, const std::wstring& name);
 
   TSevenZipEx& FSevenzip;
-  std::wstring FExtractDirectory;  // with a trailing backslash, or empty
+  std::wstring FExtractDirectory;  // full path with a trailing backslash; empty if none could be formed
   std::wstring FProgressFile;
   int64_t FProgressFilePos = 0;
   int64_t FProgressFileSize = 0;
@@ -66,7 +78,9 @@ class TMyArchiveExtractCallback final
   std::wstring FPassword;  // copied at creation
   std::wstring FNewFileName;
   int32_t FAskMode = sevenzip::kAskSkip;  // of the current item
-  bool FRequestedItemFailed = false;
+  uint32_t FItemIndex = 0xFFFFFFFFu;        // the current item
+  bool FItemFailed = false;                 // the current item's failure is reported
+  bool FRunFailed = false;
 };
 
 // File attributes for creating an item's file or folder from its stored attributes: the

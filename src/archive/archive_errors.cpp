@@ -18,6 +18,12 @@ std::wstring SevenZipErrorMessage(int code) {
       L"Could not create SFX",
       L"No files to add",
       L"Could not create file",
+      L"Unsafe path refused",
+      L"Reserved or invalid file name",
+      L"Headers Error",
+      L"Unexpected end of archive",
+      L"Data after the end of archive",
+      L"Wrong password",
   };
   if (code < 0 || code >= static_cast<int>(std::size(kMessages))) return {};
   return kMessages[code];

@@ -18,6 +18,13 @@ enum SevenZipErrorCode : int {
   kErrCouldNotCreateSFX = 9,
   kErrNoFilesToAdd = 10,
   kErrCouldNotCreateFile = 11,
+  // Refused items and damaged archives.
+  kErrUnsafePath = 12,       // the item's path would leave the extraction folder
+  kErrInvalidName = 13,      // a reserved device name or a character no file name may hold
+  kErrHeadersError = 14,
+  kErrUnexpectedEnd = 15,
+  kErrDataAfterEnd = 16,
+  kErrWrongPassword = 17,
 };
 
 // The message for a code; an empty text for a code outside the table.

@@ -6,6 +6,7 @@
 #include "archive/sevenzip_interfaces.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tandu::sevenzip {
@@ -32,5 +33,11 @@ std::wstring ItemString(IInArchive* archive, uint32_t index, PROPID id);
 uint64_t ItemNumber(IInArchive* archive, uint32_t index, PROPID id);
 // The modification time as a local date-time; 0 when the item has none.
 TDateTime ItemDateTime(IInArchive* archive, uint32_t index, PROPID id);
+// The time exactly as stored (UTC), or none.
+std::optional<FILETIME> ItemFileTime(IInArchive* archive, uint32_t index, PROPID id);
+// A folder by its folder flag or, for archives that keep none, its directory attribute.
+bool ItemIsDir(IInArchive* archive, uint32_t index);
+// A numeric property of the open archive itself; none when the library gives no number.
+std::optional<uint64_t> ArchiveNumber(IInArchive* archive, PROPID id);
 
 }  // namespace tandu::sevenzip

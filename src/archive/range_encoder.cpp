@@ -72,7 +72,7 @@ void TRangeEncoder::FlushData() {
 }
 
 uint32_t TRangeEncoder::GetPrice(uint32_t Prob, uint32_t symbol) const {
-  return ProbPrices[(((Prob - symbol) ^ (0u - symbol)) & (kBitModelTotal - 1)) >> kNumMoveReducingBits];
+  return ProbPrices[PriceIndex((Prob - symbol) ^ (0u - symbol))];
 }
 
 void TRangeEncoder::WriteByte(uint8_t value) {

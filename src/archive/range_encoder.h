@@ -35,9 +35,12 @@ class TRangeEncoder {
   // Bytes the coded data will occupy once flushed.
   int64_t GetProcessedSizeAdd() const { return cacheSize + static_cast<int64_t>(Position) + 4; }
 
+  // Prices for a probability of a zero from 0 to 2048 (certainty); the index is taken modulo
+  // the model's range, so the ends (a certain symbol) cost the table's entry 0 and never read
+  // past the table. GetPrice0/GetPrice1 equal GetPrice with symbol 0/1.
   uint32_t GetPrice(uint32_t Prob, uint32_t symbol) const;
-  uint32_t GetPrice0(uint32_t Prob) const { return ProbPrices[Prob >> kNumMoveReducingBits]; }
-  uint32_t GetPrice1(uint32_t Prob) const { return ProbPrices[(kBitModelTotal - Prob) >> kNumMoveReducingBits]; }
+  uint32_t GetPrice0(uint32_t Prob) const { return ProbPrices[PriceIndex(Prob)]; }
+  uint32_t GetPrice1(uint32_t Prob) const { return ProbPrices[PriceIndex(kBitModelTotal - Prob)]; }
 
   uint32_t ProbPrices[kPriceTableSize] = {};
 
@@ -50,6 +53,7 @@ class TRangeEncoder {
   uint8_t cache = 0;
 
  private:
+  static uint32_t PriceIndex(uint32_t prob) { return (prob & (kBitModelTotal - 1)) >> kNumMoveReducingBits; }
   void WriteByte(uint8_t value);
 };
 

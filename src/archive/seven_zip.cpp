@@ -2,6 +2,7 @@
 
 #include "archive/archive_callbacks.h"
 #include "archive/archive_errors.h"
+#include "archive/item_paths.h"
 #include "archive/item_properties.h"
 #include "archive/sfx_check.h"
 #include "archive/stream_reader.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <vector>
 
 namespace tandu {
@@ -28,18 +30,6 @@ class CancelReset {
  private:
   std::atomic<bool>& flag_;
 };
-
-// The library is loaded from a full path only, so the loader never searches for it.
-std::wstring FullPath(const std::wstring& path) {
-  if (path.empty()) return {};
-  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return {};
-  std::wstring full(needed, L'\0');
-  const DWORD written = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-  if (written == 0 || written >= needed) return {};
-  full.resize(written);
-  return full;
-}
 
 // A whole decimal number (optional sign), as a Files entry naming an item by index.
 bool ParseDecimal(const std::wstring& text, long long& value) {
@@ -64,11 +54,10 @@ class TSevenZipEx::OpenArchive {
  public:
   OpenArchive(TSevenZipEx& owner, bool withCallback) : owner_(owner) {
     if (!owner.inA) return;
-    win::ComPtr<IInStream> reader(new TMyStreamReader(&owner, owner.FSevenZipFileName, true));
+    reader_ = win::ComPtr<TMyStreamReader>(new TMyStreamReader(&owner, owner.FSevenZipFileName, true));
     owner.inA->Close();
-    win::ComPtr<IArchiveOpenCallback> callback;
-    if (withCallback) callback = win::ComPtr<IArchiveOpenCallback>(new TMyArchiveOpenCallback(owner));
-    result_ = owner.inA->Open(reader.Get(), nullptr, callback.Get());
+    if (withCallback) callback_ = win::ComPtr<TMyArchiveOpenCallback>(new TMyArchiveOpenCallback(owner));
+    result_ = owner.inA->Open(reader_.Get(), nullptr, callback_.Get());
   }
   ~OpenArchive() {
     if (owner_.inA) owner_.inA->Close();
@@ -77,14 +66,52 @@ class TSevenZipEx::OpenArchive {
   OpenArchive& operator=(const OpenArchive&) = delete;
 
   bool Opened() const { return result_ == S_OK; }
+  // The code for an archive that did not open: the password was asked for and did not fit
+  // (or none was given); the library found the archive cut short or its headers damaged; or
+  // the file is missing or no archive.
+  int OpenFailureCode() const {
+    if (callback_ && callback_->PasswordAsked()) return kErrWrongPassword;
+    if (!owner_.inA) return kErrFileNotFound;
+    const uint32_t flags = static_cast<uint32_t>(ArchiveNumber(owner_.inA.Get(), kpidErrorFlags).value_or(0));
+    if (flags & kErrorFlagUnexpectedEnd) return kErrUnexpectedEnd;
+    if (flags & kErrorFlagHeadersError) return kErrHeadersError;
+    return kErrFileNotFound;
+  }
+  // For an open archive: the code of the damage the library found while opening (its error
+  // flags, or bytes after the archive's end), or 0.
+  int DamageCode() const {
+    IInArchive* archive = owner_.inA.Get();
+    const uint32_t flags = static_cast<uint32_t>(ArchiveNumber(archive, kpidErrorFlags).value_or(0));
+    if (flags & kErrorFlagEncryptedHeadersError) return kErrWrongPassword;
+    if (flags & (kErrorFlagHeadersError | kErrorFlagUnavailableStart | kErrorFlagUnconfirmedStart))
+      return kErrHeadersError;
+    if (flags & kErrorFlagUnexpectedEnd) return kErrUnexpectedEnd;
+    if (flags & kErrorFlagDataAfterEnd) return kErrDataAfterEnd;
+    if (flags & (kErrorFlagUnsupportedMethod | kErrorFlagUnsupportedFeature)) return kErrUnsupportedMethod;
+    if (flags & kErrorFlagCrcError) return kErrCRCError;
+    if (flags & kErrorFlagDataError) return kErrDataError;
+    if (flags != 0) return kErrHeadersError;
+    // The handler reports trailing bytes only through its size: the archive must end where the
+    // file ends (positions are absolute, from the self-extracting offset on).
+    const std::optional<uint64_t> size = ArchiveNumber(archive, kpidPhySize);
+    UINT64 streamSize = 0;
+    if (size && reader_->GetSize(&streamSize) == S_OK) {
+      const uint64_t start = ArchiveNumber(archive, kpidOffset).value_or(owner_.FIsSFX ? owner_.FSFXOffset : 0);
+      if (start + *size < streamSize) return kErrDataAfterEnd;
+    }
+    return 0;
+  }
 
  private:
   TSevenZipEx& owner_;
+  win::ComPtr<TMyStreamReader> reader_;
+  win::ComPtr<TMyArchiveOpenCallback> callback_;
   HRESULT result_ = E_FAIL;
 };
 
 TSevenZipEx::TSevenZipEx(const std::wstring& ALibFileName) {
-  const std::wstring path = FullPath(ALibFileName);
+  // A full path only, so the loader never searches for the library.
+  const std::wstring path = WideFullPath(ALibFileName);
   if (!path.empty()) F7zaLibh = win::Library(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (F7zaLibh) FCreateObject = F7zaLibh.Proc<TCreateObjectFunc>("CreateObject");
   if (!FCreateObject)
@@ -137,7 +164,7 @@ int TSevenZipEx::List() {
   if (!PassesArchiveTypeGate()) return -1;
   OpenArchive archive(*this, true);
   if (!archive.Opened()) {
-    ReportError(kErrFileNotFound, FSevenZipFileName);
+    ReportError(archive.OpenFailureCode(), FSevenZipFileName);
     return -1;
   }
   UINT32 count = 0;
@@ -151,7 +178,7 @@ int TSevenZipEx::List() {
       const uint64_t packed = ItemNumber(inA.Get(), index, kpidPackSize);
       const uint32_t attributes = static_cast<uint32_t>(ItemNumber(inA.Get(), index, kpidAttrib));
       const uint32_t crc = static_cast<uint32_t>(ItemNumber(inA.Get(), index, kpidCRC));
-      const bool isDir = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      const bool isDir = ItemIsDir(inA.Get(), index);
       const std::wstring method = (isDir || size == 0) ? L"None" : ItemString(inA.Get(), index, kpidMethod);
       const TDateTime modified = ItemDateTime(inA.Get(), index, kpidMTime);
       if (isDir) path = WideIncludeTrailingBackslash(path);
@@ -163,6 +190,11 @@ int TSevenZipEx::List() {
       // One item's failure (an event handler's included) does not end the listing.
     }
   }
+  // A damaged archive lists what the library could read, and fails.
+  if (const int damage = archive.DamageCode()) {
+    ReportError(damage, FSevenZipFileName);
+    return -1;
+  }
   return FNumberOfFiles;
 }
 
@@ -171,7 +203,12 @@ int TSevenZipEx::Extract(bool TestArchive, const std::wstring& ANewFileName) {
   if (!PassesArchiveTypeGate()) return -1;
   OpenArchive archive(*this, true);
   if (!archive.Opened()) {
-    ReportError(kErrFileNotFound, FSevenZipFileName);
+    ReportError(archive.OpenFailureCode(), FSevenZipFileName);
+    return -1;
+  }
+  // Names and contents of a damaged archive may not belong together: nothing is extracted.
+  if (const int damage = archive.DamageCode()) {
+    ReportError(damage, FSevenZipFileName);
     return -1;
   }
   UINT32 itemCount = 0;
@@ -197,8 +234,8 @@ int TSevenZipEx::Extract(bool TestArchive, const std::wstring& ANewFileName) {
   const HRESULT result =
       inA->Extract(selection.empty() ? nullptr : selection.data(), count, TestArchive ? 1 : 0, callback.Get());
   // The library ends a run with S_FALSE (1) after an item failed as after a complete
-  // selection; the caller must not take a failed item for success.
-  if (callback->RequestedItemFailed()) return -1;
+  // selection; the caller must not take a failed item or block for success.
+  if (callback->RunFailed()) return -1;
   return static_cast<int>(result);
 }
 
@@ -207,6 +244,10 @@ int TSevenZipEx::GetIndexByFilename(const std::wstring& FileToExtract) {
   if (!inA) return -1;
   if (!archive.Opened()) {  // as List: an archive that does not open is reported, not searched
     ReportError(kErrFileNotFound, FSevenZipFileName);
+    return -1;
+  }
+  if (const int damage = archive.DamageCode()) {  // its names may point at other items' data
+    ReportError(damage, FSevenZipFileName);
     return -1;
   }
   return FindItemIndex(FileToExtract);

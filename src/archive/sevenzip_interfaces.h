@@ -25,6 +25,7 @@ constexpr GUID IID_IOutArchive = MakeIid(0x06, 0xA0);
 constexpr GUID IID_ISetProperties = MakeIid(0x06, 0x03);
 constexpr GUID IID_IArchiveOpenCallback = MakeIid(0x06, 0x10);
 constexpr GUID IID_IArchiveExtractCallback = MakeIid(0x06, 0x20);
+constexpr GUID IID_IArchiveExtractCallbackMessage2 = MakeIid(0x06, 0x22);
 constexpr GUID IID_ICryptoGetTextPassword = MakeIid(0x05, 0x10);
 constexpr GUID IID_ISequentialInStream = MakeIid(0x03, 0x01);
 constexpr GUID IID_IInStream = MakeIid(0x03, 0x03);
@@ -34,7 +35,7 @@ constexpr GUID IID_IOutStream = MakeIid(0x03, 0x04);
 // IProgress, the base of the extraction callback.
 constexpr GUID IID_IProgress = MakeIid(0x00, 0x05);
 
-// Item properties (7-Zip's numbering).
+// Item and archive properties (7-Zip's numbering).
 enum PropId : PROPID {
   kpidPath = 3,
   kpidIsDir = 6,
@@ -44,7 +45,28 @@ enum PropId : PROPID {
   kpidMTime = 12,
   kpidCRC = 19,
   kpidMethod = 22,
+  kpidOffset = 36,      // archive: where the archive starts in the stream (empty: 0)
+  kpidPhySize = 44,     // archive: its size from that start
+  kpidErrorFlags = 71,  // archive: the kErrorFlag* bits found while opening
 };
+
+// Bits of kpidErrorFlags.
+enum ErrorFlag : uint32_t {
+  kErrorFlagIsNotArc = 1u << 0,
+  kErrorFlagHeadersError = 1u << 1,
+  kErrorFlagEncryptedHeadersError = 1u << 2,
+  kErrorFlagUnavailableStart = 1u << 3,
+  kErrorFlagUnconfirmedStart = 1u << 4,
+  kErrorFlagUnexpectedEnd = 1u << 5,
+  kErrorFlagDataAfterEnd = 1u << 6,
+  kErrorFlagUnsupportedMethod = 1u << 7,
+  kErrorFlagUnsupportedFeature = 1u << 8,
+  kErrorFlagDataError = 1u << 9,
+  kErrorFlagCrcError = 1u << 10,
+};
+
+// indexType of IArchiveExtractCallbackMessage2::ReportExtractResult.
+enum EventIndexType : uint32_t { kEventNoIndex = 0, kEventInArcIndex = 1, kEventBlockIndex = 2, kEventOutArcIndex = 3 };
 
 // askExtractMode of IArchiveExtractCallback.
 enum AskMode : int32_t { kAskExtract = 0, kAskTest = 1, kAskSkip = 2 };
@@ -103,6 +125,12 @@ struct IArchiveExtractCallback : IProgress {
                                               INT32 askExtractMode) = 0;
   virtual HRESULT STDMETHODCALLTYPE PrepareOperation(INT32 askExtractMode) = 0;
   virtual HRESULT STDMETHODCALLTYPE SetOperationResult(INT32 opRes) = 0;
+};
+
+// Asked for by the library's Extract: results for items or whole blocks (solid blocks of the 7z
+// handler) that no SetOperationResult carries, such as an error after a block's last item.
+struct IArchiveExtractCallbackMessage2 : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE ReportExtractResult(UINT32 indexType, UINT32 index, INT32 opRes) = 0;
 };
 
 struct ICryptoGetTextPassword : IUnknown {

@@ -57,11 +57,8 @@ std::wstring WideUpperCase(const std::wstring& text) {
 }
 
 bool WideFileExists(const std::wstring& path) {
-  WIN32_FIND_DATAW data;
-  HANDLE h = ::FindFirstFileW(path.c_str(), &data);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  ::FindClose(h);
-  return true;
+  // By attributes, not a directory search: a name holding "*" or "?" is not a pattern here.
+  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool WideDirectoryExists(const std::wstring& path) {

@@ -27,7 +27,7 @@ std::wstring WideParentDir(const std::wstring& path);
 // Upper case by the system's full character rule.
 std::wstring WideUpperCase(const std::wstring& text);
 
-// A directory search for the name finds an entry (file or folder).
+// An entry (file or folder) of exactly this name exists.
 bool WideFileExists(const std::wstring& path);
 bool WideDirectoryExists(const std::wstring& path);
 // Creates a folder and its missing parents, outermost first. Two characters or less, an

@@ -6,6 +6,7 @@
 #include "engine/action_texts.h"
 #include "engine/install_actions.h"
 #include "engine/payload_extraction.h"
+#include "engine/payload_session.h"
 #include "engine/reboot_deletion.h"
 #include "engine/server_registration.h"
 #include "engine/versions.h"
@@ -51,24 +52,31 @@ bool TCopyFileAction::GetFileVerStr(const std::wstring& AShortFileName, std::wst
   return false;
 }
 
+bool TCopyFileAction::SkippedByRules() const {
+  if (WinToUse != wbAll && GetWinBit() != WinToUse) return true;
+  return !DotNetVersion.Empty() && !DotNetVersionsInstalled(DotNetVersion, false);
+}
+
+std::wstring TCopyFileAction::PlannedItem() const {
+  if (SkippedByRules()) return {};
+  return FileInArcRelName.empty() ? FileNamePart(ExpandMacros(InstallRelFileName)) : FileInArcRelName;
+}
+
 bool TCopyFileAction::Execute() {
   NeedRestartExplorer = false;
   ExpandFields();
-  if (WinToUse != wbAll && GetWinBit() != WinToUse) return true;
-  if (!DotNetVersion.Empty() && !DotNetVersionsInstalled(DotNetVersion, false)) return true;
+  if (SkippedByRules()) return true;
 
   const std::wstring target = Target();
   if (FileExists(target)) {
     Rollback();
-    if (FileExists(target)) {
-      if (AddResultToDetails) {
-        AddToDetailsEx(DetailsLine(ActionTexts().Installation.OverwriteFile, InstallRelFileName, false));
-      }
-      return false;
-    }
+    if (FileExists(target)) return ReplaceAtRestart();
   } else if (!DirectoryExists(FolderPart(target))) {
     ForceDirectories(FolderPart(target));
   }
+  // A deletion of this path that the run scheduled earlier (a locked file of the earlier
+  // installation) must not remove the new file at the restart.
+  WithdrawDeletionOnReboot(target);
 
   try {
     return ExtractAndRegister();
@@ -80,10 +88,39 @@ bool TCopyFileAction::Execute() {
   }
 }
 
-bool TCopyFileAction::ExtractAndRegister() {
+int TCopyFileAction::ExtractTo(const std::wstring& ARelName) {
   if (FileInArcRelName.empty()) FileInArcRelName = FileNamePart(InstallRelFileName);
-  const int code = ExtractArchiveFile(TempDir + L"Data.dat", TempDir, InstallToDir, nullptr, nullptr, L"LZMALIB",
-                                      InstallRelFileName, FileInArcRelName);
+  if (StagedItem) return PlaceStagedItem(*StagedItem, InstallToDir + ARelName);
+  return ExtractArchiveFile(TempDir + L"Data.dat", TempDir, InstallToDir, nullptr, nullptr, L"LZMALIB", ARelName,
+                            FileInArcRelName);
+}
+
+bool TCopyFileAction::ReplaceAtRestart() {
+  const std::wstring target = Target();
+  const std::wstring pendingName = InstallRelFileName + L".new";
+  const std::wstring pending = InstallToDir + pendingName;
+  int code = kExtractException;
+  try {
+    code = ExtractTo(pendingName);
+  } catch (...) {
+  }
+  // Queued after any deletion of the target this run scheduled, so it runs after it.
+  if (code == kExtractOK &&
+      MoveFileExW(pending.c_str(), target.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)) {
+    AddToDetailsEx(DetailsLine(ActionTexts().Installation.ReplaceAtRestart, InstallRelFileName, true));
+    AddToUninstallLogEx(UninstallLine(acFile, (RegDLL ? L"*" : L"") + target));
+    return true;
+  }
+  DeleteFileW(pending.c_str());
+  if (code == kExtractNoSuchItem) AddResultToDetails = false;
+  if (AddResultToDetails) {
+    AddToDetailsEx(DetailsLine(ActionTexts().Installation.OverwriteFile, InstallRelFileName, false));
+  }
+  return false;
+}
+
+bool TCopyFileAction::ExtractAndRegister() {
+  const int code = ExtractTo(InstallRelFileName);
   if (code == kExtractOK) {
     AddToDetailsEx(DetailsLine(ActionTexts().Installation.ExtractFile, InstallRelFileName, true));
     AddToUninstallLogEx(UninstallLine(acFile, (RegDLL ? L"*" : L"") + Target()));

@@ -49,7 +49,7 @@ bool DeleteTree(const std::wstring& dir, bool removeSelf, bool schedule) {
       const DWORD attributes = entry.dwFileAttributes;
       if (name == L"." || name == L".." || attributes == kVolumeLabel) continue;
       const std::wstring path = folder + name;
-      if (attributes & FILE_ATTRIBUTE_REPARSE_POINT && attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (IsLinkedFolder(attributes)) {
         ok = RemoveFolder(path) && ok;  // a linked folder: the link goes, never what it points to
       } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         ok = DeleteTree(path, true, schedule) && ok;
@@ -67,6 +67,10 @@ bool DeleteTree(const std::wstring& dir, bool removeSelf, bool schedule) {
 }
 
 }  // namespace
+
+bool IsLinkedFolder(unsigned long AAttributes) {
+  return (AAttributes & FILE_ATTRIBUTE_DIRECTORY) && (AAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
 
 bool IsRemovableFolderPath(const std::wstring& ADir) { return ADir.size() > 3 && ADir[1] == L':'; }
 

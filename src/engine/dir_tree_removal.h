@@ -20,6 +20,10 @@ bool DeleteDirTreeOrSchedule(const std::wstring& ADir, bool ARemoveSelf);
 // that is not a folder on a drive (nothing is attempted).
 bool RemoveDirOrSchedule(const std::wstring& ADir);
 
+// Search attributes of a folder link (junction, symbolic link, mount point): the link is removed,
+// what it points to is never entered.
+bool IsLinkedFolder(unsigned long AAttributes);
+
 // A folder on a drive letter, not the drive's root: longer than 3 characters, ":" second.
 bool IsRemovableFolderPath(const std::wstring& ADir);
 

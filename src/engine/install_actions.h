@@ -18,6 +18,8 @@
 
 namespace tandu {
 
+struct TStagedItem;
+
 // The action codes: the kind of change, the first two characters of an uninstall line.
 // 16...20 are the kinds that an update keeps.
 enum TActionCode : uint8_t {
@@ -79,6 +81,9 @@ class TCopyFileAction : public TCommonAction {
   void Rollback() override;
   // The earlier installation's version of a file, from FileVerList ("name*version" lines).
   bool GetFileVerStr(const std::wstring& AShortFileName, std::wstring& AVersion) const;
+  // The archive item that Execute would extract now, or empty when the width or .NET rule
+  // skips the action. Changes nothing.
+  std::wstring PlannedItem() const;
 
   std::wstring ResName;
   std::wstring InstallToDir;
@@ -90,11 +95,19 @@ class TCopyFileAction : public TCommonAction {
   bool AddResultToDetails;
   // Not owned: given by the install worker for the time of Execute.
   const std::vector<std::wstring>* FileVerList = nullptr;
+  // Not owned: the item as the install worker's payload pass staged it, placed by Execute
+  // instead of an extraction of its own; null: Execute extracts from TempDir + "Data.dat".
+  TStagedItem* StagedItem = nullptr;
 
  private:
   void ExpandFields();
+  bool SkippedByRules() const;
   std::wstring Target() const { return InstallToDir + InstallRelFileName; }
+  // The payload item at ARelName below InstallToDir: ExtractArchiveFile's code.
+  int ExtractTo(const std::wstring& ARelName);
   bool ExtractAndRegister();
+  // The target cannot be replaced now: the new file goes beside it and over it at restart.
+  bool ReplaceAtRestart();
 };
 
 class TCreateShortCutAction : public TCommonAction {

@@ -4,6 +4,7 @@
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
 #include "engine/payload_extraction.h"
+#include "sysutil/resource_bytes.h"
 #include "sysutil/system_paths.h"
 
 namespace tandu {
@@ -21,13 +22,19 @@ void TInstallThread::Execute() {
     std::vector<std::wstring> verList;  // the worker's own; what the constructor got is not used
     FDoNotRestartExplorer = true;
     FIsUpdating = !PrevInstallDir.empty();
-    if (FIsUpdating && DirectoryExists(PrevInstallDir)) {
-      bool unused = false;
-      RunInstallWorker(true, nullptr, nullptr, nullptr, nullptr, true, true, &verList, unused);
-    }
-    if (ExtractResourceToFile(L"LZMADATA", TempDir + L"Data.dat")) {
+    TPayloadSession payload;
+    TPayloadPlan plan;
+    std::vector<TStagedItem*> staged;  // per action index
+    // The earlier installation goes only once the new one is in place to replace it.
+    if (StagePayload(payload, plan, staged)) {
+      payload.Close();
+      if (FIsUpdating && DirectoryExists(PrevInstallDir)) {
+        // Waited for on its thread handle; its details lines go nowhere (no form).
+        TUninstallThread uninstall(nullptr, nullptr, nullptr, nullptr, &verList, false, true);
+        uninstall.WaitFor();
+      }
       try {
-        RunActions(verList);
+        RunActions(verList, staged);
         const TAddToLog addLog = [this](const std::wstring& line) { AddLogLine(line); };
         if (InstallToolbarProc) InstallToolbarProc(addLog);
         if (InstallAddonProc) InstallAddonProc(addLog);
@@ -36,13 +43,30 @@ void TInstallThread::Execute() {
         // An exception left an action: the remaining ones are skipped, the run has failed.
       }
       DeleteDirTreeOrSchedule(TempDir, true);
+    } else {
+      payload.Close();
+      DeleteDirTree(TempDir + L"Payload", true);  // what the pass wrote before it failed
     }
   } catch (...) {
   }
   Finish();
 }
 
-void TInstallThread::RunActions(const std::vector<std::wstring>& AVerList) {
+bool TInstallThread::StagePayload(TPayloadSession& APayload, TPayloadPlan& APlan,
+                                  std::vector<TStagedItem*>& AStaged) {
+  if (APayload.Open(TempDir, L"LZMALIB", OwnResourceBytes(L"LZMADATA")) != kExtractOK) return false;
+  AStaged.assign(static_cast<size_t>(InstallActions.Count()), nullptr);
+  for (int i = 0; i < InstallActions.Count(); ++i) {
+    const auto* copy = dynamic_cast<const TCopyFileAction*>(InstallActions.GetAction(i));
+    if (copy && !(IsKeptOnUpdate(copy->ActionType()) && FIsUpdating)) {
+      AStaged[static_cast<size_t>(i)] = APlan.Add(APayload, *copy);
+    }
+  }
+  return APlan.Stage(APayload, TempDir + L"Payload\\");
+}
+
+void TInstallThread::RunActions(const std::vector<std::wstring>& AVerList,
+                                const std::vector<TStagedItem*>& AStaged) {
   for (int i = 0; i < InstallActions.Count(); ++i) {
     Done = i + 1;
     if (TCommonAction* action = InstallActions.GetAction(i)) {
@@ -51,13 +75,16 @@ void TInstallThread::RunActions(const std::vector<std::wstring>& AVerList) {
         if (auto* copy = dynamic_cast<TCopyFileAction*>(action)) {
           const std::vector<std::wstring> fileVerList = AVerList;  // the action's own copy for this call
           copy->FileVerList = &fileVerList;
+          copy->StagedItem = AStaged.at(static_cast<size_t>(i));
           try {
             copy->Execute();
           } catch (...) {
             copy->FileVerList = nullptr;
+            copy->StagedItem = nullptr;
             throw;
           }
           copy->FileVerList = nullptr;
+          copy->StagedItem = nullptr;
         } else {
           action->Execute();
         }

@@ -2,11 +2,15 @@
 #pragma once
 
 #include "engine/install_thread_base.h"
+#include "engine/payload_session.h"
 
 namespace tandu {
 
-// Writes the payload to TempDir + "Data.dat", removes an earlier installation first when this
-// is an update, runs InstallActions in order, removes TempDir, and tells the wizard its end.
+// Brings the payload to disk first (the library written and loaded once, the archive opened
+// once from the own resource, every item the copy actions need extracted in one pass into
+// TempDir), then removes an earlier installation when this is an update, runs InstallActions in
+// order (the copy actions place their staged items), removes TempDir, and tells the wizard its
+// end. When the payload cannot be brought to disk, nothing is removed and nothing installed.
 class TInstallThread : public TCommonInstallThread {
  public:
   TInstallThread(InstallProgressView* AForm, TInstallProc AInstallToolbarProc, TInstallProc AInstallAddonProc,
@@ -16,7 +20,10 @@ class TInstallThread : public TCommonInstallThread {
   void Execute() override;
 
  private:
-  void RunActions(const std::vector<std::wstring>& AVerList);
+  // Opens the payload and stages the items of every copy action that will run; fills APlan
+  // (per action index: its staged item, or null). False when the payload is not in place.
+  bool StagePayload(TPayloadSession& APayload, TPayloadPlan& APlan, std::vector<TStagedItem*>& AStaged);
+  void RunActions(const std::vector<std::wstring>& AVerList, const std::vector<TStagedItem*>& AStaged);
 };
 
 // Replays UninstallList. While updating it keeps what an update keeps and records the versions
@@ -43,9 +50,11 @@ class TUninstallThread : public TCommonInstallThread {
   void RecordVersion(const std::wstring& APath, const std::wstring& AName);
 };
 
-// Every sub-folder below ADir, each after all of its own sub-folders, then ADir itself.
+// Every sub-folder below ADir, each after all of its own sub-folders, then ADir itself. A folder
+// link is listed (so the link is removed) but not entered.
 void CollectDirs(const std::wstring& ADir, std::vector<std::wstring>* AList);
-// Every file below ADir (depth first), inserted at the front of AList as full paths.
+// Every file below ADir (depth first), inserted at the front of AList as full paths. Folder links
+// are not entered: what they point to is not the product's.
 void CollectFiles(std::vector<std::wstring>* AList, const std::wstring& ADir);
 
 // Lets RunInstallWorker create these workers.

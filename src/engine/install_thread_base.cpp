@@ -20,7 +20,9 @@ TCommonInstallThread::TCommonInstallThread(InstallProgressView* AForm, TInstallP
       VerList(AVerList),
       FFreeOnTerminate(AFreeOnTerminate) {}
 
-TCommonInstallThread::~TCommonInstallThread() {
+TCommonInstallThread::~TCommonInstallThread() { WaitFor(); }
+
+void TCommonInstallThread::WaitFor() {
   if (!FThread) return;
   // The run may still be handing its last steps to the main thread: keep serving them.
   const bool onMainThread = IsMainThread();

@@ -34,6 +34,10 @@ class TCommonInstallThread : public InstallWorker {
   // Hands one details line to the progress page and waits until it is shown.
   void AddLogLine(const std::wstring& AStr);
 
+  // Waits on the thread's handle until the run has ended; on the main thread it serves the
+  // run's hand-over calls meanwhile. The owner of a worker without AFreeOnTerminate may call it.
+  void WaitFor();
+
  protected:
   // Starts the thread; the most derived constructor calls it as its last step.
   void Start();

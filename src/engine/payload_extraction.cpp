@@ -11,20 +11,38 @@
 
 namespace tandu {
 
+std::wstring PartName(const std::wstring& AFileName) { return AFileName + L".new~"; }
+
 namespace {
 
-bool WriteWholeFile(const std::wstring& AFileName, std::string_view ABytes) {
-  win::Handle file(CreateFileW(AFileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
-  if (!file) return false;
+bool WriteBytes(HANDLE AFile, std::string_view ABytes) {
   size_t offset = 0;
   while (offset < ABytes.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(ABytes.size() - offset, 1u << 24));
     DWORD written = 0;
-    if (!WriteFile(file.Get(), ABytes.data() + offset, chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(AFile, ABytes.data() + offset, chunk, &written, nullptr) || written == 0) return false;
     offset += written;
   }
   return true;
+}
+
+// Every byte written under the temporary name, then renamed over AFileName; on any failure the
+// temporary file is removed and AFileName is left as it was.
+bool WriteWholeFile(const std::wstring& AFileName, std::string_view ABytes) {
+  const std::wstring part = PartName(AFileName);
+  bool written = false;
+  {
+    win::Handle file(CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr));
+    if (!file) return false;
+    written = WriteBytes(file.Get(), ABytes);
+  }
+  if (written) {
+    SetFileAttributesW(AFileName.c_str(), FILE_ATTRIBUTE_NORMAL);
+    written = MoveFileExW(part.c_str(), AFileName.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  }
+  if (!written) DeleteFileW(part.c_str());
+  return written;
 }
 
 // True when the file holds exactly these bytes.
@@ -47,24 +65,19 @@ bool FileHoldsBytes(const std::wstring& AFileName, std::string_view ABytes) {
   return true;
 }
 
-// The library file to load: an existing one is used only when it is exactly our own library;
-// anything else there (planted or damaged) is replaced before it could be loaded.
+}  // namespace
+
 bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResName) {
   const std::string_view library = OwnResourceBytes(ALibResName);
   if (library.empty()) return false;  // nothing to compare with: never load an unknown file
   if (FileExists(ALibFile) && FileHoldsBytes(ALibFile, library)) return true;
-  SetFileAttributesW(ALibFile.c_str(), FILE_ATTRIBUTE_NORMAL);
   return WriteWholeFile(ALibFile, library) && FileHoldsBytes(ALibFile, library);
 }
-
-}  // namespace
 
 bool ExtractResourceToFile(const std::wstring& AResName, const std::wstring& AFileName) {
   try {
     const std::string_view bytes = OwnResourceBytes(AResName);
-    if (bytes.data() == nullptr) return false;
-    WriteWholeFile(AFileName, bytes);
-    return FileExists(AFileName);
+    return bytes.data() != nullptr && WriteWholeFile(AFileName, bytes);
   } catch (...) {
     return false;
   }
@@ -86,18 +99,31 @@ int ExtractArchiveFile(const std::wstring& AArchiveFile, const std::wstring& ALi
 
     std::wstring newName = ANewName;
     int index = 0;
+    std::wstring target;  // a single item's final path; it is written under PartName(target)
     if (!AItemName.empty()) {
       archive.Files().Clear();
       index = archive.GetIndexByFilename(AItemName);
       if (index >= 0) archive.Files().AddString(std::to_wstring(index));
-      if (newName == AItemName) newName.clear();  // the item keeps its stored path
+      if (newName == AItemName) {
+        newName.clear();  // the item keeps its stored path, which the library names
+        archive.OnSetExtractName = [&target](TSevenZipEx&, uint32_t, std::wstring& destination) {
+          target = destination;
+          destination = PartName(destination);
+        };
+      } else {
+        target = IncludeTrailingDelimiter(ExcludeTrailingDelimiter(AExtractDir)) + newName;
+        newName = PartName(newName);
+      }
     }
     if (index < 0) {
       // An archive that could not be opened is a failure to report, not a missing item.
       return archive.ErrCode() != 0 ? kExtractException : kExtractNoSuchItem;
     }
-    const int extracted = archive.Extract(false, newName);
-    return extracted == static_cast<int>(archive.Files().Count()) ? kExtractOK : kExtractIncomplete;
+    const bool extracted = archive.Extract(false, newName) == static_cast<int>(archive.Files().Count());
+    if (target.empty()) return extracted ? kExtractOK : kExtractIncomplete;
+    if (extracted && MoveFileExW(PartName(target).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return kExtractOK;
+    DeleteFileW(PartName(target).c_str());
+    return extracted ? kExtractException : kExtractIncomplete;
   } catch (...) {
     return kExtractException;
   }

@@ -17,12 +17,22 @@ enum : int {
   kExtractException = 8,    // library not loadable, archive not openable, write error
 };
 
-// Writes the own executable's RCDATA resource AResName to AFileName (created or replaced).
-// True when the file exists afterwards.
+// The temporary name beside AFileName under which its new content is written until complete.
+std::wstring PartName(const std::wstring& AFileName);
+
+// Writes the own executable's RCDATA resource AResName to AFileName (created or replaced). The
+// bytes go to a temporary name beside it first and replace AFileName only when every byte was
+// written; false (and nothing new at AFileName) otherwise.
 bool ExtractResourceToFile(const std::wstring& AResName, const std::wstring& AFileName);
 
+// Makes ALibFile hold exactly the bytes of the resource ALibResName: a file already there is
+// used only when it is byte for byte that library, anything else is replaced before it could
+// be loaded. False when that cannot be done (no such resource included).
+bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResName);
+
 // Extracts the item AItemName (case-insensitive; "" extracts everything) of AArchiveFile into
-// AExtractDir, as ANewName (a relative path) when given and different from AItemName. The
+// AExtractDir, as ANewName (a relative path) when given and different from AItemName. A single
+// item is written under a temporary name beside its target and renamed only when complete. The
 // library is ALibDir + "7zxa.dll", written from the resource ALibResName unless a file with
 // exactly those bytes is there already. Answers one of the codes above; never raises.
 int ExtractArchiveFile(const std::wstring& AArchiveFile, const std::wstring& ALibDir, const std::wstring& AExtractDir,

@@ -23,6 +23,11 @@ bool DeleteOnReboot(const std::wstring& APath, bool AIsFile);
 // Moves APath to a backup name and schedules whichever name the file ends up under.
 bool RenameAndDeleteOnReboot(const std::wstring& APath);
 
+// Takes back every deletion of APath itself that this process scheduled (pending-operations
+// entries and RunOnce commands), so that a new file put at APath survives the restart. Entries
+// of other programs are left alone. True when none of ours remains.
+bool WithdrawDeletionOnReboot(const std::wstring& APath);
+
 // The call that adds to the pending-operations list (MoveFileExW's shape). Tests replace it to
 // show the refusal that Wine never gives; nullptr restores the system call. Not thread-safe:
 // set it only while no helper runs.

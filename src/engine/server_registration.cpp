@@ -57,8 +57,8 @@ bool RegisterServer(const std::wstring& APath) {
   return result > 32;
 }
 
-bool UnregisterServer(const std::wstring& APath) {
-  return RunAndWait(Quoted(RegistrationToolFor(APath)) + L" /s /u " + Quoted(APath));
+bool UnregisterServer(const std::wstring& APath, unsigned long ALimitMs) {
+  return RunAndWait(Quoted(RegistrationToolFor(APath)) + L" /s /u " + Quoted(APath), ALimitMs);
 }
 
 bool IsServerFile(const std::wstring& APath) {

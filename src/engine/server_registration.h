@@ -10,9 +10,14 @@ namespace tandu {
 // the registration's own outcome is not known to the caller.
 bool RegisterServer(const std::wstring& APath);
 
+// How long a library's unregistration may take: a library whose entry hangs must not hold the
+// installation for ever.
+constexpr unsigned long kUnregisterLimitMs = 60000;
+
 // Runs "regsvr32 /s /u" for the library and waits for it (pumping the calling thread's
-// messages, so callable from worker threads). True when the tool ended with exit code 0.
-bool UnregisterServer(const std::wstring& APath);
+// messages, so callable from worker threads), at most ALimitMs; a tool still running then is
+// terminated. True when the tool ended by itself with exit code 0.
+bool UnregisterServer(const std::wstring& APath, unsigned long ALimitMs = kUnregisterLimitMs);
 
 // The extension is ".dll" or ".ocx", in any letter case.
 bool IsServerFile(const std::wstring& APath);

@@ -58,7 +58,8 @@ void CollectDirs(const std::wstring& ADir, std::vector<std::wstring>* AList) {
       ForEachEntry(dir, L"*", [&](const std::wstring& name, DWORD attributes) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
           found.push_back(dir + L"\\" + name);
-          pending.push_back(dir + L"\\" + name);
+          // A linked folder is listed (its link is removed) but never entered.
+          if (!IsLinkedFolder(attributes)) pending.push_back(dir + L"\\" + name);
         }
       });
     }
@@ -72,7 +73,8 @@ void CollectFiles(std::vector<std::wstring>* AList, const std::wstring& ADir) {
   const std::wstring dir = IncludeTrailingDelimiter(ADir);
   ForEachEntry(dir, L"*", [&](const std::wstring& name, DWORD attributes) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-      CollectFiles(AList, dir + name);
+      // What a linked folder points to belongs to someone else.
+      if (!IsLinkedFolder(attributes)) CollectFiles(AList, dir + name);
     } else {
       AList->insert(AList->begin(), dir + name);
     }

@@ -29,7 +29,7 @@ struct TButtonCaptions {
 // CreateShortcut holds the key "CreateShortCut".
 struct TInstallation {
   std::wstring InstallFile, RegisterDLL, UnRegisterDLL, OverwriteFile, ExtractFile, CreateShortcut, WriteToReg,
-      CreateDir, DirNotFound, DeleteFile, DeleteFromReg, DeleteDir, CollectData, LaunchFile;
+      CreateDir, DirNotFound, DeleteFile, DeleteFromReg, DeleteDir, CollectData, LaunchFile, ReplaceAtRestart;
 };
 struct TWelcomePageTranslation {
   std::wstring LabelPolicy, LabelTerms, LabelDescription, LabelTitle, LabelDescriptionUN, LabelTitleUN;

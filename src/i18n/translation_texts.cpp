@@ -45,6 +45,7 @@ const std::array<TTextKey, kTextKeyCount> TextKeys = {
     TANDU_TEXT_KEY(Installation, DeleteDir, DeleteDir, L"Deleting directory"),
     TANDU_TEXT_KEY(Installation, CollectData, CollectData, L"Collecting data"),
     TANDU_TEXT_KEY(Installation, LaunchFile, LaunchFile, L"Starting"),
+    TANDU_TEXT_KEY(Installation, ReplaceAtRestart, ReplaceAtRestart, L"Replacing file at restart"),
     TANDU_TEXT_KEY(WelcomePageTranslation, LabelPolicy, LabelPolicy, L"Privacy Policy"),
     TANDU_TEXT_KEY(WelcomePageTranslation, LabelTerms, LabelTerms, L"Terms of Use"),
     TANDU_TEXT_KEY(WelcomePageTranslation, LabelDescription, LabelDescription, L"Tandu \u2014 is a cloud storage for file synchronization between computers, mobile devices and web.\r\n\r\n"

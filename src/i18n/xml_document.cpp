@@ -130,11 +130,15 @@ XmlDocument XmlDocument::Parse(IStream* AStream) {
   return result;
 }
 
-XmlDocument XmlDocument::ParseFile(const std::wstring& APath) {
+XmlDocument XmlDocument::ParseFile(const std::wstring& APath, unsigned long long AMaxBytes) {
   win::ComPtr<IStream> file;
+  // Nobody writes the file while it is open, so the size checked is the size read.
   Check(SHCreateStreamOnFileEx(APath.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE,
                                nullptr, file.Receive()),
         "cannot open the file");
+  STATSTG stat{};
+  Check(file->Stat(&stat, STATFLAG_NONAME), "cannot read the file's size");
+  if (stat.cbSize.QuadPart > AMaxBytes) throw XmlError("the file is too large");
   return Parse(file.Get());
 }
 

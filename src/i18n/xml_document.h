@@ -40,7 +40,8 @@ class XmlDocument {
   // byte-order mark the text is read as UTF-8. White-space-only text is dropped and leading
   // and trailing blanks of a text are not part of it.
   static XmlDocument Parse(IStream* AStream);
-  static XmlDocument ParseFile(const std::wstring& APath);
+  // Parses the file; a file larger than AMaxBytes is refused (XmlError) before it is read.
+  static XmlDocument ParseFile(const std::wstring& APath, unsigned long long AMaxBytes);
   // A new document holding only its document element ARootName.
   static XmlDocument Create(const std::wstring& ARootName);
 

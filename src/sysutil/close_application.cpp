@@ -14,9 +14,19 @@ constexpr DWORD kCloseGraceMs = 2000;     // time the program gets to shut down 
 constexpr DWORD kCloseSendLimitMs = 5000;  // a hung window must not hang us too
 constexpr DWORD kExitWaitMs = 5000;       // a terminated process lets go of its files on exit
 
-// Sends WM_CLOSE to a top-level window of the class; false when there is none.
+bool IsOwnWindow(HWND window) {
+  DWORD processId = 0;
+  ::GetWindowThreadProcessId(window, &processId);
+  return processId == ::GetCurrentProcessId();
+}
+
+// Sends WM_CLOSE to a top-level window of the class that belongs to another process; false when
+// there is none.
 bool AskToClose(const std::wstring& windowClass) {
-  HWND window = ::FindWindowW(windowClass.c_str(), nullptr);
+  HWND window = nullptr;
+  do {
+    window = ::FindWindowExW(nullptr, window, windowClass.c_str(), nullptr);
+  } while (window && IsOwnWindow(window));
   if (!window) return false;
   DWORD_PTR ignored = 0;
   ::SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kCloseSendLimitMs, &ignored);
@@ -49,8 +59,12 @@ bool TerminateProcessesByName(const std::wstring& exeName) {
   bool allTerminated = true;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
+  // The own process is never a match: a setup saved under the client's name must not end itself.
+  const DWORD self = ::GetCurrentProcessId();
   for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more; more = ::Process32NextW(snapshot.Get(), &entry)) {
-    if (Matches(entry, exeName) && !TerminateProcessById(entry.th32ProcessID)) allTerminated = false;
+    if (entry.th32ProcessID != self && Matches(entry, exeName) && !TerminateProcessById(entry.th32ProcessID)) {
+      allTerminated = false;
+    }
   }
   return allTerminated;
 }

@@ -7,10 +7,35 @@
 #include <vector>
 
 #include "sysutil/file_paths.h"
+#include "sysutil/system_library.h"
 
 namespace tandu {
 
 namespace {
+
+// version.dll's three functions, from the System folder; loaded on first use and kept for the
+// life of the process. All null when the library or a function is missing.
+struct VersionFunctions {
+  decltype(&::GetFileVersionInfoSizeW) infoSize = nullptr;
+  decltype(&::GetFileVersionInfoW) info = nullptr;
+  decltype(&::VerQueryValueW) query = nullptr;
+
+  bool Complete() const { return infoSize && info && query; }
+};
+
+const VersionFunctions& VersionApi() {
+  static const VersionFunctions functions = [] {
+    VersionFunctions f;
+    win::Library library = LoadSystemLibrary(L"version.dll");
+    f.infoSize = library.Proc<decltype(f.infoSize)>("GetFileVersionInfoSizeW");
+    f.info = library.Proc<decltype(f.info)>("GetFileVersionInfoW");
+    f.query = library.Proc<decltype(f.query)>("VerQueryValueW");
+    if (f.Complete()) library.Detach();
+    else f = VersionFunctions{};
+    return f;
+  }();
+  return functions;
+}
 
 struct Translation {
   WORD language;
@@ -21,11 +46,13 @@ struct Translation {
 class VersionBlock {
  public:
   explicit VersionBlock(const std::wstring& fileName) {
+    const VersionFunctions& api = VersionApi();
+    if (!api.Complete()) return;
     DWORD handle = 0;
-    const DWORD size = ::GetFileVersionInfoSizeW(fileName.c_str(), &handle);
+    const DWORD size = api.infoSize(fileName.c_str(), &handle);
     if (size == 0) return;
     data_.resize(size);
-    if (!::GetFileVersionInfoW(fileName.c_str(), 0, size, data_.data())) data_.clear();
+    if (!api.info(fileName.c_str(), 0, size, data_.data())) data_.clear();
   }
 
   bool Empty() const { return data_.empty(); }
@@ -61,7 +88,7 @@ class VersionBlock {
     if (data_.empty()) return nullptr;
     void* p = nullptr;
     length = 0;
-    return ::VerQueryValueW(data_.data(), path, &p, &length) ? p : nullptr;
+    return VersionApi().query(data_.data(), path, &p, &length) ? p : nullptr;
   }
 
   std::vector<BYTE> data_;

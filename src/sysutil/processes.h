@@ -11,16 +11,18 @@ namespace tandu {
 // Starts the command line in a new console and waits for it, pumping the calling thread's
 // messages every 100 ms. True when it ran and exited with code 0. The command line must begin
 // with the program's quoted full path (a bare name would be searched for). Once the application
-// is terminating the child is terminated, and the answer is false. Any thread.
-bool RunAndWait(const std::wstring& commandLine);
+// is terminating, or limitMs have passed, the child is terminated (and waited for), and the
+// answer is false. Any thread.
+bool RunAndWait(const std::wstring& commandLine, DWORD limitMs = INFINITE);
 
 // Sends WM_CLOSE to a top-level window of the class (if any; a hung window is given up after
 // 5 s), waits 2 s pumping messages, then terminates whatever still runs under the file name.
-// False only when a termination failed. Main thread.
+// The calling process is left out of both steps. False only when a termination failed. Main
+// thread.
 bool CloseApplication(const std::wstring& windowClass, const std::wstring& exeName);
 
-// Terminates every process whose executable file name equals exeName (case-insensitive) and
-// waits briefly for each to end. True with no match; false when any of them could not be
+// Terminates every other process whose executable file name equals exeName (case-insensitive)
+// and waits briefly for each to end. True with no match; false when any of them could not be
 // terminated (or the process list could not be read).
 bool TerminateProcessesByName(const std::wstring& exeName);
 

@@ -30,17 +30,19 @@ bool StartProcess(const std::wstring& commandLine, win::Handle& process) {
 
 }  // namespace
 
-bool RunAndWait(const std::wstring& commandLine) {
+bool RunAndWait(const std::wstring& commandLine, DWORD limitMs) {
   win::Handle process;
   if (!StartProcess(commandLine, process)) return false;
 
+  const DWORD start = ::GetTickCount();
   bool terminated = false;
   for (;;) {
     DWORD wait = ::WaitForSingleObject(process.Get(), kWaitSliceMs);
     if (wait == WAIT_OBJECT_0) break;
     if (wait != WAIT_TIMEOUT) return false;
     ProcessMessages();
-    if (ApplicationTerminating() && !terminated) {
+    const bool overdue = limitMs != INFINITE && ::GetTickCount() - start >= limitMs;
+    if ((ApplicationTerminating() || overdue) && !terminated) {
       // Cut short, so it did not do its work: reported as a failure whatever its exit code.
       terminated = true;
       ::TerminateProcess(process.Get(), 0);

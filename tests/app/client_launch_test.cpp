@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <set>
+#include <vector>
+
 #include "app/folders.h"
 #include "app/run_modes.h"
 #include "sysutil/shell_launch.h"
@@ -35,7 +38,10 @@ TEST(ClientCommandLine, FollowsTheRunKind) {
 class BatchFiles : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (const auto& path : written_) DeleteFileW(path.c_str());
+    for (const auto& path : written_) {
+      DeleteFileW(path.c_str());
+      RemoveDirectoryW(FolderPart(path).c_str());
+    }
   }
   std::wstring Write(const std::wstring& file, const std::wstring& params) {
     written_.push_back(WriteLaunchBatchFile(file, params));
@@ -47,16 +53,38 @@ class BatchFiles : public ::testing::Test {
 TEST_F(BatchFiles, TwoLinesThatStartTheClientAndDeleteTheFile) {
   const std::wstring temp = IncludeTrailingDelimiter(GetTempPathDir());
   const std::wstring first = Write(L"C:\\Program Files\\Tandu\\BatchCase.exe", L"-install -norestart -lngfr");
-  EXPECT_EQ(Narrow(first), Narrow(temp + L"BatchCase-tmp-1.bat"));
+  // In a folder of its own that only administrators can change.
+  EXPECT_EQ(Narrow(first), Narrow(temp + L"BatchCase-tmp-1\\BatchCase-tmp-1.bat"));
   EXPECT_EQ(tandu::test::ReadFileBytes(first),
             "\"C:\\Program Files\\Tandu\\BatchCase.exe\" -install -norestart -lngfr\r\n"
             "del \"" + Narrow(first) + "\"\r\n");
 
   // While the first one is still there, the next launch takes the next number.
   const std::wstring second = Write(L"C:\\Other\\BatchCase.exe", L"-update");
-  EXPECT_EQ(Narrow(second), Narrow(temp + L"BatchCase-tmp-2.bat"));
+  EXPECT_EQ(Narrow(second), Narrow(temp + L"BatchCase-tmp-2\\BatchCase-tmp-2.bat"));
   EXPECT_EQ(tandu::test::ReadFileBytes(second),
             "\"C:\\Other\\BatchCase.exe\" -update\r\ndel \"" + Narrow(second) + "\"\r\n");
+}
+
+// A name that anyone took before (a file or a folder the user made) is never used: the batch file
+// goes into a folder the setup itself made new.
+TEST_F(BatchFiles, NameTakenByTheUserIsSkipped) {
+  const std::wstring temp = IncludeTrailingDelimiter(GetTempPathDir());
+  const std::wstring plantedFolder = temp + L"TakenCase-tmp-1", plantedFile = temp + L"TakenCase-tmp-2";
+  ASSERT_TRUE(CreateDirectoryW(plantedFolder.c_str(), nullptr));
+  tandu::test::WriteFileBytes(plantedFile, "planted");
+
+  const std::wstring bat = Write(L"C:\\Tandu\\TakenCase.exe", L"-update");
+  EXPECT_EQ(Narrow(bat), Narrow(temp + L"TakenCase-tmp-3\\TakenCase-tmp-3.bat"));
+  EXPECT_TRUE(tandu::test::DirExists(plantedFolder));
+  EXPECT_EQ(tandu::test::ReadFileBytes(plantedFile), "planted");
+  RemoveDirectoryW(plantedFolder.c_str());
+  DeleteFileW(plantedFile.c_str());
+}
+
+TEST_F(BatchFiles, PercentSignsAreDoubled) {
+  const std::string content = tandu::test::ReadFileBytes(Write(L"C:\\Sale 100% off\\Tandu\\PercentCase.exe", L"-a%b"));
+  EXPECT_EQ(content.substr(0, content.find("\r\n")), "\"C:\\Sale 100%% off\\Tandu\\PercentCase.exe\" -a%%b");
 }
 
 TEST_F(BatchFiles, PathOutsideTheOemCodePageIsGivenByItsShortName) {
@@ -77,44 +105,70 @@ TEST_F(BatchFiles, PathOutsideTheOemCodePageIsGivenByItsShortName) {
   EXPECT_TRUE(FileExists(shortName));
 }
 
+// The launch folders ("Tandu-tmp-N") under the temporary path; other tests' launches may hold
+// some of them.
+std::set<std::wstring> LaunchFolders() {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW fd;
+  HANDLE find = FindFirstFileW((IncludeTrailingDelimiter(GetTempPathDir()) + L"Tandu-tmp-*").c_str(), &fd);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do names.insert(fd.cFileName);
+  while (FindNextFileW(find, &fd));
+  FindClose(find);
+  return names;
+}
+
 // The stand-in client started the way the finish step starts it: through the batch file and
-// the hidden command interpreter, which deletes the batch file afterwards.
-TEST(LaunchClient, StartsTheInstalledClientWithItsArguments) {
-  tandu::test::ScratchDir dir(L"launch");
-  ASSERT_TRUE(CopyFileW((tandu::test::ExeDir() + L"Lumo.exe").c_str(), (dir / L"Tandu.exe").c_str(), FALSE));
+// the hidden command interpreter, which deletes the batch file and its folder afterwards.
+void LaunchAndCheck(const std::wstring& installDir) {
+  SCOPED_TRACE(Narrow(installDir));
+  ASSERT_TRUE(ForceDirectories(installDir));
+  ASSERT_TRUE(CopyFileW((tandu::test::ExeDir() + L"Lumo.exe").c_str(), (installDir + L"Tandu.exe").c_str(), FALSE));
   const std::wstring savedInstallDir = InstallDir, savedArgument = LanguageArgument;
-  InstallDir = dir.Path();
+  InstallDir = installDir;
   LanguageArgument = L"-lngfr";
 
   ASSERT_TRUE(IsVistaOrLater());
+  const std::set<std::wstring> before = LaunchFolders();
   LaunchClient(false, true);
-
-  HWND client = nullptr;
-  for (int i = 0; i < 200 && !client; ++i) {
-    Sleep(50);
-    client = FindWindowW(L"fMain", nullptr);
-  }
-  ASSERT_NE(client, nullptr);
-  std::string args;
-  for (int i = 0; i < 100 && args.empty(); ++i, Sleep(50)) {
-    if (tandu::test::FileExists(dir / L"Tandu.exe.args")) args = tandu::test::ReadFileBytes(dir / L"Tandu.exe.args");
-  }
-  EXPECT_EQ(args, "-install -norestart -lngfr\r\n");
-
-  DWORD pid = 0;
-  GetWindowThreadProcessId(client, &pid);
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-  PostMessageW(client, WM_CLOSE, 0, 0);
-  if (process) {
-    WaitForSingleObject(process, 5000);
-    CloseHandle(process);
-  }
-  const std::wstring bat = IncludeTrailingDelimiter(GetTempPathDir()) + L"Tandu-tmp-1.bat";
-  for (int i = 0; i < 100 && FileExists(bat); ++i) Sleep(50);
-  EXPECT_FALSE(FileExists(bat)) << "the batch file deletes itself";
-
   InstallDir = savedInstallDir;
   LanguageArgument = savedArgument;
+
+  // The client records its arguments first (a start under load may take a while), then shows its
+  // window.
+  std::string args;
+  for (int i = 0; i < 600 && args.empty(); ++i, Sleep(50)) {
+    if (tandu::test::FileExists(installDir + L"Tandu.exe.args")) {
+      args = tandu::test::ReadFileBytes(installDir + L"Tandu.exe.args");
+    }
+  }
+  HWND client = nullptr;
+  for (int i = 0; i < 200 && !client; ++i) {
+    client = FindWindowW(L"fMain", nullptr);
+    if (!client) Sleep(50);
+  }
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(args, "-install -norestart -lngfr\r\n");
+
+  tandu::test::CloseWindowAndWait(client);
+  // The batch file deletes itself, and its folder goes after it.
+  std::vector<std::wstring> left;
+  for (int i = 0; i < 100; ++i, Sleep(50)) {
+    left.clear();
+    for (const auto& name : LaunchFolders()) {
+      if (!before.count(name)) left.push_back(name);
+    }
+    if (left.empty()) break;
+  }
+  for (const auto& name : left) ADD_FAILURE() << "left behind: " << Narrow(name);
+}
+
+TEST(LaunchClient, StartsTheInstalledClientWithItsArguments) {
+  tandu::test::ScratchDir dir(L"launch");
+  LaunchAndCheck(dir / L"Tandu\\");
+  // The interpreter would expand "% off\Tandu\Tandu.exe" ... "%" in the batch file's line.
+  LaunchAndCheck(L"C:\\Sale 100% off\\Tandu\\");
+  tandu::test::RemoveTree(L"C:\\Sale 100% off");
 }
 
 }  // namespace

@@ -129,4 +129,51 @@ TEST(InitFoldersOnThisMachine, ResolvesEveryFolderWithATrailingDelimiter) {
   EXPECT_EQ(TempDir.find(L"TempInst"), IncludeTrailingDelimiter(GetTempPathDir()).size());
 }
 
+// A machine that lacks one of the folders the installation needs: the lookup answers "" (what
+// the shell gives for a folder it cannot supply). Wine always has them, so the lookup is replaced.
+struct MissingFolder {
+  int csidl;         // the special folder that is missing, or -1
+  bool tempMissing;  // the temporary path is missing
+  bool expected;
+};
+MissingFolder g_missing;
+
+std::wstring LookUpWithGap(int csidl) { return csidl == g_missing.csidl ? L"" : GetSpecialFolder(csidl); }
+std::wstring TempPathWithGap() { return g_missing.tempMissing ? L"" : GetTempPathDir(); }
+
+TEST(InitFoldersWithAFolderMissing, FailsForTheFoldersTheInstallationNeeds) {
+  tandu::test::RegKeyCleanup cleanup(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  const int programFiles = sizeof(void*) == 8 ? 42 /* CSIDL_PROGRAM_FILESX86 */ : 38 /* CSIDL_PROGRAM_FILES */;
+  const MissingFolder cases[] = {
+      {-1, false, true},
+      {programFiles, false, false},
+      {26 /* CSIDL_APPDATA */, false, false},
+      {-1, true, false},
+      {6 /* CSIDL_FAVORITES: not needed */, false, true},
+  };
+  const FolderLookup saved = FolderSources;
+  FolderSources = {LookUpWithGap, TempPathWithGap};
+  for (const auto& c : cases) {
+    g_missing = c;
+    EXPECT_EQ(InitFolders(), c.expected) << c.csidl << " " << c.tempMissing;
+  }
+  FolderSources = saved;
+}
+
+// Anyone can make a file or folder under the temporary path: a name held by either is skipped.
+std::wstring g_tempPath;
+
+TEST(TempInstallDir, NameHeldByAFileIsSkipped) {
+  tandu::test::ScratchDir temp(L"temp path");
+  g_tempPath = temp.Path();
+  const FolderLookup saved = FolderSources;
+  FolderSources.tempPath = [] { return g_tempPath; };
+  tandu::test::WriteFileBytes(temp / L"TempInst", "planted");
+  ASSERT_TRUE(CreateDirectoryW((temp / L"TempInst-1").c_str(), nullptr));
+  tandu::test::WriteFileBytes(temp / L"TempInst-2", "planted");
+
+  EXPECT_EQ(Narrow(MakeTempInstallDir()), Narrow(temp / L"TempInst-3\\"));
+  FolderSources = saved;
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <stdexcept>
+
 #include "app/folders.h"
 #include "app/run_modes.h"
 #include "sysutil/system_paths.h"
@@ -15,8 +17,10 @@ namespace {
 
 struct Recorded {
   bool admin = true;
+  bool wizardThrows = false;
   int relaunches = 0, informations = 0, wizards = 0;
-  std::wstring relaunchPath, relaunchParams, caption, text;
+  std::wstring relaunchPath, relaunchParams, caption, text, tempDirDuringWizard;
+  std::vector<std::wstring> removed;
 } g;
 
 EntryServices FakeServices() {
@@ -33,8 +37,22 @@ EntryServices FakeServices() {
         g.caption = caption;
         g.text = text;
       },
-      [] { ++g.wizards; },
+      [] {
+        ++g.wizards;
+        g.tempDirDuringWizard = DirectoryExists(TempDir) ? TempDir : L"";
+        if (g.wizardThrows) throw std::runtime_error("a window failed");
+      },
   };
+}
+
+// As FakeServices, with a folder removal that records what it removed.
+EntryServices FakeServicesRemovingTempDir() {
+  EntryServices services = FakeServices();
+  services.removeTempDir = [](const std::wstring& dir) {
+    g.removed.push_back(dir);
+    RemoveDirectoryW(dir.c_str());
+  };
+  return services;
 }
 
 struct PathCase {
@@ -99,6 +117,126 @@ TEST(ProgramEntry, SilentRunWithoutEarlierInstallationEndsAtOnce) {
   EXPECT_LT(GetTickCount() - start, 15000u);
   EXPECT_FALSE(DirectoryExists(installDir));
   EXPECT_FALSE(FindWindowW(L"fMain", nullptr));
+}
+
+// Libraries planted beside a program under the names of libraries the system does not protect.
+// Run by ctest as app_planted_library_test, with the overrides that make Wine search a program's
+// own folder for them first, as Windows does. The controls show that a static import and a plain
+// load take the planted library under these settings; the setup's way of loading one does not.
+// (Wine's own user32 imports version.dll, so under Wine any window-using program, the setup too,
+// loads a planted version.dll; the setup's import table is checked by app_import_table_*_test.)
+TEST(ProgramEntry, PlantedLibraryBesideTheProgramIsNotLoaded) {
+  wchar_t overrides[1024] = {};
+  GetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides, 1024);
+  ASSERT_NE(std::wstring(overrides).find(L"version,winhttp=n,b"), std::wstring::npos) << "run as app_planted_library_test";
+  tandu::test::ScratchDir downloads(L"tandu downloads");
+  for (const wchar_t* name : {L"TanduSetup.exe", L"version_importer.exe", L"library_probe.exe"}) {
+    ASSERT_TRUE(CopyFileW((tandu::test::ExeDir() + name).c_str(), (downloads / name).c_str(), FALSE));
+  }
+  for (const wchar_t* name : {L"version.dll", L"winhttp.dll"}) {
+    ASSERT_TRUE(CopyFileW((tandu::test::ExeDir() + L"planted_library.dll").c_str(), (downloads / name).c_str(), FALSE));
+  }
+  const std::wstring versionMarker = downloads / L"version.dll.loaded", winhttpMarker = downloads / L"winhttp.dll.loaded";
+  const auto run = [&](const std::wstring& args) {
+    DeleteFileW(versionMarker.c_str());
+    DeleteFileW(winhttpMarker.c_str());
+    return tandu::test::RunProcess(L"\"" + (downloads / args), 30000);
+  };
+
+  run(L"version_importer.exe\"");
+  EXPECT_TRUE(tandu::test::FileExists(versionMarker)) << "a static import takes the planted library";
+  EXPECT_EQ(run(L"library_probe.exe\" /plain"), 0);
+  EXPECT_TRUE(tandu::test::FileExists(winhttpMarker)) << "a load by bare name takes the planted library";
+
+  EXPECT_EQ(run(L"library_probe.exe\""), 0);
+  EXPECT_FALSE(tandu::test::FileExists(winhttpMarker)) << "LoadSystemLibrary takes the System folder's";
+
+  tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  EXPECT_EQ(run(L"TanduSetup.exe\" /silent"), 0) << "the setup runs beside planted libraries";
+}
+
+// The setup's own temporary folder goes on every way out once it was made; an exception that
+// reaches the entry ends the run with exit code 0.
+TEST(ProgramEntry, TempDirIsRemovedOnEveryWayOut) {
+  tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  const struct {
+    std::vector<std::wstring> args;
+    bool wizardThrows;
+  } cases[] = {{{}, false}, {{}, true}, {{L"/silent"}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.args.size()) + (c.wizardThrows ? " throws" : ""));
+    g = Recorded{};
+    g.wizardThrows = c.wizardThrows;
+    SilentMode = AdminRelaunch = false;
+
+    EXPECT_EQ(RunProgram(c.args, FakeServicesRemovingTempDir()), 0);
+
+    ASSERT_EQ(g.removed.size(), 1u);
+    EXPECT_EQ(Narrow(g.removed[0]), Narrow(TempDir));
+    EXPECT_FALSE(DirectoryExists(TempDir));
+    if (g.wizards) EXPECT_EQ(Narrow(g.tempDirDuringWizard), Narrow(TempDir));
+  }
+  SilentMode = false;
+}
+
+// No temporary folder can be made (the temporary path lies under a file): the user is told so.
+std::wstring g_blockedTempPath;
+
+TEST(ProgramEntry, TempDirThatCannotBeMadeIsReported) {
+  tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  tandu::test::ScratchDir scratch;
+  tandu::test::WriteFileBytes(scratch / L"file", "a file, not a folder");
+  g_blockedTempPath = scratch / L"file\\temp\\";
+  const FolderLookup saved = FolderSources;
+  FolderSources.tempPath = [] { return g_blockedTempPath; };
+  g = Recorded{};
+  SilentMode = AdminRelaunch = false;
+
+  EXPECT_EQ(RunProgram({}, FakeServicesRemovingTempDir()), 0);
+  FolderSources = saved;
+
+  EXPECT_EQ(g.wizards, 0);
+  EXPECT_EQ(g.informations, 1);
+  EXPECT_EQ(Narrow(g.caption), "Error");
+  EXPECT_EQ(Narrow(g.text), Narrow(TempDirErrorText));
+  EXPECT_TRUE(g.removed.empty()) << "a folder the setup did not make is never removed";
+}
+
+// A folder the shell cannot supply: the program refuses with its error.
+TEST(ProgramEntry, MissingProgramFilesFolderIsReported) {
+  tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  const FolderLookup saved = FolderSources;
+  FolderSources.specialFolder = [](int csidl) {
+    return csidl == 38 || csidl == 42 ? std::wstring() : GetSpecialFolder(csidl);
+  };
+  g = Recorded{};
+  SilentMode = AdminRelaunch = false;
+
+  EXPECT_EQ(RunProgram({}, FakeServicesRemovingTempDir()), 0);
+  FolderSources = saved;
+
+  EXPECT_EQ(g.wizards, 0);
+  EXPECT_EQ(Narrow(g.caption), "Error");
+  EXPECT_EQ(Narrow(g.text), "You have no administrator rights to launch the application!");
+  EXPECT_TRUE(g.removed.empty());
+}
+
+// The real program, with its temporary path redirected to a folder of the test's own: a silent
+// run that installs nothing leaves no TempInst folder behind.
+TEST(ProgramEntry, SilentRunLeavesNoTemporaryFolder) {
+  tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  tandu::test::ScratchDir temp(L"tandu temp");
+  wchar_t savedTemp[MAX_PATH] = {}, savedTmp[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"TEMP", savedTemp, MAX_PATH);
+  GetEnvironmentVariableW(L"TMP", savedTmp, MAX_PATH);
+  SetEnvironmentVariableW(L"TEMP", ExcludeTrailingDelimiter(temp.Path()).c_str());
+  SetEnvironmentVariableW(L"TMP", ExcludeTrailingDelimiter(temp.Path()).c_str());
+  const int exitCode = tandu::test::RunProcess(L"\"" + tandu::test::ExeDir() + L"TanduSetup.exe\" /silent", 30000);
+  SetEnvironmentVariableW(L"TEMP", savedTemp);
+  SetEnvironmentVariableW(L"TMP", savedTmp);
+
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_FALSE(tandu::test::DirExists(temp / L"TempInst"));
 }
 
 }  // namespace

@@ -116,6 +116,20 @@ TEST(RangeEncoder, PriceTable) {
   EXPECT_LT(e.GetPrice0(2000), e.GetPrice1(2000));
 }
 
+TEST(RangeEncoder, PricesAtTheEndsOfTheRangeStayInsideTheTable) {
+  // With a stream set, the word after the table is not zero: a read past the table shows.
+  Fixture f;
+  for (uint32_t prob : {0u, 1u, 2u, 3u, 4u, 2044u, 2045u, 2046u, 2047u, 2048u}) {
+    SCOPED_TRACE(prob);
+    EXPECT_EQ(f.encoder.GetPrice(prob, 0), f.encoder.GetPrice0(prob));
+    EXPECT_EQ(f.encoder.GetPrice(prob, 1), f.encoder.GetPrice1(prob));
+    EXPECT_LE(f.encoder.GetPrice0(prob), f.encoder.ProbPrices[1]);
+    EXPECT_LE(f.encoder.GetPrice1(prob), f.encoder.ProbPrices[1]);
+  }
+  EXPECT_EQ(0u, f.encoder.GetPrice0(2048));  // a certain zero costs nothing
+  EXPECT_EQ(0u, f.encoder.GetPrice1(0));     // so does a certain one
+}
+
 TEST(RangeEncoder, FlushWithNothingEncodedWritesFiveZeroBytes) {
   Fixture f;
   EXPECT_EQ(5, f.encoder.GetProcessedSizeAdd());

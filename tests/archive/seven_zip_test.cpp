@@ -362,6 +362,9 @@ TEST_F(SevenZipTest, FileThatCannotBeCreatedGivesCode11) {
   EXPECT_EQ(L"Could not create file", messages[0].message);
   EXPECT_EQ(out / kReadme, messages[0].file);
   EXPECT_NE(0, zip->LastError());
+  // The library asks again for the item; the first, more precise code stays.
+  EXPECT_EQ(1u, messages.size());
+  EXPECT_EQ(11, zip->ErrCode());
 }
 
 TEST_F(SevenZipTest, ExtractedFileGetsPlainAttributesAndTheItemsDate) {

@@ -57,5 +57,62 @@ TEST_F(ToolTest, FailuresPrintTheComponentsMessageAndExitNonZero) {
   EXPECT_EQ(0, Run(L"test " + Quoted(Fixture(L"encrypted.7z")) + L" --password tandu-secret")) << err;
 }
 
+TEST_F(ToolTest, RefusedAndDamagedArchivesExitNonZeroWithTheirMessage) {
+  struct Case {
+    std::wstring args;
+    const char* text;
+  } cases[] = {
+      {L"extract " + Quoted(Fixture(L"hostile\\dotdot_slash.7z")) + L" -o " + Quoted(dir / L"x"),
+       "error: Unsafe path refused (code 12)"},
+      {L"extract " + Quoted(Fixture(L"hostile\\device_nul_ext.7z")) + L" -o " + Quoted(dir / L"x") + L" --overwrite",
+       "error: Reserved or invalid file name (code 13)"},
+      {L"test " + Quoted(Fixture(L"damaged\\headers_padding.7z")), "error: Headers Error (code 14)"},
+      {L"test " + Quoted(Fixture(L"damaged\\appended.7z")), "error: Data after the end of archive (code 16)"},
+      {L"list " + Quoted(Fixture(L"encrypted_headers.7z")) + L" --password wrong", "error: Wrong password (code 17)"},
+      {L"list " + Quoted(Fixture(L"encrypted_headers.7z")), "error: Wrong password (code 17)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.args));
+    EXPECT_EQ(1, Run(c.args));
+    EXPECT_NE(std::string::npos, err.find(c.text)) << err;
+    EXPECT_EQ(std::string::npos, err.find("Everything is Ok")) << err;
+  }
+  EXPECT_FALSE(FileExists(dir / L"evil.txt"));
+  EXPECT_EQ(0, Run(L"list " + Quoted(Fixture(L"encrypted_headers.7z")) + L" --password tandu-secret")) << err;
+}
+
+TEST_F(ToolTest, EmptyOutputFolderIsTheCurrentFolder) {
+  CreateDirectoryW((dir / L"cwd").c_str(), nullptr);
+  wchar_t previous[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  SetCurrentDirectoryW((dir / L"cwd").c_str());
+  const int code = Run(L"extract " + Quoted(Fixture(L"hostile\\mixed.7z")) + L" -o \"\"");
+  SetCurrentDirectoryW(previous);
+  EXPECT_EQ(1, code);
+  EXPECT_NE(std::string::npos, err.find("error: Unsafe path refused (code 12): " + Narrow(dir / L"cwd\\..\\evil.txt")))
+      << err;
+  EXPECT_EQ("item 0\n", ReadFileBytes(dir / L"cwd\\good.txt"));
+  EXPECT_FALSE(FileExists(dir / L"evil.txt"));
+}
+
+TEST_F(ToolTest, ListPrintsTimesAsStored) {
+  ASSERT_EQ(0, Run(L"list " + Quoted(Fixture(L"nonsolid_lzma.7z")))) << err;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExW(TreeFile(kReadme).c_str(), GetFileExInfoStandard, &data));
+  FILETIME local;
+  SYSTEMTIME st;
+  ASSERT_TRUE(FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &st));
+  const uint64_t ticks = (static_cast<uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
+  char expected[48];
+  snprintf(expected, sizeof expected, "\t%04u-%02u-%02u %02u:%02u:%02u.%07u\n", st.wYear, st.wMonth, st.wDay, st.wHour,
+           st.wMinute, st.wSecond, static_cast<unsigned>(ticks % 10000000u));
+  const size_t line = out.find("docs\\readme.txt\t");
+  ASSERT_NE(std::string::npos, line) << out;
+  const std::string text = out.substr(line, out.find('\n', line) + 1 - line);
+  const std::string tail = expected;
+  ASSERT_GT(text.size(), tail.size());
+  EXPECT_EQ(tail, text.substr(text.size() - tail.size())) << text;
+}
+
 }  // namespace
 }  // namespace tandu::test

@@ -116,7 +116,9 @@ TEST_F(CopyAction, MovesALockedTargetAsideAndSchedulesItsDeletion) {
   }
 }
 
-TEST_F(CopyAction, ATargetThatCannotBeClearedFailsWithItsLine) {
+// A target that can be neither deleted nor moved now keeps its old content until the restart,
+// which moves the new file (written beside it) over it.
+TEST_F(CopyAction, ATargetThatCannotBeClearedIsReplacedAtTheRestart) {
   const std::wstring target = Dir() + L"readme.txt";
   tandu::test::WriteFileBytes(target, "old");
   HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -124,10 +126,11 @@ TEST_F(CopyAction, ATargetThatCannotBeClearedFailsWithItsLine) {
   TCopyFileAction& action = *actionPtr;
   Logs logs;
   logs.Attach(action);
-  EXPECT_FALSE(action.Execute());
+  EXPECT_TRUE(action.Execute());
   CloseHandle(held);
   EXPECT_EQ(tandu::test::ReadFileBytes(target), "old");
-  EXPECT_EQ(logs.details, std::vector<std::string>{"Overwriting existing file: readme.txt - failed"});
+  EXPECT_EQ(tandu::test::ReadFileBytes(target + L".new"), "readme\n");
+  EXPECT_EQ(logs.details, std::vector<std::string>{"Replacing file at restart: readme.txt - OK"});
 }
 
 TEST_F(CopyAction, AMissingItemFailsWithoutALineAndStopsReporting) {

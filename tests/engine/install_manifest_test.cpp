@@ -55,6 +55,55 @@ TEST(Manifest, FiftySevenActionsInTheirOrder) {
   EXPECT_EQ(InstallActions.Count(), 57);
 }
 
+// The sixteen program files after the folder: where each goes, which archive item it comes from,
+// on which Windows width it is installed and whether it is registered. A 32-bit extension
+// installed on 64-bit Windows (or one not registered) would leave Explorer without it.
+TEST(Manifest, ProgramFileRowsCarryTheirWidthAndRegistration) {
+  ResetManifest();
+  BuildManifest();
+  struct Row {
+    const char* target;
+    const char* item;  // "" for the target's own name
+    bool registered;
+    TWinBit width;
+    bool net4;
+    bool reported;
+  };
+  const Row rows[] = {
+      {"Tandu.exe", "Lumo.exe", false, wbAll, false, true},
+      {"sqlite3.dll", "", false, wbAll, false, true},
+      {"sqlite3-64.dll", "", false, wb64, false, true},
+      {"sqlite3-64.dll", "sqlite3-64-net4.dll", false, wb64, true, false},
+      {"Getting Started with Tandu.pdf", "", false, wbAll, false, true},
+      {"Lumo.dll", "", false, wbAll, false, true},
+      {"Support.dll", "", false, wbAll, false, true},
+      {"Extension.dll", "", true, wb32, false, true},
+      {"CtxMenu.dll", "CtxMenu32.dll", true, wb32, false, true},
+      {"FileHook.dll", "FileHook32.dll", true, wb32, false, true},
+      {"Extension.dll", "Extension64.dll", true, wb64, false, true},
+      {"CtxMenu.dll", "CtxMenu64.dll", true, wb64, false, true},
+      {"FileHook.dll", "FileHook64.dll", true, wb64, false, true},
+      {"ssleay32.dll", "", false, wbAll, false, true},
+      {"libeay32.dll", "", false, wbAll, false, true},
+      {"msvcr71.dll", "", false, wbAll, false, true},
+  };
+  for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(std::to_string(i + 1) + " " + row.item + " " + row.target);
+    auto* copy = dynamic_cast<TCopyFileAction*>(InstallActions.GetAction(static_cast<int>(i) + 1));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Narrow(copy->ResName), "FILE" + std::to_string(i));
+    EXPECT_EQ(Narrow(copy->InstallToDir), "$INSTALLDIR$");
+    EXPECT_EQ(Narrow(copy->InstallRelFileName), row.target);
+    EXPECT_EQ(Narrow(copy->FileInArcRelName), row.item);
+    EXPECT_EQ(copy->RegDLL, row.registered);
+    EXPECT_EQ(copy->WinToUse, row.width);
+    EXPECT_EQ(copy->DotNetVersion.Contains(dNv4), row.net4);
+    EXPECT_EQ(copy->DotNetVersion.Empty(), !row.net4);
+    EXPECT_EQ(copy->AddResultToDetails, row.reported);
+  }
+}
+
 TEST(Manifest, UninstallListHasTheCloudFolderLinesOnlyWhenTheFolderExists) {
   tandu::test::RegKeyCleanup folderPath(HKEY_CURRENT_USER, L"Software\\Tandu\\FolderPath");
   tandu::test::ScratchDir cloud(L"cloud");

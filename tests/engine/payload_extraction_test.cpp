@@ -106,4 +106,19 @@ TEST(ResourceFile, WritesAResourceOrAnswersFalse) {
   EXPECT_FALSE(ExtractResourceToFile(L"LZMALIB", dir / L"missing\\lib.dll"));
 }
 
+// A disk that fills up while the resource is written (a 64 KiB tmpfs mounted beside the test):
+// false, and neither the file nor its temporary name is left behind.
+TEST(ResourceFile, AShortWriteAnswersFalseAndLeavesNothing) {
+  const std::wstring small = tandu::test::ExeDir() + L"small-fs\\";
+  ULARGE_INTEGER total{};
+  if (!GetDiskFreeSpaceExW(small.c_str(), nullptr, &total, nullptr) || total.QuadPart > (1u << 20)) {
+    GTEST_SKIP() << "no small file system mounted at " << Narrow(small);
+  }
+  tandu::test::WriteFileBytes(small + L"lib.dll", "earlier");
+  EXPECT_FALSE(ExtractResourceToFile(L"LZMALIB", small + L"lib.dll"));
+  EXPECT_EQ(tandu::test::ReadFileBytes(small + L"lib.dll"), "earlier") << "the earlier file is kept";
+  EXPECT_FALSE(FileExists(small + L"lib.dll.new~"));
+  DeleteFileW((small + L"lib.dll").c_str());
+}
+
 }  // namespace

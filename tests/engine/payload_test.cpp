@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/install_manifest.h"
 #include "test_support.h"
 
 namespace {
@@ -21,28 +22,26 @@ using tandu::test::ReadFileBytes;
 using tandu::test::ScratchDir;
 using tandu::test::Widen;
 
-// The installation's archive items; "reported" rows fail visibly when missing, so the payload
-// must hold them. The others may be left out.
+// The installation's archive items, read from the manifest's copy actions; "reported" rows
+// (their result goes to the details log) fail visibly when missing, so the payload must hold
+// them. The others may be left out.
 struct ManifestItem {
-  const wchar_t* name;
+  std::wstring name;
   bool reported;
 };
-const ManifestItem kManifestItems[] = {
-    {L"Lumo.exe", true},         {L"sqlite3.dll", true},        {L"sqlite3-64.dll", true},
-    {L"sqlite3-64-net4.dll", false}, {L"Getting Started with Tandu.pdf", true},
-    {L"Lumo.dll", true},         {L"Support.dll", true},        {L"Extension.dll", true},
-    {L"CtxMenu32.dll", true},    {L"FileHook32.dll", true},     {L"Extension64.dll", true},
-    {L"CtxMenu64.dll", true},    {L"FileHook64.dll", true},     {L"ssleay32.dll", true},
-    {L"libeay32.dll", true},     {L"msvcr71.dll", true},        {L"Icon\\state_on.ico", true},
-    {L"Icon\\state_err.ico", true}, {L"Icon\\state_ok.ico", true}, {L"Icon\\state_upd.ico", true},
-    {L"Language\\arabic.xml", false},  {L"Language\\chinese.xml", false},    {L"Language\\english.xml", false},
-    {L"Language\\french.xml", false},  {L"Language\\german.xml", false},     {L"Language\\indonesian.xml", false},
-    {L"Language\\italian.xml", false}, {L"Language\\japanese.xml", false},   {L"Language\\korean.xml", false},
-    {L"Language\\malay.xml", false},   {L"Language\\polish.xml", false},     {L"Language\\portuguese.xml", false},
-    {L"Language\\russian.xml", false}, {L"Language\\serbian.xml", false},    {L"Language\\spanish.xml", false},
-    {L"Language\\thai.xml", false},    {L"Language\\turkish.xml", false},    {L"Language\\vietnamese.xml", false},
-    {L"Uninstall.exe", true},
-};
+
+std::vector<ManifestItem> ManifestItems() {
+  tandu::ResetManifest();
+  tandu::BuildManifest();
+  std::vector<ManifestItem> items;
+  for (int i = 0; i < tandu::InstallActions.Count(); ++i) {
+    const auto* copy = dynamic_cast<const tandu::TCopyFileAction*>(tandu::InstallActions.GetAction(i));
+    if (!copy) continue;
+    items.push_back({copy->FileInArcRelName.empty() ? copy->InstallRelFileName : copy->FileInArcRelName,
+                     copy->AddResultToDetails});
+  }
+  return items;
+}
 
 const wchar_t kStandInKey[] = L"Software\\TanduStandIn";
 const wchar_t kRegisteredKey[] = L"Software\\TanduStandIn\\Registered";
@@ -94,14 +93,26 @@ std::set<std::wstring> ListArchive(const ScratchDir& scratch) {
 TEST(PayloadArchive, HoldsEveryReportedManifestItemAndNothingElse) {
   ScratchDir scratch(L"payload-list");
   const std::set<std::wstring> items = ListArchive(scratch);
+  const std::vector<ManifestItem> manifestItems = ManifestItems();
+  ASSERT_EQ(manifestItems.size(), 39u);
   std::set<std::wstring> known;
-  for (const auto& item : kManifestItems) {
+  for (const auto& item : manifestItems) {
     known.insert(item.name);
     if (item.reported) {
       EXPECT_TRUE(items.count(item.name)) << Narrow(item.name);
     }
   }
   for (const auto& item : items) EXPECT_TRUE(known.count(item)) << "not in the manifest: " << Narrow(item);
+}
+
+// The setup extracts every item in one pass, so the payload is packed solid: one block, one
+// decoding, about half the size of a non-solid archive.
+TEST(PayloadArchive, IsPackedSolid) {
+  ScratchDir scratch(L"payload-solid");
+  const std::wstring listing = scratch / L"technical.txt";
+  ASSERT_EQ(RunToFile(SevenZip() + L" l -slt " + Quoted(PayloadDir() + L"payload.7z"), listing), 0);
+  const std::string text = ReadFileBytes(listing);
+  EXPECT_NE(text.find("Solid = +"), std::string::npos) << text.substr(0, 600);
 }
 
 TEST(PayloadArchive, ExtractsToTheStagedFilesByteForByte) {

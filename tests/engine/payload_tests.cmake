@@ -18,7 +18,7 @@ add_custom_command(OUTPUT ${fixtures}/payload/payload.7z ${fixtures}/payload-v2/
   DEPENDS ${TANDU_PAYLOAD_ARCHIVE} ${engine_payload_v2_ARCHIVE} tandu_payload engine_payload_v2 VERBATIM)
 add_custom_target(engine_payload_fixtures DEPENDS ${fixtures}/payload/payload.7z ${fixtures}/payload-v2/payload.7z)
 
-tandu_add_test(engine_payload_test SOURCES payload_test.cpp LIBS version ole32 oleaut32 uuid
+tandu_add_test(engine_payload_test SOURCES payload_test.cpp LIBS tandu_engine version ole32 oleaut32 uuid
                DEPENDS engine_payload_fixtures)
 target_compile_definitions(engine_payload_test PRIVATE
   "TANDU_PAYLOAD_VERSION=L\"${TANDU_PAYLOAD_VERSION}\"" "TANDU_PAYLOAD_V2_VERSION=L\"${payload_v2_version}\"")

@@ -64,6 +64,29 @@ TEST(ServerRegistration, RegistersThroughTheSystemToolAndUnregistersAgain) {
   EXPECT_FALSE(FixtureKeyExists());
 }
 
+// A library whose unregistration never returns: the tool is ended once the bound has passed
+// (made short here) and the unregistration counts as failed.
+TEST(ServerRegistration, HangingUnregistrationIsEndedAfterTheBound) {
+  test::ScratchDir dir;
+  const std::wstring library = dir / L"Hangs.dll";
+  ASSERT_TRUE(CopyFileW((test::ExeDir() + L"engine_server_hangs.dll").c_str(), library.c_str(), FALSE));
+
+  const DWORD start = GetTickCount();
+  EXPECT_FALSE(UnregisterServer(library, 3000));
+  const DWORD elapsed = GetTickCount() - start;
+  EXPECT_GE(elapsed, 3000u);
+  EXPECT_LT(elapsed, 20000u);
+
+  // The tool reached the library's entry and is gone now.
+  const std::string pid = test::ReadFileBytes(library + L".pid");
+  ASSERT_EQ(pid.size(), sizeof(DWORD));
+  HANDLE tool = OpenProcess(SYNCHRONIZE, FALSE, *reinterpret_cast<const DWORD*>(pid.data()));
+  if (tool) {
+    EXPECT_EQ(WaitForSingleObject(tool, 0), WAIT_OBJECT_0);
+    CloseHandle(tool);
+  }
+}
+
 TEST(ServerRegistration, UnregisteringAMissingLibraryFails) {
   test::ScratchDir dir;
   EXPECT_FALSE(UnregisterServer(dir / L"missing.dll"));

@@ -42,8 +42,8 @@ void RemoveInstallation() {
   }
 }
 
-int RunSilentSetup() {
-  return tandu::test::RunProcess(L"\"" + tandu::test::ExeDir() + L"TanduSetup.exe\" /silent", 300000);
+int RunSilentSetup(const std::wstring& setup = tandu::test::ExeDir() + L"TanduSetup.exe") {
+  return tandu::test::RunProcess(L"\"" + setup + L"\" /silent", 300000);
 }
 
 // The client's recorded command lines, one per start.
@@ -124,7 +124,7 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
   EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"), InstallDir + L"Uninstall.exe");
 }
 
-TEST_F(SilentUpdate, ARecordedFolderThatIsGoneSkipsTheUninstallButStillKeepsTheShortcuts) {
+void RecordGoneInstallation() {
   ASSERT_TRUE(ForceDirectories(InstallDir));
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Tandu", 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY,
@@ -133,6 +133,10 @@ TEST_F(SilentUpdate, ARecordedFolderThatIsGoneSkipsTheUninstallButStillKeepsTheS
   RegCloseKey(key);
   ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir", L"C:\\Gone\\Tandu"));
   RemoveDirectoryW(ExcludeTrailingDelimiter(InstallDir).c_str());
+}
+
+TEST_F(SilentUpdate, ARecordedFolderThatIsGoneSkipsTheUninstallButStillKeepsTheShortcuts) {
+  RecordGoneInstallation();
 
   EXPECT_EQ(RunSilentSetup(), 0);
   EXPECT_TRUE(FileExists(InstallDir + L"Tandu.exe"));
@@ -140,6 +144,19 @@ TEST_F(SilentUpdate, ARecordedFolderThatIsGoneSkipsTheUninstallButStillKeepsTheS
   EXPECT_FALSE(FileExists(DesktopDir + L"Tandu.lnk"));
   EXPECT_EQ(Narrow(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir")), "C:\\Gone\\Tandu");
   EXPECT_EQ(ClientStarts(10000), "-update\r\n") << "first registrations ask for an Explorer restart";
+}
+
+// Saved under the client's name, the setup closes "Tandu.exe" processes but not itself: the
+// update still runs and the client is started.
+TEST_F(SilentUpdate, SetupNamedLikeTheClientDoesNotEndItself) {
+  RecordGoneInstallation();
+  tandu::test::ScratchDir downloads(L"tandu named");
+  ASSERT_TRUE(
+      CopyFileW((tandu::test::ExeDir() + L"TanduSetup.exe").c_str(), (downloads / L"Tandu.exe").c_str(), FALSE));
+
+  EXPECT_EQ(RunSilentSetup(downloads / L"Tandu.exe"), 0);
+  EXPECT_TRUE(FileExists(InstallDir + L"Tandu.exe"));
+  EXPECT_EQ(ClientStarts(10000), "-update\r\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "i18n/language_source.h"
 #include "i18n/translation.h"
 #include "test_support.h"
 
@@ -65,6 +66,24 @@ TEST_F(TranslationLoad, Failures) {
     EXPECT_EQ(t.Load(c.path, c.resource), c.result) << c.what;
     EXPECT_EQ(t.ButtonCaptions.Next, L"Next") << c.what;
     EXPECT_EQ(t.Common.OK, L"OK") << c.what;
+  }
+}
+
+// A language file from disk is read up to kMaxLanguageFileBytes; a larger one is refused whole
+// and the defaults stand.
+TEST_F(TranslationLoad, FileSizeIsCapped) {
+  const std::string head = "<XMLTranslation><Language>Test</Language><Common><OK>Bien</OK></Common><Pad>";
+  const std::string tail = "</Pad></XMLTranslation>";
+  const struct {
+    unsigned long long size;
+    bool result;
+  } cases[] = {{kMaxLanguageFileBytes, true}, {kMaxLanguageFileBytes + 1, false}};
+  for (const auto& c : cases) {
+    const std::wstring path = dir_ / L"sized.xml";
+    test::WriteFileBytes(path, head + std::string(c.size - head.size() - tail.size(), 'x') + tail);
+    TPTranslation t(lEnglish);
+    EXPECT_EQ(t.Load(path, false), c.result) << c.size;
+    EXPECT_EQ(t.Common.OK, c.result ? L"Bien" : L"OK") << c.size;
   }
 }
 

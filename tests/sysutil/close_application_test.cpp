@@ -21,6 +21,30 @@ TEST(CloseApplication, NothingRunningIsDoneAtOnce) {
   EXPECT_LT(ElapsedSince(start), 1000u);
 }
 
+// The caller's own process and windows are never closed, whatever its file name: this test
+// would end here otherwise.
+TEST(CloseApplication, NeverEndsTheCallingProcess) {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  const std::wstring own(path, n);
+  const std::wstring name = own.substr(own.find_last_of(L'\\') + 1);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"TanduTestOwnClass";
+  RegisterClassW(&wc);
+  HWND ownWindow = CreateWindowW(L"TanduTestOwnClass", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
+  ASSERT_NE(ownWindow, nullptr);
+
+  const DWORD start = GetTickCount();
+  EXPECT_TRUE(CloseApplication(L"TanduTestOwnClass", name));
+  EXPECT_LT(ElapsedSince(start), 1000u) << "no close message, no wait";
+  EXPECT_TRUE(IsWindow(ownWindow));
+  DestroyWindow(ownWindow);
+}
+
 TEST(CloseApplication, ClientThatClosesByItself) {
   RunningStandin client(L"TanduTestClient.exe", false);
   EXPECT_TRUE(CloseApplication(kClientClass, L"TanduTestClient.exe"));

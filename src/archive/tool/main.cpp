@@ -3,6 +3,7 @@
 // Exit codes: 0 success, 1 the operation failed (the component's message and code are
 // printed), 2 usage error.
 #include "archive/archive_errors.h"
+#include "archive/item_properties.h"
 #include "archive/seven_zip.h"
 #include "tool_args.h"
 #include "tool_create.h"
@@ -39,15 +40,18 @@ std::wstring ToolDir() {
 }
 
 void PrintItem(const std::wstring& path, int64_t size, int64_t packed, int64_t attributes, int64_t crc,
-               const std::wstring& method, TDateTime modified) {
+               const std::wstring& method, const std::wstring& modified) {
   Out(path + L'\t' + std::to_wstring(size) + L'\t' + std::to_wstring(packed) + L'\t' + Hex8(attributes) + L'\t' +
-      Hex8(crc) + L'\t' + method + L'\t' + FormatDateTime(modified) + L'\n');
+      Hex8(crc) + L'\t' + method + L'\t' + modified + L'\n');
 }
 
 int ListItems(TSevenZipEx& zip) {
-  zip.OnListfile = [](TSevenZipEx&, const std::wstring& path, int64_t, int64_t size, int64_t packed,
-                      int64_t attributes, int64_t crc, const std::wstring& method, TDateTime modified) {
-    PrintItem(path, size, packed, attributes, crc, method, modified);
+  // The time is read from the open archive as stored (100 ns), not from the event's
+  // date-time value, which holds less.
+  zip.OnListfile = [](TSevenZipEx& self, const std::wstring& path, int64_t index, int64_t size, int64_t packed,
+                      int64_t attributes, int64_t crc, const std::wstring& method, TDateTime) {
+    const auto stored = sevenzip::ItemFileTime(self.InArchive(), static_cast<uint32_t>(index), sevenzip::kpidMTime);
+    PrintItem(path, size, packed, attributes, crc, method, stored ? FormatFileTime(*stored) : L"-");
   };
   const int count = zip.List();
   if (count < 0) return 1;
@@ -67,7 +71,8 @@ int ExtractItems(TSevenZipEx& zip, const Arguments& args, bool test, const bool&
   zip.OnExtractOverwrite = [](TSevenZipEx&, const std::wstring& name, bool&) {
     Err(L"Skipped, exists: " + name + L'\n');
   };
-  zip.SetExtrBaseDir(args.outputDir);
+  // An empty folder is the current one (the component reads it so too).
+  zip.SetExtrBaseDir(args.outputDir.empty() ? std::wstring(L".") : args.outputDir);
   zip.SetExtractOptions((args.noPath ? ExtractNoPath : 0u) | (args.overwrite ? ExtractOverwrite : 0u));
   for (const std::wstring& item : args.items) zip.Files().AddString(item);
   const int result = zip.Extract(test, args.newName);

@@ -7,7 +7,8 @@ const wchar_t kUsage[] =
     L"  tandu-archive list ARCHIVE [--password PW]\n"
     L"  tandu-archive extract ARCHIVE -o DIR [ITEM...] [--new-name NAME] [--no-path] [--overwrite] [--password PW]\n"
     L"  tandu-archive test ARCHIVE [--password PW]\n"
-    L"ITEM is an item index or a stored path (folders included, letter case ignored).\n"
+    L"ITEM is an item index or a stored path (folders included, letter case ignored); -o \"\" is the current folder.\n"
+    L"Items whose paths would leave DIR, and reserved or invalid names, are refused (codes 12, 13).\n"
     L"Every command takes --lib DLL (default: 7zxa.dll beside this program).\n"
     L"list prints: path, size, packed size, attributes, CRC, method, modification time (tab-separated).\n";
 

@@ -1,7 +1,6 @@
 #include "tool_output.h"
 
 #include <windows.h>
-#include <oleauto.h>
 
 #include <cstdio>
 
@@ -29,12 +28,14 @@ void Write(DWORD which, const std::wstring& text) {
 void Out(const std::wstring& text) { Write(STD_OUTPUT_HANDLE, text); }
 void Err(const std::wstring& text) { Write(STD_ERROR_HANDLE, text); }
 
-std::wstring FormatDateTime(TDateTime value) {
+std::wstring FormatFileTime(const FILETIME& utc) {
+  FILETIME local{};
   SYSTEMTIME st{};
-  if (value == 0 || !::VariantTimeToSystemTime(value, &st)) return L"-";
-  wchar_t text[32];
-  swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u:%02u", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
-           st.wSecond);
+  if (!::FileTimeToLocalFileTime(&utc, &local) || !::FileTimeToSystemTime(&local, &st)) return L"-";
+  const uint64_t ticks = (static_cast<uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
+  wchar_t text[40];
+  swprintf(text, 40, L"%04u-%02u-%02u %02u:%02u:%02u.%07u", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+           st.wSecond, static_cast<unsigned>(ticks % 10000000u));
   return text;
 }
 

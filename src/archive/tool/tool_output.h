@@ -1,7 +1,7 @@
 // Console output of tandu-archive: UTF-16 to a console window, UTF-8 to pipes and files.
 #pragma once
 
-#include "archive/archive_dates.h"
+#include <windows.h>
 
 #include <cstdint>
 #include <string>
@@ -11,7 +11,8 @@ namespace tandu::tool {
 void Out(const std::wstring& text);  // standard output
 void Err(const std::wstring& text);  // standard error
 
-std::wstring FormatDateTime(TDateTime value);  // yyyy-mm-dd hh:mm:ss, or "-" for none
+// A UTC file time as local time, to the stored 100 ns: yyyy-mm-dd hh:mm:ss.fffffff.
+std::wstring FormatFileTime(const FILETIME& utc);
 std::wstring Hex8(uint64_t value);
 
 }  // namespace tandu::tool

@@ -3,10 +3,14 @@
 // Wine. Run through scripts/bench-install.
 //
 //   bench_install manifest 7Z_EXE WORK_DIR           the demo payload (own LZMADATA), whole manifest
-//   bench_install archive ARCHIVE 7Z_EXE WORK_DIR    one copy action per item of ARCHIVE
+//   bench_install archive ARCHIVE 7Z_EXE WORK_DIR    one copy action per item of ARCHIVE, one pass
+//   bench_install start SETUP_EXE                    SETUP_EXE /silent (no earlier installation)
+//                                                    against this program started bare
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +20,9 @@
 #include "engine/install_manifest.h"
 #include "engine/install_thread.h"
 #include "engine/payload_extraction.h"
+#include "engine/payload_session.h"
+#include <fstream>
+#include <iterator>
 #include "sysutil/system_paths.h"
 #include "ui/main_thread_call.h"
 
@@ -38,8 +45,8 @@ void RedirectFolders(const std::wstring& work) {
   ForceDirectories(TempDir);
 }
 
-double TimeSevenZip(const std::wstring& sevenZip, const std::wstring& archive, const std::wstring& out) {
-  std::wstring cmd = L"\"" + sevenZip + L"\" x -y -bso0 -bsp0 -o\"" + out + L"\" \"" + archive + L"\"";
+double TimeProcess(const std::wstring& commandLine) {
+  std::wstring cmd = commandLine;
   STARTUPINFOW si{sizeof si};
   PROCESS_INFORMATION pi{};
   const auto start = Clock::now();
@@ -49,6 +56,10 @@ double TimeSevenZip(const std::wstring& sevenZip, const std::wstring& archive, c
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   return seconds;
+}
+
+double TimeSevenZip(const std::wstring& sevenZip, const std::wstring& archive, const std::wstring& out) {
+  return TimeProcess(L"\"" + sevenZip + L"\" x -y -bso0 -bsp0 -o\"" + out + L"\" \"" + archive + L"\"");
 }
 
 void Report(const char* what, double install, double sevenZip) {
@@ -72,41 +83,68 @@ int Manifest(const std::wstring& sevenZip, const std::wstring& work) {
   return 0;
 }
 
+// The installation's way: one session (library loaded once, archive opened once from memory),
+// one pass over every item, then one copy action per item placing its staged file.
 int Archive(const std::wstring& archivePath, const std::wstring& sevenZip, const std::wstring& work) {
   RedirectFolders(work);
-  // The item list, as the manifest would name them.
-  ExtractResourceToFile(L"LZMALIB", TempDir + L"7zxa.dll");
-  std::vector<std::wstring> items;
+  std::ifstream in(archivePath.c_str(), std::ios::binary);  // mingw's wide-name extension
+  const std::string archive((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto start = Clock::now();
+  TPayloadSession session;
+  if (session.Open(TempDir, L"LZMALIB", archive) != kExtractOK) return std::fprintf(stderr, "cannot open\n"), 1;
+  std::vector<std::unique_ptr<TCopyFileAction>> actions;
+  std::vector<TStagedItem*> staged;
+  TPayloadPlan plan;
   {
-    TSevenZipEx lister(TempDir + L"7zxa.dll");
+    TSevenZipEx lister(TempDir + L"7zxa.dll");  // the item names, as the manifest would hold them
     lister.SetSZFileName(archivePath);
     if (lister.List() < 0) return std::fprintf(stderr, "cannot list the archive\n"), 1;
     for (const std::wstring& path : lister.Files().WStrings) {
-      if (!path.empty() && path.back() != L'\\') items.push_back(path);
+      if (path.empty() || path.back() == L'\\') continue;
+      actions.push_back(std::make_unique<TCopyFileAction>(L"FILE", L"$INSTALLDIR$", path, path, false, wbAll,
+                                                          TDotNetVersions{}, true));
+      staged.push_back(plan.Add(session, *actions.back()));
     }
   }
-  const auto start = Clock::now();
-  CopyFileW(archivePath.c_str(), (TempDir + L"Data.dat").c_str(), FALSE);  // the worker's payload step
+  if (!plan.Stage(session, TempDir + L"Payload\\")) return std::fprintf(stderr, "cannot stage\n"), 1;
+  session.Close();
   int failed = 0;
-  for (const std::wstring& item : items) {
-    TCopyFileAction action(L"FILE", L"$INSTALLDIR$", item, item, false, wbAll, {}, true);
-    if (!action.Execute()) ++failed;
+  for (size_t i = 0; i < actions.size(); ++i) {
+    actions[i]->StagedItem = staged[i];
+    if (!actions[i]->Execute()) ++failed;
   }
   const double install = Seconds(start);
   if (failed) return std::fprintf(stderr, "%d items failed\n", failed), 1;
   char what[64];
-  std::snprintf(what, sizeof what, "%zu items", items.size());
+  std::snprintf(what, sizeof what, "%zu items", actions.size());
   Report(what, install, TimeSevenZip(sevenZip, archivePath, work + L"7z-out"));
+  return 0;
+}
+
+// Start-up cost: the setup's silent run with nothing recorded, against a program that exits
+// at once (this one, started with no arguments). Best of five each.
+int Start(const std::wstring& setup) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  double best[2] = {1e9, 1e9};
+  for (int round = 0; round < 5; ++round) {
+    best[0] = std::min(best[0], TimeProcess(L"\"" + setup + L"\" /silent"));
+    best[1] = std::min(best[1], TimeProcess(L"\"" + std::wstring(self) + L"\""));
+  }
+  std::printf("%-28s setup /silent %7.3f s   bare program %7.3f s   ratio %6.2f\n", "start, nothing recorded",
+              best[0], best[1], best[0] / best[1]);
   return 0;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 1) return 0;  // the bare program of the start-up comparison
   InitMainThreadCalls();
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   if (mode == L"manifest" && argc == 4) return Manifest(argv[2], IncludeTrailingDelimiter(argv[3]));
   if (mode == L"archive" && argc == 5) return Archive(argv[2], argv[3], IncludeTrailingDelimiter(argv[4]));
-  std::fprintf(stderr, "usage: bench_install manifest 7Z_EXE WORK_DIR | archive ARCHIVE 7Z_EXE WORK_DIR\n");
+  if (mode == L"start" && argc == 3) return Start(argv[2]);
+  std::fprintf(stderr, "usage: bench_install manifest 7Z_EXE WORK_DIR | archive ARCHIVE 7Z_EXE WORK_DIR | start SETUP_EXE\n");
   return 2;
 }

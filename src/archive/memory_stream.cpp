@@ -1,0 +1,48 @@
+#include "archive/memory_stream.h"
+
+#include <cstring>
+
+namespace tandu {
+
+using namespace sevenzip;
+
+void* TMemoryInStream::FindInterface(REFIID iid) {
+  if (iid == IID_IUnknown || iid == IID_ISequentialInStream || iid == IID_IInStream)
+    return static_cast<IInStream*>(this);
+  if (iid == IID_IStreamGetSize) return static_cast<IStreamGetSize*>(this);
+  return nullptr;
+}
+
+HRESULT TMemoryInStream::Read(void* data, UINT32 size, UINT32* processedSize) {
+  UINT32 done = 0;
+  if (FPosition < FBytes.size()) {
+    const uint64_t left = FBytes.size() - FPosition;
+    done = static_cast<UINT32>(left < size ? left : size);
+    std::memcpy(data, FBytes.data() + FPosition, done);
+    FPosition += done;
+  }
+  if (processedSize) *processedSize = done;
+  return S_OK;
+}
+
+HRESULT TMemoryInStream::Seek(INT64 offset, UINT32 seekOrigin, UINT64* newPosition) {
+  int64_t base = 0;
+  switch (seekOrigin) {
+    case kSeekSet: base = 0; break;
+    case kSeekCur: base = static_cast<int64_t>(FPosition); break;
+    case kSeekEnd: base = static_cast<int64_t>(FBytes.size()); break;
+    default: return STG_E_INVALIDFUNCTION;
+  }
+  if (base + offset < 0) return HRESULT_FROM_WIN32(ERROR_NEGATIVE_SEEK);
+  FPosition = static_cast<uint64_t>(base + offset);  // beyond the end reads nothing
+  if (newPosition) *newPosition = FPosition;
+  return S_OK;
+}
+
+HRESULT TMemoryInStream::GetSize(UINT64* size) {
+  if (!size) return E_POINTER;
+  *size = FBytes.size();
+  return S_OK;
+}
+
+}  // namespace tandu

@@ -1,0 +1,225 @@
+#include "engine/payload_session.h"
+
+#include <windows.h>
+#include <aclapi.h>
+
+#include <vector>
+
+#include "archive/archive_callbacks.h"
+#include "archive/com_object.h"
+#include "archive/item_properties.h"
+#include "archive/memory_stream.h"
+#include "archive/wide_paths.h"
+#include "engine/install_actions.h"
+#include "sysutil/system_paths.h"
+
+namespace tandu {
+
+using namespace sevenzip;
+
+namespace {
+
+// The output stream of one staged item. A failed write is recorded and the rest of the item
+// is discarded, but the pass goes on for the other items.
+class TStageStream final : public ComObject<ISequentialOutStream> {
+ public:
+  explicit TStageStream(HANDLE file) : FFile(file) {}
+
+  HRESULT STDMETHODCALLTYPE Write(const void* data, UINT32 size, UINT32* processedSize) override {
+    if (!FFailed && size > 0) {
+      DWORD written = 0;
+      if (!::WriteFile(FFile.Get(), data, size, &written, nullptr) || written != size) FFailed = true;
+    }
+    if (processedSize) *processedSize = size;
+    return S_OK;
+  }
+
+  // Closes the file, stamped with the item's time. False when any write failed.
+  bool Close(const FILETIME* modified) {
+    if (FFile && modified) ::SetFileTime(FFile.Get(), nullptr, nullptr, modified);
+    FFile.Close();
+    return !FFailed;
+  }
+
+ private:
+  void* FindInterface(REFIID iid) override {
+    if (iid == IID_IUnknown || iid == IID_ISequentialOutStream) return static_cast<ISequentialOutStream*>(this);
+    return nullptr;
+  }
+
+  win::Handle FFile;
+  bool FFailed = false;
+};
+
+// Receives the items of the pass and writes each into its staged file.
+class TStageCallback final : public ComObject<IArchiveExtractCallback> {
+ public:
+  TStageCallback(IInArchive* archive, TStagedItems& items, const std::wstring& stageDir)
+      : FArchive(archive), FItems(items), FStageDir(stageDir) {}
+
+  HRESULT STDMETHODCALLTYPE SetTotal(UINT64) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE SetCompleted(const UINT64*) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE PrepareOperation(INT32) override { return S_OK; }
+
+  HRESULT STDMETHODCALLTYPE GetStream(UINT32 index, ISequentialOutStream** outStream, INT32 askExtractMode) override {
+    if (!outStream) return E_POINTER;
+    *outStream = nullptr;
+    FCurrent = nullptr;
+    FStream.Release();
+    const auto found = FItems.find(index);
+    if (askExtractMode != kAskExtract || found == FItems.end()) return S_OK;
+    try {
+      TStagedItem& item = found->second;
+      item.File = FStageDir + std::to_wstring(index);
+      const DWORD attributes = ItemCreationAttributes(ItemNumber(FArchive, index, kpidAttrib));
+      HANDLE file = ::CreateFileW(item.File.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE) {
+        item.Code = kExtractException;
+        FWriteFailed = true;
+        return S_OK;  // the library skips this item and goes on with the others
+      }
+      FStream = win::ComPtr<TStageStream>(new TStageStream(file));
+      FCurrent = &item;
+      FModified = {};
+      PropVariant time;
+      FHasTime = FArchive->GetProperty(index, kpidMTime, time.Receive()) == S_OK && time.Get().vt == VT_FILETIME;
+      if (FHasTime) FModified = time.Get().filetime;
+      *outStream = win::ComPtr<ISequentialOutStream>(FStream.Get()).Detach();
+      return S_OK;
+    } catch (...) {
+      return E_ABORT;
+    }
+  }
+
+  HRESULT STDMETHODCALLTYPE SetOperationResult(INT32 result) override {
+    if (!FCurrent || !FStream) return S_OK;
+    const bool written = FStream->Close(FHasTime ? &FModified : nullptr);
+    FStream.Release();
+    if (!written) FWriteFailed = true;
+    FCurrent->Code = !written ? kExtractException : result == kOpOK ? kExtractOK : kExtractIncomplete;
+    if (FCurrent->Code != kExtractOK) ::DeleteFileW(FCurrent->File.c_str());
+    FCurrent = nullptr;
+    return S_OK;
+  }
+
+  // Called once the pass has ended: an item still open was not finished.
+  void Abandon() {
+    if (!FCurrent || !FStream) return;
+    FStream->Close(nullptr);
+    FStream.Release();
+    ::DeleteFileW(FCurrent->File.c_str());
+    FCurrent = nullptr;
+  }
+
+  bool WriteFailed() const { return FWriteFailed; }
+
+ private:
+  void* FindInterface(REFIID iid) override {
+    if (iid == IID_IUnknown || iid == IID_IProgress || iid == IID_IArchiveExtractCallback)
+      return static_cast<IArchiveExtractCallback*>(this);
+    return nullptr;
+  }
+
+  IInArchive* FArchive;
+  TStagedItems& FItems;
+  std::wstring FStageDir;
+  TStagedItem* FCurrent = nullptr;
+  win::ComPtr<TStageStream> FStream;
+  FILETIME FModified{};
+  bool FHasTime = false;
+  bool FWriteFailed = false;
+};
+
+// A file moved in from the setup's own (administrators-only) folder keeps that folder's access
+// list; it must take its new folder's, as a file created there would.
+void InheritFolderSecurity(const std::wstring& APath) {
+  ACL empty;
+  if (!::InitializeAcl(&empty, sizeof empty, ACL_REVISION)) return;
+  ::SetNamedSecurityInfoW(const_cast<wchar_t*>(APath.c_str()), SE_FILE_OBJECT,
+                          DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                          &empty, nullptr);
+}
+
+}  // namespace
+
+int TPayloadSession::Open(const std::wstring& ALibDir, const std::wstring& ALibResName, std::string_view AArchive) {
+  Close();
+  try {
+    const std::wstring libFile = IncludeTrailingDelimiter(ALibDir) + L"7zxa.dll";
+    if (!ProvideLibrary(libFile, ALibResName)) return kExtractNoLibrary;
+    FLibrary = win::Library(::LoadLibraryExW(libFile.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    const auto createObject = FLibrary.Proc<TCreateObjectFunc>("CreateObject");
+    if (!createObject || createObject(&CLSID_Format7z, &IID_IInArchive, FArchive.ReceiveVoid()) != S_OK || !FArchive ||
+        AArchive.data() == nullptr) {
+      Close();
+      return kExtractException;
+    }
+    win::ComPtr<IInStream> stream(new TMemoryInStream(AArchive));
+    UINT32 count = 0;
+    if (FArchive->Open(stream.Get(), nullptr, nullptr) != S_OK || FArchive->GetNumberOfItems(&count) != S_OK) {
+      Close();
+      return kExtractException;
+    }
+    for (UINT32 i = 0; i < count; ++i) FIndexes.emplace(WideUpperCase(ItemString(FArchive.Get(), i, kpidPath)), i);
+    return kExtractOK;
+  } catch (...) {
+    Close();
+    return kExtractException;
+  }
+}
+
+int TPayloadSession::IndexOf(const std::wstring& AItemName) const {
+  const auto found = FIndexes.find(WideUpperCase(AItemName));
+  return found == FIndexes.end() ? -1 : static_cast<int>(found->second);
+}
+
+bool TPayloadSession::Stage(TStagedItems& AItems, const std::wstring& AStageDir) {
+  if (!FArchive) return false;
+  std::vector<UINT32> indexes;
+  for (const auto& entry : AItems) indexes.push_back(entry.first);  // the map keeps them sorted
+  if (indexes.empty()) return true;
+  win::ComPtr<TStageCallback> callback(new TStageCallback(FArchive.Get(), AItems, IncludeTrailingDelimiter(AStageDir)));
+  FArchive->Extract(indexes.data(), static_cast<UINT32>(indexes.size()), 0, callback.Get());
+  callback->Abandon();
+  return !callback->WriteFailed();
+}
+
+void TPayloadSession::Close() {
+  if (FArchive) FArchive->Close();
+  FArchive.Release();
+  FIndexes.clear();
+  FLibrary.Free();
+}
+
+TStagedItem* TPayloadPlan::Add(const TPayloadSession& APayload, const TCopyFileAction& AAction) {
+  const std::wstring item = AAction.PlannedItem();
+  if (item.empty()) return nullptr;
+  const int index = APayload.IndexOf(item);
+  if (index < 0) return &FMissing;
+  TStagedItem& staged = FItems[static_cast<uint32_t>(index)];
+  ++staged.UsesLeft;
+  return &staged;
+}
+
+bool TPayloadPlan::Stage(TPayloadSession& APayload, const std::wstring& AStageDir) {
+  return ForceDirectories(AStageDir) && APayload.Stage(FItems, AStageDir);
+}
+
+int PlaceStagedItem(TStagedItem& AItem, const std::wstring& ATarget) {
+  if (AItem.Code != kExtractOK) return AItem.Code;
+  const bool last = --AItem.UsesLeft <= 0;
+  if (last && ::MoveFileExW(AItem.File.c_str(), ATarget.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    InheritFolderSecurity(ATarget);
+    return kExtractOK;
+  }
+  // An earlier use, or another volume: a complete copy beside the target, then renamed.
+  const std::wstring part = PartName(ATarget);
+  const bool placed = ::CopyFileW(AItem.File.c_str(), part.c_str(), FALSE) &&
+                      ::MoveFileExW(part.c_str(), ATarget.c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (!placed) ::DeleteFileW(part.c_str());
+  if (last) ::DeleteFileW(AItem.File.c_str());
+  return placed ? kExtractOK : kExtractIncomplete;
+}
+
+}  // namespace tandu

@@ -1,0 +1,81 @@
+// The payload as one installation run reads it: 7-Zip's library written and loaded once, the
+// archive opened once from the bytes of the own resource, and every needed item extracted in one
+// pass into the setup's temporary folder, from where the copy actions place them at their
+// targets. Used on the install worker only; not thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "archive/sevenzip_interfaces.h"
+#include "engine/payload_extraction.h"
+#include "sysutil/win_handles.h"
+
+namespace tandu {
+
+// One payload item of the run, with its ExtractArchiveFile code.
+struct TStagedItem {
+  int Code = kExtractIncomplete;  // until the pass has written it completely
+  std::wstring File;              // the complete staged file while Code is kExtractOK
+  int UsesLeft = 0;               // targets still to receive it; the last one takes the file
+};
+
+// Item index -> its staged item.
+using TStagedItems = std::map<uint32_t, TStagedItem>;
+
+class TPayloadSession {
+ public:
+  TPayloadSession() = default;
+  ~TPayloadSession() { Close(); }
+  TPayloadSession(const TPayloadSession&) = delete;
+  TPayloadSession& operator=(const TPayloadSession&) = delete;
+
+  // Provides ALibDir + "7zxa.dll" (reused only when its bytes equal the resource ALibResName),
+  // loads it and opens the archive AArchive, which must outlive the session. Answers kExtractOK,
+  // kExtractNoLibrary or kExtractException (library not loadable, archive not openable).
+  int Open(const std::wstring& ALibDir, const std::wstring& ALibResName, std::string_view AArchive);
+
+  // The index of the item stored under this path (letter case ignored), or -1.
+  int IndexOf(const std::wstring& AItemName) const;
+
+  // Extracts every listed item in one pass of the library, item i to AStageDir + i. Each item
+  // answers kExtractOK, kExtractIncomplete (damaged, or the pass ended before it) or
+  // kExtractException (its file could not be written). False when a file could not be written:
+  // the run must not go on as if the payload were in place.
+  bool Stage(TStagedItems& AItems, const std::wstring& AStageDir);
+
+  // Releases the archive and unloads the library (so its file can be deleted).
+  void Close();
+
+ private:
+  win::Library FLibrary;
+  win::ComPtr<sevenzip::IInArchive> FArchive;
+  std::unordered_map<std::wstring, uint32_t> FIndexes;  // upper-cased stored path -> index
+};
+
+class TCopyFileAction;
+
+// The items the copy actions of one run need, staged by one pass of a session.
+class TPayloadPlan {
+ public:
+  // Plans the action's item: the staged item to give the action (one shared by every action
+  // whose item the payload lacks), or null when the action's width or .NET rule skips it.
+  TStagedItem* Add(const TPayloadSession& APayload, const TCopyFileAction& AAction);
+  // The pass over every planned item, into AStageDir (created here); TPayloadSession::Stage.
+  bool Stage(TPayloadSession& APayload, const std::wstring& AStageDir);
+
+ private:
+  TStagedItems FItems;
+  TStagedItem FMissing{kExtractNoSuchItem};
+};
+
+// Puts a staged item at ATarget (whose folder exists and whose old file is gone): the last use
+// moves the staged file, an earlier one copies it; either way the file reaches ATarget only
+// complete, through a temporary name beside it. Answers the item's code, or kExtractException
+// when the file could not be placed (nothing is left at ATarget then).
+int PlaceStagedItem(TStagedItem& AItem, const std::wstring& ATarget);
+
+}  // namespace tandu

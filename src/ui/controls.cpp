@@ -1,0 +1,492 @@
+#include "ui/controls.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+#include "ui/skin.h"
+
+namespace tandu::ui {
+
+namespace {
+
+constexpr wchar_t kPanelClass[] = L"TanduPanel";
+constexpr UINT_PTR kSkinSubclassId = 0x7A5D;
+
+int NextControlId() {
+  static int next = 1000;
+  return next++;
+}
+
+ButtonFace FaceOf(HWND wnd) {
+  LRESULT state = SendMessageW(wnd, BM_GETSTATE, 0, 0);
+  LRESULT cues = SendMessageW(wnd, WM_QUERYUISTATE, 0, 0);
+  ButtonFace face{};
+  face.hot = (state & BST_HOT) != 0;
+  face.pressed = (state & BST_PUSHED) != 0;
+  face.focused = GetFocus() == wnd && !(cues & UISF_HIDEFOCUS);
+  face.disabled = !IsWindowEnabled(wnd);
+  face.isDefault = (GetWindowLongW(wnd, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
+  face.hidePrefix = (cues & UISF_HIDEACCEL) != 0;
+  return face;
+}
+
+std::wstring WindowText(HWND wnd) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(wnd)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(wnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+}  // namespace
+
+// ---- Control ---------------------------------------------------------------------------------
+
+Control::Control(Container& parent, int id, const wchar_t* className, DWORD style, DWORD exStyle)
+    : parent_(parent), id_(id ? id : NextControlId()) {
+  hwnd_ = CreateWindowExW(exStyle, className, L"", style | WS_CHILD, 0, 0, 0, 0, parent.Handle(),
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
+  if (!hwnd_) throw std::runtime_error("CreateWindowEx failed for a control");
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().Normal()), FALSE);
+}
+
+Control::~Control() {
+  if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+}
+
+const DpiScale& Control::Scale() const { return parent_.OwnerForm().Scale(); }
+FontSet& Control::Fonts() const { return parent_.OwnerForm().Fonts(); }
+
+void Control::SetBounds(int left, int top, int width, int height) {
+  bounds_ = {left, top, left + width, top + height};
+  Place();
+}
+
+void Control::Place() {
+  const DpiScale& s = Scale();
+  RECT px = s.Px(bounds_);
+  SetWindowPos(hwnd_, nullptr, px.left, px.top, px.right - px.left, px.bottom - px.top + ExtraHeightPx(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Control::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
+bool Control::Visible() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
+void Control::SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
+bool Control::Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
+void Control::SetText(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str()); }
+std::wstring Control::Text() const { return WindowText(hwnd_); }
+void Control::Focus() { SetFocus(hwnd_); }
+
+HBRUSH Control::OnCtlColor(HDC dc) {
+  SetBkColor(dc, parent_.Background());
+  ::SetTextColor(dc, IsWindowEnabled(hwnd_) ? Skin().text : Skin().textDisabled);
+  return SkinBrush(parent_.Background());
+}
+
+void Control::ApplyDpi() { SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().Normal()), TRUE); }
+
+// ---- Panel and PageControl -------------------------------------------------------------------
+
+Panel::Panel(Container& parent, int id)
+    : Control(parent, id, (RegisterClasses(), kPanelClass), WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT) {
+  Container::hwnd_ = Control::hwnd_;
+  SetWindowLongPtrW(Control::hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Container*>(this)));
+}
+
+void Panel::ApplyDpi() {
+  Control::ApplyDpi();
+  Relayout();
+}
+
+PageControl::PageControl(Container& parent, int id) : Panel(parent, id) {}
+
+Panel& PageControl::AddPage() {
+  Panel& page = Add<Panel>();
+  page.SetBounds(0, 0, Width(), Height());
+  page.SetVisible(pages_.empty());
+  if (pages_.empty()) active_ = 0;
+  pages_.push_back(&page);
+  return page;
+}
+
+void PageControl::SetActivePage(int index) {
+  if (index < 0 || index >= PageCount()) return;
+  for (int i = 0; i < PageCount(); ++i) {
+    if (i != index) pages_[static_cast<size_t>(i)]->SetVisible(false);
+  }
+  pages_[static_cast<size_t>(index)]->SetVisible(true);
+  active_ = index;
+}
+
+void PageControl::ApplyDpi() {
+  for (Panel* page : pages_) page->bounds_ = {0, 0, Width(), Height()};
+  Panel::ApplyDpi();
+}
+
+// ---- Button ----------------------------------------------------------------------------------
+
+Button::Button(Container& parent, const std::wstring& caption, int modalResult, int id)
+    : Control(parent, id, WC_BUTTONW, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON), modalResult_(modalResult) {
+  SetText(caption);
+}
+
+void Button::SetGlyph(std::optional<Glyph> glyph) {
+  glyph_ = glyph;
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Button::SetDefault(bool isDefault) {
+  SendMessageW(hwnd_, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void Button::Click() { SendMessageW(hwnd_, BM_CLICK, 0, 0); }
+
+bool Button::OnCommand(WORD code) {
+  if (code != BN_CLICKED) return false;
+  if (OnClick) OnClick();
+  if (modalResult_ != mrNone) parent_.OwnerForm().Close(modalResult_);
+  return true;
+}
+
+bool Button::OnNotify(NMHDR* hdr, LRESULT& result) {
+  if (hdr->code != NM_CUSTOMDRAW) return false;
+  auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
+  if (cd->dwDrawStage != CDDS_PREPAINT) return false;
+  const Glyph* glyph = glyph_ ? &*glyph_ : nullptr;
+  SelectScope font(cd->hdc, Fonts().Normal());
+  PaintButton(cd->hdc, cd->rc, Text(), FaceOf(hwnd_), glyph, Scale());
+  result = CDRF_SKIPDEFAULT;
+  return true;
+}
+
+// ---- CheckBox --------------------------------------------------------------------------------
+
+CheckBox::CheckBox(Container& parent, const std::wstring& caption, int id)
+    : Control(parent, id, WC_BUTTONW, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX) {
+  SetText(caption);
+}
+
+bool CheckBox::Checked() const { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+void CheckBox::SetChecked(bool checked) { SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0); }
+
+bool CheckBox::OnCommand(WORD code) {
+  if (code != BN_CLICKED) return false;
+  InvalidateRect(hwnd_, nullptr, TRUE);
+  if (OnClick) OnClick();
+  return true;
+}
+
+bool CheckBox::OnNotify(NMHDR* hdr, LRESULT& result) {
+  if (hdr->code != NM_CUSTOMDRAW) return false;
+  auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
+  if (cd->dwDrawStage != CDDS_PREPAINT) return false;
+  SelectScope font(cd->hdc, Fonts().Normal());
+  ButtonFace face = FaceOf(hwnd_);
+  face.isDefault = false;
+  PaintCheckBox(cd->hdc, cd->rc, Text(), Checked(), face, Scale());
+  result = CDRF_SKIPDEFAULT;
+  return true;
+}
+
+// ---- Label -----------------------------------------------------------------------------------
+
+Label::Label(Container& parent, const std::wstring& text, int id)
+    : Control(parent, id, WC_STATICW, WS_VISIBLE | SS_NOPREFIX | SS_LEFTNOWORDWRAP) {
+  SetText(text);
+}
+
+HFONT Label::CurrentFont() const { return bold_ ? Fonts().Bold() : Fonts().Normal(); }
+
+SIZE Label::Measure(int wrapWidthPx) const {
+  HDC dc = GetDC(hwnd_);
+  SelectScope font(dc, CurrentFont());
+  std::wstring text = Text();
+  RECT rc{0, 0, wrapWidthPx, 0};
+  UINT flags = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrapWidthPx > 0 ? DT_WORDBREAK : 0);
+  DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, flags);
+  ReleaseDC(hwnd_, dc);
+  return {rc.right - rc.left, rc.bottom - rc.top};
+}
+
+int Label::TextHeightAtWidth() const {
+  return Scale().UnitsCeil(Measure(std::max(1, Scale().Px(Width()))).cy);
+}
+
+void Label::Fit() {
+  if (autoSize_) {
+    if (wordWrap_) {
+      bounds_.bottom = bounds_.top + TextHeightAtWidth();
+    } else {
+      SIZE px = Measure(0);
+      bounds_.right = bounds_.left + Scale().UnitsCeil(px.cx);
+      bounds_.bottom = bounds_.top + Scale().UnitsCeil(px.cy);
+    }
+  }
+  Place();
+}
+
+void Label::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  Fit();
+}
+
+void Label::SetWordWrap(bool wrap) {
+  wordWrap_ = wrap;
+  LONG style = GetWindowLongW(hwnd_, GWL_STYLE) & ~0x1F;
+  SetWindowLongW(hwnd_, GWL_STYLE, style | (wrap ? SS_LEFT : SS_LEFTNOWORDWRAP));
+  Fit();
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Label::SetBold(bool bold) {
+  bold_ = bold;
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentFont()), TRUE);
+  Fit();
+}
+
+void Label::SetText(const std::wstring& text) {
+  Control::SetText(text);
+  Fit();
+}
+
+HBRUSH Label::OnCtlColor(HDC dc) {
+  HBRUSH brush = Control::OnCtlColor(dc);
+  if (color_ != CLR_INVALID) ::SetTextColor(dc, color_);
+  return brush;
+}
+
+void Label::ApplyDpi() {
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentFont()), TRUE);
+  Fit();
+}
+
+// ---- LinkLabel -------------------------------------------------------------------------------
+
+LinkLabel::LinkLabel(Container& parent, const std::wstring& markup, int id)
+    : Control(parent, id, WC_LINK, WS_VISIBLE | WS_TABSTOP) {
+  SetText(markup);
+}
+
+bool LinkLabel::OnNotify(NMHDR* hdr, LRESULT& result) {
+  if (hdr->code != NM_CLICK && hdr->code != NM_RETURN) return false;
+  const LITEM& item = reinterpret_cast<NMLINK*>(hdr)->item;
+  if (OnClick) OnClick(item.szUrl[0] ? item.szUrl : item.szID);
+  result = 0;
+  return true;
+}
+
+// ---- ComboList -------------------------------------------------------------------------------
+
+ComboList::ComboList(Container& parent, int id)
+    : Control(parent, id, WC_COMBOBOXW,
+              WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS) {
+  SetWindowSubclass(hwnd_, FaceProc, kSkinSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  ApplyDpi();
+}
+
+int ComboList::ExtraHeightPx() const { return Scale().Px(kDropDownHeight); }
+
+void ComboList::AddItem(const std::wstring& text) {
+  SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+int ComboList::Count() const { return static_cast<int>(SendMessageW(hwnd_, CB_GETCOUNT, 0, 0)); }
+int ComboList::ItemIndex() const { return static_cast<int>(SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)); }
+
+void ComboList::SetItemIndex(int index) {
+  SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+bool ComboList::DroppedDown() const { return SendMessageW(hwnd_, CB_GETDROPPEDSTATE, 0, 0) != 0; }
+
+std::wstring ComboList::ItemText(int index) const {
+  LRESULT n = SendMessageW(hwnd_, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (n == CB_ERR) return {};
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  n = SendMessageW(hwnd_, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(n == CB_ERR ? 0 : static_cast<size_t>(n));
+  return text;
+}
+
+bool ComboList::OnCommand(WORD code) {
+  if (code == CBN_SELCHANGE) {
+    InvalidateRect(hwnd_, nullptr, TRUE);
+    if (OnChange) OnChange();
+    return true;
+  }
+  if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS || code == CBN_CLOSEUP) InvalidateRect(hwnd_, nullptr, TRUE);
+  return false;
+}
+
+bool ComboList::OnDrawItem(DRAWITEMSTRUCT* item) {
+  const SkinPalette& s = Skin();
+  if (item->itemState & ODS_COMBOBOXEDIT) return true;  // the face is painted by PaintFace
+  bool selected = (item->itemState & ODS_SELECTED) != 0;
+  FillRect(item->hDC, &item->rcItem, SkinBrush(selected ? s.accent : s.window));
+  if (item->itemID == static_cast<UINT>(-1)) return true;
+  std::wstring text = ItemText(static_cast<int>(item->itemID));
+  SelectScope font(item->hDC, Fonts().ForText(text));
+  SetBkMode(item->hDC, TRANSPARENT);
+  ::SetTextColor(item->hDC, selected ? s.accentText : s.text);
+  RECT rc = item->rcItem;
+  rc.left += Scale().Px(8);
+  DrawTextW(item->hDC, text.c_str(), -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  return true;
+}
+
+void ComboList::PaintFace(HDC dc) {
+  RECT rc;
+  GetClientRect(hwnd_, &rc);
+  ButtonFace face{};
+  face.focused = GetFocus() == hwnd_;
+  face.disabled = !IsWindowEnabled(hwnd_);
+  RECT itemRc = PaintListFace(dc, rc, face, Scale());
+  int index = ItemIndex();
+  if (index < 0) return;
+  std::wstring text = ItemText(index);
+  SelectScope font(dc, Fonts().ForText(text));
+  SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, face.disabled ? Skin().textDisabled : Skin().text);
+  DrawTextW(dc, text.c_str(), -1, &itemRc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+LRESULT CALLBACK ComboList::FaceProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  auto* self = reinterpret_cast<ComboList*>(data);
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(wnd, &ps);
+      self->PaintFace(dc);
+      EndPaint(wnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(wnd, FaceProc, kSkinSubclassId);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(wnd, msg, wp, lp);
+}
+
+void ComboList::ApplyDpi() {
+  Control::ApplyDpi();
+  // The face's height follows the bounds; the list's rows are a little taller than the text.
+  int face = Scale().Px(std::max(Height(), 20)) - 6;
+  SendMessageW(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), face);
+  SendMessageW(hwnd_, CB_SETITEMHEIGHT, 0, Scale().Px(20));
+}
+
+// ---- ProgressBar -----------------------------------------------------------------------------
+
+ProgressBar::ProgressBar(Container& parent, int id)
+    : Control(parent, id, PROGRESS_CLASSW, WS_VISIBLE | PBS_SMOOTH) {
+  SetWindowSubclass(hwnd_, PaintProc, kSkinSubclassId, 0);
+}
+
+void ProgressBar::SetRange(int minimum, int maximum) { SendMessageW(hwnd_, PBM_SETRANGE32, minimum, maximum); }
+void ProgressBar::SetPosition(int position) { SendMessageW(hwnd_, PBM_SETPOS, static_cast<WPARAM>(position), 0); }
+void ProgressBar::SetStep(int step) { SendMessageW(hwnd_, PBM_SETSTEP, static_cast<WPARAM>(step), 0); }
+void ProgressBar::StepIt() { SendMessageW(hwnd_, PBM_STEPIT, 0, 0); }
+int ProgressBar::Position() const { return static_cast<int>(SendMessageW(hwnd_, PBM_GETPOS, 0, 0)); }
+int ProgressBar::Maximum() const { return static_cast<int>(SendMessageW(hwnd_, PBM_GETRANGE, FALSE, 0)); }
+
+LRESULT CALLBACK ProgressBar::PaintProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(wnd, &ps);
+      RECT rc;
+      GetClientRect(wnd, &rc);
+      PBRANGE range{};
+      SendMessageW(wnd, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
+      PaintProgress(dc, rc, static_cast<int>(SendMessageW(wnd, PBM_GETPOS, 0, 0)), range.iLow, range.iHigh);
+      EndPaint(wnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(wnd, PaintProc, kSkinSubclassId);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(wnd, msg, wp, lp);
+}
+
+// ---- Memo ------------------------------------------------------------------------------------
+
+Memo::Memo(Container& parent, int id)
+    : Control(parent, id, WC_EDITW,
+              WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL) {
+  SetWindowSubclass(hwnd_, FrameProc, kSkinSubclassId, 0);
+}
+
+void Memo::AppendLine(const std::wstring& line) {
+  int end = GetWindowTextLengthW(hwnd_);
+  std::wstring text = (end > 0 ? L"\r\n" : L"") + line;
+  SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(end), end);
+  SendMessageW(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Memo::Clear() { SetWindowTextW(hwnd_, L""); }
+
+HBRUSH Memo::OnCtlColor(HDC dc) {
+  SetBkColor(dc, Skin().window);
+  ::SetTextColor(dc, Skin().text);
+  return SkinBrush(Skin().window);
+}
+
+LRESULT CALLBACK Memo::FrameProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_NCPAINT) {
+    LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
+    HDC dc = GetWindowDC(wnd);
+    RECT rc;
+    GetWindowRect(wnd, &rc);
+    OffsetRect(&rc, -rc.left, -rc.top);
+    PaintFrame(dc, rc, Skin().border);
+    ReleaseDC(wnd, dc);
+    return r;
+  }
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(wnd, FrameProc, kSkinSubclassId);
+  return DefSubclassProc(wnd, msg, wp, lp);
+}
+
+// ---- Image and Bevel -------------------------------------------------------------------------
+
+Image::Image(Container& parent, int id) : Control(parent, id, WC_STATICW, WS_VISIBLE | SS_OWNERDRAW) {}
+
+void Image::SetGlyph(std::optional<Glyph> glyph) {
+  if (!glyph) {
+    SetPainter(nullptr);
+    return;
+  }
+  Glyph g = *glyph;
+  SetPainter([g](HDC dc, const RECT& rc, const DpiScale&) {
+    int size = std::min(rc.right - rc.left, rc.bottom - rc.top);
+    DrawAlphaBitmap(dc, rc.left, rc.top, RenderGlyph(g, size));
+  });
+}
+
+void Image::SetPainter(std::function<void(HDC, const RECT&, const DpiScale&)> painter) {
+  painter_ = std::move(painter);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+bool Image::OnDrawItem(DRAWITEMSTRUCT* item) {
+  FillRect(item->hDC, &item->rcItem, SkinBrush(parent_.Background()));
+  if (painter_) painter_(item->hDC, item->rcItem, Scale());
+  return true;
+}
+
+Bevel::Bevel(Container& parent, int id) : Control(parent, id, WC_STATICW, WS_VISIBLE | SS_OWNERDRAW) {}
+
+bool Bevel::OnDrawItem(DRAWITEMSTRUCT* item) {
+  PaintBevel(item->hDC, item->rcItem, Scale());
+  return true;
+}
+
+}  // namespace tandu::ui

@@ -1,0 +1,256 @@
+// The native controls of Common Controls 6, each a thin class over one child window, with the
+// skin painting over it (custom draw, owner draw, WM_CTLCOLOR*, a paint subclass): keyboard,
+// focus and accessibility stay the system's. Create them with Container::Add<T>(...).
+//
+// Bounds are 96-DPI units relative to the container's client area. Ids: pass one (tests find
+// controls by it) or 0 for the next free one.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/form.h"
+#include "ui/glyphs.h"
+
+namespace tandu::ui {
+
+class Control {
+ public:
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  HWND Handle() const { return hwnd_; }
+  int Id() const { return id_; }
+  Container& Parent() const { return parent_; }
+
+  void SetBounds(int left, int top, int width, int height);
+  const RECT& Bounds() const { return bounds_; }
+  int Left() const { return bounds_.left; }
+  int Top() const { return bounds_.top; }
+  int Width() const { return bounds_.right - bounds_.left; }
+  int Height() const { return bounds_.bottom - bounds_.top; }
+  int Right() const { return bounds_.right; }
+  int Bottom() const { return bounds_.bottom; }
+
+  void SetVisible(bool visible);
+  bool Visible() const;
+  void SetEnabled(bool enabled);
+  bool Enabled() const;
+  virtual void SetText(const std::wstring& text);
+  std::wstring Text() const;
+  void Focus();
+
+  // Key-down while this control has the focus, before the dialog keys are handled. Answer
+  // true to keep the key from the dialog keys (it is then dispatched to the control only).
+  std::function<bool(WORD key)> OnKeyDown;
+
+ protected:
+  Control(Container& parent, int id, const wchar_t* className, DWORD style, DWORD exStyle = 0);
+  const DpiScale& Scale() const;
+  FontSet& Fonts() const;
+
+  // Called by the container's window procedure. Return true when handled.
+  virtual bool OnCommand(WORD /*code*/) { return false; }
+  virtual bool OnNotify(NMHDR* /*hdr*/, LRESULT& /*result*/) { return false; }
+  virtual bool OnDrawItem(DRAWITEMSTRUCT* /*item*/) { return false; }
+  virtual HBRUSH OnCtlColor(HDC dc);
+  // The DPI changed: fonts and sizes that depend on it.
+  virtual void ApplyDpi();
+  // Pixels the window is taller than its bounds (a drop-down list's open list).
+  virtual int ExtraHeightPx() const { return 0; }
+  void Place();
+
+  Container& parent_;
+  HWND hwnd_ = nullptr;
+  int id_;
+  RECT bounds_{};
+
+  friend class Container;
+  friend class Form;
+  friend class PageControl;
+};
+
+class Panel : public Control, public Container {
+ public:
+  Panel(Container& parent, int id = 0);
+  Form& OwnerForm() override { return Control::Parent().OwnerForm(); }
+
+ protected:
+  void ApplyDpi() override;
+};
+
+// Pages stacked in one place with no tabs; one is shown at a time.
+class PageControl : public Panel {
+ public:
+  explicit PageControl(Container& parent, int id = 0);
+  // A new page filling the control; pages keep the order they are added in.
+  Panel& AddPage();
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  Panel& Page(int index) const { return *pages_.at(static_cast<size_t>(index)); }
+  void SetActivePage(int index);
+  int ActivePage() const { return active_; }
+
+ protected:
+  void ApplyDpi() override;
+
+ private:
+  std::vector<Panel*> pages_;
+  int active_ = -1;
+};
+
+class Button : public Control {
+ public:
+  Button(Container& parent, const std::wstring& caption, int modalResult = mrNone, int id = 0);
+  // Runs on a click (mouse, Space, Enter as default, Escape as cancel, BM_CLICK); then the
+  // button's modal result, if any, closes the form.
+  std::function<void()> OnClick;
+  void SetModalResult(int result) { modalResult_ = result; }
+  int ModalResultValue() const { return modalResult_; }
+  // A glyph beside the caption (drawn at the skin's glyph size), or none.
+  void SetGlyph(std::optional<Glyph> glyph);
+  void SetDefault(bool isDefault);
+  void Click();
+
+ protected:
+  bool OnCommand(WORD code) override;
+  bool OnNotify(NMHDR* hdr, LRESULT& result) override;
+
+ private:
+  int modalResult_;
+  std::optional<Glyph> glyph_;
+};
+
+class CheckBox : public Control {
+ public:
+  CheckBox(Container& parent, const std::wstring& caption, int id = 0);
+  bool Checked() const;
+  void SetChecked(bool checked);
+  std::function<void()> OnClick;
+
+ protected:
+  bool OnCommand(WORD code) override;
+  bool OnNotify(NMHDR* hdr, LRESULT& result) override;
+};
+
+class Label : public Control {
+ public:
+  Label(Container& parent, const std::wstring& text, int id = 0);
+  // Auto size (default on): the label's size follows its text (wrapped at its width when word
+  // wrap is on, else one line per line break).
+  void SetAutoSize(bool autoSize);
+  void SetWordWrap(bool wrap);
+  void SetBold(bool bold);
+  void SetTextColor(COLORREF color) { color_ = color; }
+  void SetText(const std::wstring& text) override;
+  // The height the text needs at the label's width, in units.
+  int TextHeightAtWidth() const;
+  void SetBounds(int left, int top, int width, int height) { Control::SetBounds(left, top, width, height); Fit(); }
+
+ protected:
+  HBRUSH OnCtlColor(HDC dc) override;
+  void ApplyDpi() override;
+
+ private:
+  void Fit();
+  SIZE Measure(int wrapWidthPx) const;
+  HFONT CurrentFont() const;
+
+  bool autoSize_ = true;
+  bool wordWrap_ = false;
+  bool bold_ = false;
+  COLORREF color_ = CLR_INVALID;
+};
+
+class LinkLabel : public Control {
+ public:
+  // markup: text with <a href="...">links</a>, as SysLink takes it.
+  LinkLabel(Container& parent, const std::wstring& markup, int id = 0);
+  // The clicked link's href (or its id when it has none).
+  std::function<void(const std::wstring& href)> OnClick;
+
+ protected:
+  bool OnNotify(NMHDR* hdr, LRESULT& result) override;
+};
+
+// A drop-down list that cannot be edited. Items are drawn with a font that shows their script.
+class ComboList : public Control {
+ public:
+  explicit ComboList(Container& parent, int id = 0);
+  void AddItem(const std::wstring& text);
+  int Count() const;
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  bool DroppedDown() const;
+  std::function<void()> OnChange;
+
+ protected:
+  bool OnCommand(WORD code) override;
+  bool OnDrawItem(DRAWITEMSTRUCT* item) override;
+  void ApplyDpi() override;
+  int ExtraHeightPx() const override;
+
+ private:
+  static constexpr int kDropDownHeight = 240;  // units the open list may take below the face
+  static LRESULT CALLBACK FaceProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  void PaintFace(HDC dc);
+  std::wstring ItemText(int index) const;
+};
+
+class ProgressBar : public Control {
+ public:
+  explicit ProgressBar(Container& parent, int id = 0);
+  void SetRange(int minimum, int maximum);
+  void SetPosition(int position);
+  void SetStep(int step);
+  void StepIt();
+  int Position() const;
+  int Maximum() const;
+
+ private:
+  static LRESULT CALLBACK PaintProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+};
+
+// Read-only multi-line text with a vertical scroll bar.
+class Memo : public Control {
+ public:
+  explicit Memo(Container& parent, int id = 0);
+  void AppendLine(const std::wstring& line);
+  void Clear();
+
+ protected:
+  HBRUSH OnCtlColor(HDC dc) override;
+
+ private:
+  static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+};
+
+// A picture drawn in code at the control's pixel size: a glyph, or any painter.
+class Image : public Control {
+ public:
+  explicit Image(Container& parent, int id = 0);
+  void SetGlyph(std::optional<Glyph> glyph);
+  // painter(dc, pixel rectangle, scale)
+  void SetPainter(std::function<void(HDC, const RECT&, const DpiScale&)> painter);
+
+ protected:
+  bool OnDrawItem(DRAWITEMSTRUCT* item) override;
+
+ private:
+  std::function<void(HDC, const RECT&, const DpiScale&)> painter_;
+};
+
+// A line along the top edge of its bounds.
+class Bevel : public Control {
+ public:
+  explicit Bevel(Container& parent, int id = 0);
+
+ protected:
+  bool OnDrawItem(DRAWITEMSTRUCT* item) override;
+};
+
+}  // namespace tandu::ui

@@ -1,0 +1,41 @@
+#include "ui/dpi.h"
+
+namespace tandu::ui {
+
+namespace {
+
+template <typename Fn>
+Fn User32Proc(const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+}  // namespace
+
+RECT DpiScale::Px(const RECT& units) const {
+  return RECT{Px(units.left), Px(units.top), Px(units.right), Px(units.bottom)};
+}
+
+UINT WindowDpi(HWND wnd) {
+  // GetDpiForWindow exists from Windows 10 1607 on.
+  static const auto getDpiForWindow = User32Proc<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  if (getDpiForWindow && wnd) {
+    if (UINT dpi = getDpiForWindow(wnd)) return dpi;
+  }
+  HDC dc = GetDC(nullptr);
+  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+void EnablePerMonitorDpiAwareness() {
+  static const auto setContext = User32Proc<BOOL(WINAPI*)(HANDLE)>("SetProcessDpiAwarenessContext");
+  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2 is (HANDLE)-4; the call fails harmlessly when the
+  // manifest has set the awareness already.
+  if (setContext) {
+    setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));
+  } else if (auto setAware = User32Proc<BOOL(WINAPI*)()>("SetProcessDPIAware")) {
+    setAware();
+  }
+}
+
+}  // namespace tandu::ui

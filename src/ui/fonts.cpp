@@ -1,0 +1,83 @@
+#include "ui/fonts.h"
+
+#include <vector>
+
+#include "ui/skin.h"
+
+namespace tandu::ui {
+
+namespace {
+
+// Faces that cover the scripts of the language list: Windows' own first, then those a Linux
+// system under Wine commonly has.
+constexpr const wchar_t* kFallbackFaces[] = {
+    L"Segoe UI",  L"Microsoft YaHei UI", L"Yu Gothic UI",       L"Meiryo UI",          L"Malgun Gothic",
+    L"Leelawadee UI", L"SimSun",         L"MS UI Gothic",       L"Gulim",              L"Noto Sans Arabic UI",
+    L"Noto Sans Thai UI", L"WenQuanYi Micro Hei", L"Noto Sans CJK SC", L"Droid Sans Fallback", L"DejaVu Sans",
+};
+
+Font MakeFont(const wchar_t* face, UINT dpi, int weight) {
+  return Font(CreateFontW(SkinFontHeight(dpi), 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face));
+}
+
+int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool FaceInstalled(HDC dc, const std::wstring& face) {
+  LOGFONTW lf{};
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+  bool found = false;
+  EnumFontFamiliesExW(dc, &lf, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
+  return found;
+}
+
+}  // namespace
+
+int SkinFontHeight(UINT dpi) { return -MulDiv(SkinMetrics::kFontPoints, static_cast<int>(dpi), 72); }
+
+bool FontCoversText(HDC dc, const std::wstring& text) {
+  if (text.empty()) return true;
+  std::vector<WORD> indices(text.size());
+  if (GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), indices.data(),
+                       GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) {
+    return false;
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != L' ' && indices[i] == 0xFFFF) return false;
+  }
+  return true;
+}
+
+FontSet::FontSet(UINT dpi)
+    : dpi_(dpi), normal_(MakeFont(SkinMetrics::kFontFace, dpi, FW_NORMAL)),
+      bold_(MakeFont(SkinMetrics::kFontFace, dpi, FW_BOLD)) {}
+
+HFONT FontSet::Face(const std::wstring& face) {
+  Font& f = faces_[face];
+  if (!f) f = MakeFont(face.c_str(), dpi_, FW_NORMAL);
+  return f.Get();
+}
+
+HFONT FontSet::ForText(const std::wstring& text) {
+  HDC dc = GetDC(nullptr);
+  HFONT chosen = nullptr;
+  {
+    SelectScope sel(dc, normal_.Get());
+    if (FontCoversText(dc, text)) chosen = normal_.Get();
+  }
+  for (const wchar_t* face : kFallbackFaces) {
+    if (chosen) break;
+    if (!FaceInstalled(dc, face)) continue;
+    HFONT candidate = Face(face);
+    SelectScope sel(dc, candidate);
+    if (FontCoversText(dc, text)) chosen = candidate;
+  }
+  ReleaseDC(nullptr, dc);
+  return chosen ? chosen : normal_.Get();
+}
+
+}  // namespace tandu::ui

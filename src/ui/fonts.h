@@ -1,0 +1,44 @@
+// The fonts of one window at its DPI, and the fallback that finds a font able to show a text
+// in its own script (Arabic, Thai, Chinese, Japanese, Korean) when the skin's face cannot.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "ui/gdi_handles.h"
+
+namespace tandu::ui {
+
+class FontSet {
+ public:
+  explicit FontSet(UINT dpi = 96);
+  FontSet(const FontSet&) = delete;
+  FontSet& operator=(const FontSet&) = delete;
+
+  UINT Dpi() const { return dpi_; }
+  // The skin's face and size (Tahoma 8 pt) at this DPI; bold for titles.
+  HFONT Normal() const { return normal_.Get(); }
+  HFONT Bold() const { return bold_.Get(); }
+  // A font of the normal size that has a glyph for every character of text: the normal font
+  // when it does, else the first installed fallback face that does; the normal font when none
+  // does. Owned by this set.
+  HFONT ForText(const std::wstring& text);
+
+ private:
+  HFONT Face(const std::wstring& face);
+
+  UINT dpi_;
+  Font normal_;
+  Font bold_;
+  std::map<std::wstring, Font> faces_;
+};
+
+// The height of the skin's font at a DPI (negative: character height).
+int SkinFontHeight(UINT dpi);
+
+// True when font (selected into dc) has a glyph for every character of text but spaces.
+bool FontCoversText(HDC dc, const std::wstring& text);
+
+}  // namespace tandu::ui

@@ -1,0 +1,424 @@
+#include "ui/form.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+#include "ui/controls.h"
+#include "ui/skin.h"
+
+namespace tandu::ui {
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TanduForm";
+constexpr wchar_t kPanelClass[] = L"TanduPanel";
+
+bool g_timersDrivenByCaller = false;
+
+template <typename Fn>
+Fn User32Proc(const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+RECT AdjustForDpi(RECT rc, DWORD style, DWORD exStyle, UINT dpi) {
+  static const auto adjust = User32Proc<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  if (!adjust || !adjust(&rc, style, FALSE, exStyle, dpi)) AdjustWindowRectEx(&rc, style, FALSE, exStyle);
+  return rc;
+}
+
+// Windows of this thread that a modal form disables while it is shown.
+struct DisabledWindows {
+  HWND except;
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK DisableThreadWindow(HWND wnd, LPARAM p) {
+  auto* d = reinterpret_cast<DisabledWindows*>(p);
+  if (wnd != d->except && IsWindowVisible(wnd) && IsWindowEnabled(wnd)) {
+    EnableWindow(wnd, FALSE);
+    d->windows.push_back(wnd);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+// ---- Container -------------------------------------------------------------------------------
+
+Container::~Container() = default;
+
+void Container::RegisterClasses() {
+  static bool registered = false;
+  if (registered) return;
+  INITCOMMONCONTROLSEX icc{};
+  icc.dwSize = sizeof(icc);
+  icc.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS;
+  InitCommonControlsEx(&icc);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kFormClass;
+  RegisterClassExW(&wc);
+  wc.lpszClassName = kPanelClass;
+  RegisterClassExW(&wc);
+  registered = true;
+}
+
+void Container::CreateContainerWindow(DWORD exStyle, const wchar_t* className, DWORD style, HWND parent, int id) {
+  RegisterClasses();
+  hwnd_ = CreateWindowExW(exStyle, className, L"", style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  if (hwnd_) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void Container::Adopt(std::unique_ptr<Control> control) { controls_.push_back(std::move(control)); }
+
+Control* Container::ControlById(int id) const {
+  for (const auto& c : controls_)
+    if (c->Id() == id) return c.get();
+  return nullptr;
+}
+
+Control* Container::ControlByHandle(HWND wnd) const {
+  for (const auto& c : controls_)
+    if (c->Handle() == wnd) return c.get();
+  return nullptr;
+}
+
+Control* Container::FindControl(HWND wnd) const {
+  if (Control* c = ControlByHandle(wnd)) return c;
+  for (const auto& c : controls_) {
+    if (auto* inner = dynamic_cast<Container*>(c.get())) {
+      if (Control* found = inner->FindControl(wnd)) return found;
+    }
+  }
+  return nullptr;
+}
+
+void Container::SetBackground(COLORREF color) {
+  background_ = color;
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+COLORREF Container::Background() const { return background_ == CLR_INVALID ? Skin().window : background_; }
+
+void Container::SetPainter(std::function<void(HDC, const RECT&)> painter) {
+  painter_ = std::move(painter);
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Container::Relayout() {
+  for (const auto& c : controls_) {
+    c->ApplyDpi();
+    c->Place();
+  }
+}
+
+LRESULT CALLBACK Container::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = reinterpret_cast<Container*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(wnd, msg, wp, lp);
+  try {
+    return self->HandleMessage(msg, wp, lp);
+  } catch (...) {
+    // A handler's failure must not unwind through the system's code.
+    return DefWindowProcW(wnd, msg, wp, lp);
+  }
+}
+
+LRESULT Container::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND:
+      if (Control* c = lp ? ControlByHandle(reinterpret_cast<HWND>(lp)) : nullptr) {
+        if (c->OnCommand(HIWORD(wp))) return 0;
+      } else if (lp == 0 || LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
+        // Dialog keys arrive at the top-level form; a panel passes them up.
+        if (&OwnerForm() != this) return SendMessageW(OwnerForm().Handle(), msg, wp, lp);
+      }
+      break;
+    case WM_NOTIFY: {
+      auto* hdr = reinterpret_cast<NMHDR*>(lp);
+      LRESULT result = 0;
+      if (Control* c = ControlByHandle(hdr->hwndFrom)) {
+        if (c->OnNotify(hdr, result)) return result;
+      }
+      break;
+    }
+    case WM_DRAWITEM: {
+      auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+      if (Control* c = ControlByHandle(item->hwndItem)) {
+        if (c->OnDrawItem(item)) return TRUE;
+      }
+      break;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX: {
+      HDC dc = reinterpret_cast<HDC>(wp);
+      if (Control* c = ControlByHandle(reinterpret_cast<HWND>(lp))) return reinterpret_cast<LRESULT>(c->OnCtlColor(dc));
+      SetBkColor(dc, Background());
+      ::SetTextColor(dc, Skin().text);
+      return reinterpret_cast<LRESULT>(SkinBrush(Background()));
+    }
+    case WM_ERASEBKGND: {
+      RECT rc;
+      GetClientRect(hwnd_, &rc);
+      HDC dc = reinterpret_cast<HDC>(wp);
+      if (painter_) {
+        painter_(dc, rc);
+      } else {
+        FillRect(dc, &rc, SkinBrush(Background()));
+      }
+      return 1;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+// ---- Form ------------------------------------------------------------------------------------
+
+Form::Form(const std::wstring& caption, int clientWidth, int clientHeight, FormStyle style)
+    : style_(style), client_{clientWidth, clientHeight} {
+  DWORD ws = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
+  if (style.closeButton || style.minimizeBox) ws |= WS_SYSMENU;
+  if (style.minimizeBox) ws |= WS_MINIMIZEBOX;
+  DWORD ex = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  if (style.topMost) ex |= WS_EX_TOPMOST;
+  if (style.taskbarButton) ex |= WS_EX_APPWINDOW;
+  CreateContainerWindow(ex, kFormClass, ws, nullptr, 0);
+  if (!hwnd_) throw std::runtime_error("CreateWindowEx failed");
+  if (!style.closeButton && style.minimizeBox) EnableMenuItem(GetSystemMenu(hwnd_, FALSE), SC_CLOSE, MF_GRAYED);
+  scale_ = DpiScale(WindowDpi(hwnd_));
+  fonts_ = std::make_unique<FontSet>(scale_.Dpi());
+  SetCaption(caption);
+  ApplyWindowSize(nullptr);
+}
+
+Form::~Form() {
+  for (auto& t : timers_) KillTimer(hwnd_, t.first);
+  HWND wnd = hwnd_;
+  SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
+  controls_.clear();
+  if (IsWindow(wnd)) DestroyWindow(wnd);
+}
+
+void Form::SetCaption(const std::wstring& caption) { SetWindowTextW(hwnd_, caption.c_str()); }
+
+std::wstring Form::Caption() const {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void Form::SetClientSize(int width, int height) {
+  client_ = {width, height};
+  ApplyWindowSize(nullptr);
+}
+
+void Form::ApplyWindowSize(const RECT* suggested) {
+  RECT rc{0, 0, scale_.Px(client_.cx), scale_.Px(client_.cy)};
+  rc = AdjustForDpi(rc, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)),
+                    static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)), scale_.Dpi());
+  if (suggested) {
+    SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, rc.right - rc.left, rc.bottom - rc.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    SetWindowPos(hwnd_, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  }
+}
+
+SIZE Form::WindowSize() const {
+  RECT rc;
+  GetWindowRect(hwnd_, &rc);
+  return {scale_.Units(rc.right - rc.left), scale_.Units(rc.bottom - rc.top)};
+}
+
+RECT Form::WorkArea() const {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &mi);
+  const RECT& w = mi.rcWork;
+  return {scale_.Units(w.left), scale_.Units(w.top), scale_.Units(w.right), scale_.Units(w.bottom)};
+}
+
+void Form::CenterOnScreen() {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &mi);
+  RECT rc;
+  GetWindowRect(hwnd_, &rc);
+  const RECT& w = mi.rcWork;
+  int x = w.left + ((w.right - w.left) - (rc.right - rc.left)) / 2;
+  int y = w.top + ((w.bottom - w.top) - (rc.bottom - rc.top)) / 2;
+  SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::CenterOn(HWND owner) {
+  RECT o, rc;
+  if (!owner || !GetWindowRect(owner, &o)) return CenterOnScreen();
+  GetWindowRect(hwnd_, &rc);
+  int x = o.left + ((o.right - o.left) - (rc.right - rc.left)) / 2;
+  int y = o.top + ((o.bottom - o.top) - (rc.bottom - rc.top)) / 2;
+  SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::SetDefaultButton(Button* button) {
+  if (default_) default_->SetDefault(false);
+  default_ = button;
+  if (default_) default_->SetDefault(true);
+}
+
+void Form::SetCancelButton(Button* button) { cancel_ = button; }
+
+void Form::Show() {
+  ShowWindow(hwnd_, SW_SHOW);
+  SetForegroundWindow(hwnd_);
+  if (initialFocus_) initialFocus_->Focus();
+}
+
+int Form::ShowModal(HWND owner) {
+  modalResult_ = mrNone;
+  modal_ = true;
+  DisabledWindows disabled{hwnd_, {}};
+  if (owner) {
+    SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    if (IsWindowEnabled(owner)) {
+      EnableWindow(owner, FALSE);
+      disabled.windows.push_back(owner);
+    }
+  } else {
+    EnumThreadWindows(GetCurrentThreadId(), DisableThreadWindow, reinterpret_cast<LPARAM>(&disabled));
+  }
+  Show();
+  MSG msg;
+  while (modalResult_ == mrNone) {
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      modalResult_ = mrCancel;
+      break;
+    }
+    if (PreTranslate(msg) || IsDialogMessageW(hwnd_, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  // The owner is enabled again before this window hides, so the activation goes back to it.
+  for (HWND w : disabled.windows) EnableWindow(w, TRUE);
+  ShowWindow(hwnd_, SW_HIDE);
+  modal_ = false;
+  return modalResult_;
+}
+
+void Form::Close(int result) {
+  if (result == mrNone) return;
+  modalResult_ = result;
+  if (!modal_) ShowWindow(hwnd_, SW_HIDE);
+  PostMessageW(hwnd_, WM_NULL, 0, 0);  // wakes the modal loop
+}
+
+void Form::StartTimer(UINT id, UINT intervalMs, std::function<void()> fn) {
+  timers_[id] = std::move(fn);
+  if (!g_timersDrivenByCaller) ::SetTimer(hwnd_, id, intervalMs, nullptr);
+}
+
+void Form::StopTimer(UINT id) {
+  ::KillTimer(hwnd_, id);
+  timers_.erase(id);
+}
+
+bool Form::PreTranslate(MSG& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+  // The key goes to the focused control or one of its inner windows (a list's edit part).
+  for (HWND w = msg.hwnd; w && w != hwnd_; w = GetParent(w)) {
+    Control* found = FindControl(w);
+    if (found && found->OnKeyDown && found->OnKeyDown(static_cast<WORD>(msg.wParam))) {
+      // The control took the key: it reaches the control itself, not the dialog keys.
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Form::ApplyDpi(UINT dpi) {
+  scale_ = DpiScale(dpi);
+  fonts_ = std::make_unique<FontSet>(dpi);
+  Relayout();
+}
+
+LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND:
+      if (lp == 0 || !ControlByHandle(reinterpret_cast<HWND>(lp))) {
+        if (LOWORD(wp) == IDCANCEL) {
+          if (style_.closeButton && cancel_ && cancel_->Enabled()) cancel_->Click();
+          return 0;
+        }
+        if (LOWORD(wp) == IDOK) {
+          if (default_ && default_->Enabled() && default_->Visible()) default_->Click();
+          return 0;
+        }
+      }
+      break;
+    case DM_GETDEFID:
+      if (default_ && default_->Visible()) return MAKELRESULT(default_->Id(), DC_HASDEFID);
+      return 0;
+    case WM_CLOSE:
+      if (style_.closeButton && (!OnCloseQuery || OnCloseQuery())) Close(mrCancel);
+      return 0;
+    case WM_TIMER: {
+      auto it = timers_.find(static_cast<UINT>(wp));
+      if (it != timers_.end()) {
+        auto fn = it->second;  // the handler may stop its own timer
+        fn();
+      }
+      return 0;
+    }
+    case 0x02E0: {  // WM_DPICHANGED
+      ApplyDpi(HIWORD(wp));
+      ApplyWindowSize(reinterpret_cast<const RECT*>(lp));
+      return 0;
+    }
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+      RefreshSkin();
+      RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      break;
+    case WM_DESTROY:
+      if (OnDestroyed) OnDestroyed();
+      break;
+    default:
+      break;
+  }
+  return Container::HandleMessage(msg, wp, lp);
+}
+
+int RunMessageLoop() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    HWND top = GetAncestor(msg.hwnd, GA_ROOT);
+    auto* form = top ? reinterpret_cast<Container*>(GetWindowLongPtrW(top, GWLP_USERDATA)) : nullptr;
+    wchar_t cls[32] = L"";
+    if (top) GetClassNameW(top, cls, 32);
+    if (form && lstrcmpW(cls, kFormClass) == 0) {
+      auto* f = static_cast<Form*>(form);
+      if (f->PreTranslate(msg) || IsDialogMessageW(top, &msg)) continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+void SetTimersDrivenByCaller(bool driven) { g_timersDrivenByCaller = driven; }
+
+}  // namespace tandu::ui

@@ -1,0 +1,201 @@
+#include "ui/skin.h"
+
+#include <map>
+
+#include "ui/gdi_handles.h"
+
+namespace tandu::ui {
+
+namespace {
+
+SkinPalette FlatPalette() {
+  SkinPalette p{};
+  p.highContrast = false;
+  p.window = RGB(255, 255, 255);
+  p.text = RGB(27, 27, 27);
+  p.textDisabled = RGB(160, 160, 160);
+  p.buttonFace = RGB(246, 246, 246);
+  p.buttonHot = RGB(236, 236, 236);
+  p.buttonPressed = RGB(224, 224, 224);
+  p.border = RGB(204, 204, 204);
+  p.borderHot = RGB(160, 160, 160);
+  p.accent = RGB(15, 108, 189);
+  p.accentHot = RGB(17, 94, 163);
+  p.accentPressed = RGB(12, 59, 94);
+  p.accentText = RGB(255, 255, 255);
+  p.track = RGB(224, 224, 224);
+  p.link = RGB(15, 108, 189);
+  p.banner = RGB(243, 246, 250);
+  p.bannerText = RGB(27, 27, 27);
+  return p;
+}
+
+SkinPalette SystemPalette() {
+  SkinPalette p{};
+  p.highContrast = true;
+  p.window = GetSysColor(COLOR_WINDOW);
+  p.text = GetSysColor(COLOR_WINDOWTEXT);
+  p.textDisabled = GetSysColor(COLOR_GRAYTEXT);
+  p.buttonFace = p.buttonHot = p.buttonPressed = GetSysColor(COLOR_BTNFACE);
+  p.border = p.borderHot = GetSysColor(COLOR_WINDOWTEXT);
+  p.accent = p.accentHot = p.accentPressed = GetSysColor(COLOR_HIGHLIGHT);
+  p.accentText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  p.track = GetSysColor(COLOR_WINDOWTEXT);
+  p.link = GetSysColor(COLOR_HOTLIGHT);
+  p.banner = GetSysColor(COLOR_WINDOW);
+  p.bannerText = GetSysColor(COLOR_WINDOWTEXT);
+  return p;
+}
+
+bool HighContrastOn() {
+  HIGHCONTRASTW hc{};
+  hc.cbSize = sizeof(hc);
+  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(hc), &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+SkinPalette& CurrentPalette() {
+  static SkinPalette palette = HighContrastOn() ? SystemPalette() : FlatPalette();
+  return palette;
+}
+
+std::map<COLORREF, Brush>& Brushes() {
+  static std::map<COLORREF, Brush> brushes;
+  return brushes;
+}
+
+void FillRounded(HDC dc, const RECT& rc, COLORREF fill, COLORREF frame, int radius) {
+  Brush brush(CreateSolidBrush(fill));
+  Pen pen(CreatePen(PS_SOLID, 1, frame));
+  SelectScope b(dc, brush.Get());
+  SelectScope p(dc, pen.Get());
+  RoundRect(dc, rc.left, rc.top, rc.right, rc.bottom, radius * 2, radius * 2);
+}
+
+void DrawGlyphCentered(HDC dc, Glyph glyph, int x, int y, int size, COLORREF color) {
+  DrawAlphaBitmap(dc, x, y - size / 2, RenderGlyph(glyph, size, color));
+}
+
+}  // namespace
+
+const SkinPalette& Skin() { return CurrentPalette(); }
+
+void RefreshSkin() {
+  CurrentPalette() = HighContrastOn() ? SystemPalette() : FlatPalette();
+  Brushes().clear();
+}
+
+HBRUSH SkinBrush(COLORREF color) {
+  Brush& b = Brushes()[color];
+  if (!b) b.Reset(CreateSolidBrush(color));
+  return b.Get();
+}
+
+void PaintButton(HDC dc, RECT rc, const std::wstring& caption, const ButtonFace& face, const Glyph* glyph,
+                 const DpiScale& scale) {
+  const SkinPalette& s = Skin();
+  FillRect(dc, &rc, SkinBrush(s.window));
+  COLORREF fill = s.buttonFace, frame = s.border, text = s.text;
+  if (face.isDefault && !face.disabled) {
+    fill = face.pressed ? s.accentPressed : face.hot ? s.accentHot : s.accent;
+    frame = fill;
+    text = s.accentText;
+  } else if (face.disabled) {
+    text = s.textDisabled;
+  } else {
+    fill = face.pressed ? s.buttonPressed : face.hot ? s.buttonHot : s.buttonFace;
+    frame = face.hot || face.pressed ? s.borderHot : s.border;
+  }
+  if (s.highContrast && face.focused) frame = s.accent;
+  FillRounded(dc, rc, fill, frame, scale.Px(SkinMetrics::kCornerRadius));
+  if (face.focused) {
+    // Focus: an inner ring, white on the accent face, accent on the plain one.
+    RECT ring = rc;
+    InflateRect(&ring, -scale.Px(2), -scale.Px(2));
+    FillRounded(dc, ring, fill, face.isDefault ? s.accentText : s.accent, scale.Px(SkinMetrics::kCornerRadius - 1));
+    if (face.isDefault) {
+      InflateRect(&ring, -1, -1);
+      FillRounded(dc, ring, fill, fill, scale.Px(SkinMetrics::kCornerRadius - 1));
+    }
+  }
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, text);
+  RECT textRc{};
+  DrawTextW(dc, caption.c_str(), -1, &textRc, DT_CALCRECT | DT_SINGLELINE);
+  int glyphSize = glyph ? scale.Px(SkinMetrics::kButtonGlyph) : 0;
+  int gap = glyph ? scale.Px(SkinMetrics::kGlyphGap) : 0;
+  int total = glyphSize + gap + (textRc.right - textRc.left);
+  int x = rc.left + ((rc.right - rc.left) - total) / 2;
+  int midY = (rc.top + rc.bottom) / 2;
+  if (glyph) DrawGlyphCentered(dc, *glyph, x, midY, glyphSize, text);
+  RECT out{x + glyphSize + gap, rc.top, rc.right, rc.bottom};
+  if (face.pressed) OffsetRect(&out, 0, 1);
+  DrawTextW(dc, caption.c_str(), -1, &out, DT_SINGLELINE | DT_VCENTER | DT_LEFT | (face.hidePrefix ? DT_HIDEPREFIX : 0));
+}
+
+void PaintCheckBox(HDC dc, RECT rc, const std::wstring& caption, bool checked, const ButtonFace& face,
+                   const DpiScale& scale) {
+  const SkinPalette& s = Skin();
+  FillRect(dc, &rc, SkinBrush(s.window));
+  int box = scale.Px(SkinMetrics::kBoxSize);
+  int top = (rc.top + rc.bottom - box) / 2;
+  RECT boxRc{rc.left + 1, top, rc.left + 1 + box, top + box};
+  COLORREF frame = face.disabled ? s.textDisabled : checked ? s.accent : face.hot ? s.borderHot : s.borderHot;
+  FillRounded(dc, boxRc, checked ? (face.disabled ? s.textDisabled : s.accent) : s.window, frame, scale.Px(2));
+  if (checked) DrawAlphaBitmap(dc, boxRc.left, boxRc.top, RenderGlyph(Glyph::Accept, box, s.accentText));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, face.disabled ? s.textDisabled : s.text);
+  RECT textRc{boxRc.right + scale.Px(6), rc.top, rc.right, rc.bottom};
+  DrawTextW(dc, caption.c_str(), -1, &textRc, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+  if (face.focused) {
+    RECT measure = textRc;
+    DrawTextW(dc, caption.c_str(), -1, &measure, DT_SINGLELINE | DT_CALCRECT);
+    RECT focus{textRc.left - 2, (rc.top + rc.bottom) / 2 - (measure.bottom - measure.top) / 2 - 1,
+               textRc.left + (measure.right - measure.left) + 2, 0};
+    focus.bottom = focus.top + (measure.bottom - measure.top) + 2;
+    PaintFrame(dc, focus, s.accent);
+  }
+}
+
+void PaintProgress(HDC dc, RECT rc, int position, int minimum, int maximum) {
+  const SkinPalette& s = Skin();
+  FillRect(dc, &rc, SkinBrush(s.track));
+  if (maximum > minimum && position > minimum) {
+    RECT fill = rc;
+    fill.right = rc.left + MulDiv(rc.right - rc.left, std::min(position, maximum) - minimum, maximum - minimum);
+    FillRect(dc, &fill, SkinBrush(s.accent));
+  }
+}
+
+RECT PaintListFace(HDC dc, RECT rc, const ButtonFace& face, const DpiScale& scale) {
+  const SkinPalette& s = Skin();
+  FillRect(dc, &rc, SkinBrush(s.window));
+  COLORREF frame = face.disabled ? s.textDisabled : face.focused ? s.accent : face.hot ? s.borderHot : s.border;
+  FillRounded(dc, rc, s.window, frame, scale.Px(SkinMetrics::kCornerRadius));
+  if (face.focused) {
+    // A thicker bottom edge marks the focused list, as flat fields do.
+    RECT line{rc.left + scale.Px(2), rc.bottom - scale.Px(2), rc.right - scale.Px(2), rc.bottom - 1};
+    FillRect(dc, &line, SkinBrush(s.accent));
+  }
+  // Chevron: two strokes, drawn as a small "v".
+  int size = scale.Px(10);
+  int cx = rc.right - scale.Px(14);
+  int cy = (rc.top + rc.bottom) / 2;
+  Pen pen(CreatePen(PS_SOLID, std::max(1, scale.Px(1)), face.disabled ? s.textDisabled : s.text));
+  SelectScope p(dc, pen.Get());
+  POINT v[3] = {{cx - size / 2, cy - size / 4}, {cx, cy + size / 4}, {cx + size / 2, cy - size / 4}};
+  Polyline(dc, v, 3);
+  return RECT{rc.left + scale.Px(8), rc.top + 1, cx - size, rc.bottom - 1};
+}
+
+void PaintBevel(HDC dc, RECT rc, const DpiScale& scale) {
+  FillRect(dc, &rc, SkinBrush(Skin().window));
+  RECT line{rc.left, rc.top, rc.right, rc.top + std::max(1, scale.Px(1))};
+  FillRect(dc, &line, SkinBrush(Skin().track));
+}
+
+void PaintFrame(HDC dc, RECT rc, COLORREF color) {
+  HBRUSH brush = SkinBrush(color);
+  FrameRect(dc, &rc, brush);
+}
+
+}  // namespace tandu::ui

@@ -1,0 +1,250 @@
+#include "wizard/message_dialog.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+
+#include "ui/controls.h"
+
+namespace tandu {
+
+namespace {
+
+// The dialog's own button glyph list: two images of three 16-pixel states each.
+constexpr TButtonImageList kOwnButtonGlyphs{48, 16, ui::Glyph::Accept, ui::Glyph::Refuse};
+constexpr int kButtonGap = 5;
+
+// Remembered "Don't ask" answers by identifier; main thread only, for the process's life.
+std::map<std::wstring, int>& DontAskAnswers() {
+  static std::map<std::wstring, int> answers;
+  return answers;
+}
+
+std::wstring CountdownCaption(const std::wstring& caption, int seconds) {
+  return caption + L" (" + std::to_wstring(seconds) + L")";
+}
+
+// The dialog form; it lives for one MessageDialog call.
+class TFormMD : public ui::Form {
+ public:
+  explicit TFormMD(bool showCloseButton)
+      : Form(L"", 440, 105, ui::FormStyle{showCloseButton, true, false, true}),
+        ImageMD(Add<ui::Image>(kMessageImage)),
+        ButtonOK(Add<ui::Button>(L"OK", ui::mrOk, kMessageButtonOK)),
+        ButtonCancel(Add<ui::Button>(L"Cancel", ui::mrCancel, kMessageButtonCancel)),
+        ButtonYes(Add<ui::Button>(L"&Yes", ui::mrYes, kMessageButtonYes)),
+        ButtonNo(Add<ui::Button>(L"&No", ui::mrNo, kMessageButtonNo)),
+        PB_MD(Add<ui::ProgressBar>(kMessageProgress)),
+        LabelText(Add<ui::Label>(L"", kMessageText)),
+        cbDontShow(Add<ui::CheckBox>(L"", kMessageDontAsk)) {
+    ImageMD.SetBounds(16, 16, 48, 48);
+    ButtonOK.SetBounds(64, 72, 75, 25);
+    ButtonCancel.SetBounds(144, 72, 75, 25);
+    ButtonYes.SetBounds(224, 72, 75, 25);
+    ButtonNo.SetBounds(304, 72, 75, 25);
+    for (ui::Button* b : Buttons()) b->SetVisible(false);
+    PB_MD.SetBounds(16, 72, 409, 9);
+    PB_MD.SetStep(1);
+    LabelText.SetBounds(80, 16, 0, 0);
+    cbDontShow.SetBounds(236, 175, 89, 19);
+    cbDontShow.SetVisible(false);
+  }
+
+  std::array<ui::Button*, 4> Buttons() { return {&ButtonOK, &ButtonCancel, &ButtonYes, &ButtonNo}; }
+
+  // The caption text width of a button, as the canvas measures it, in 96-DPI units.
+  int TextWidth(const std::wstring& text) {
+    HDC dc = GetDC(Handle());
+    ui::SelectScope font(dc, Fonts().Normal());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ReleaseDC(Handle(), dc);
+    return Scale().UnitsCeil(size.cx);
+  }
+
+  void TimerProgressTimer() {
+    PB_MD.StepIt();
+    if (PB_MD.Position() % 100 == 0) {
+      DButton->SetText(CountdownCaption(Hint(DButton), TimeRemain));
+      --TimeRemain;
+    }
+    if (TimeRemain < 0) {
+      StopTimer(kCountdownTimerId);
+      DButton->SetText(Hint(DButton));
+      PB_MD.SetVisible(false);
+      DButton->Click();
+    }
+  }
+
+  std::wstring& Hint(ui::Button* b) { return hints_[b]; }
+
+  ui::Image& ImageMD;
+  ui::Button& ButtonOK;
+  ui::Button& ButtonCancel;
+  ui::Button& ButtonYes;
+  ui::Button& ButtonNo;
+  ui::ProgressBar& PB_MD;
+  ui::Label& LabelText;
+  ui::CheckBox& cbDontShow;
+  ui::Button* DButton = nullptr;
+  int TimeRemain = 0;
+
+ private:
+  std::map<ui::Button*, std::wstring> hints_;
+};
+
+ui::Glyph MessageGlyph(TMsgDlgType type) {
+  switch (type) {
+    case mtWarning: return ui::Glyph::Warning;
+    case mtError: return ui::Glyph::Error;
+    case mtInformation: return ui::Glyph::Information;
+    default: return ui::Glyph::Confirmation;
+  }
+}
+
+// The form this dialog centres on when asked to: the thread's active window, else none.
+HWND OwnerForm() {
+  HWND active = GetActiveWindow();
+  return active && IsWindowVisible(active) ? active : nullptr;
+}
+
+}  // namespace
+
+int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlgType DlgType,
+                  TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, int MaxShowTime, int ButtonWidth,
+                  const std::wstring& OK, const std::wstring& Cancel, const std::wstring& Yes,
+                  const std::wstring& NO, bool OwnerFormCenter, bool ShowButtonsGlyphs,
+                  const TButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions, bool ShowDontAsk,
+                  const std::wstring& DontAskID, const std::wstring& DontAskMess, bool ShowCloseButton) {
+  if (ShowDontAsk) {
+    auto remembered = DontAskAnswers().find(DontAskID);
+    if (remembered != DontAskAnswers().end()) return remembered->second;
+  }
+  HWND owner = OwnerFormCenter ? OwnerForm() : nullptr;
+  TFormMD form(ShowCloseButton);
+  form.SetCaption(Caption);
+  form.LabelText.SetText(Text);
+  const bool countdown = MaxShowTime > 1;
+
+  if (Buttons.Empty()) Buttons = {mbOK};
+  struct Offer {
+    TMsgDlgBtn kind;
+    ui::Button* button;
+    std::wstring caption;
+    const wchar_t* blankDefault;
+  };
+  // In the row's order, left to right: Yes, No, OK, Cancel.
+  std::array<Offer, 4> row{{{mbYes, &form.ButtonYes, Yes, L"Yes"},
+                            {mbNo, &form.ButtonNo, NO, L"No"},
+                            {mbOK, &form.ButtonOK, OK, L"OK"},
+                            {mbCancel, &form.ButtonCancel, Cancel, L"Cancel"}}};
+  int count = 0;
+  for (Offer& o : row) {
+    if (!Buttons.Has(o.kind)) continue;
+    ++count;
+    if (NoBlankCaptions && o.caption.empty()) o.caption = o.blankDefault;
+  }
+  auto offered = [&](TMsgDlgBtn b) { return Buttons.Has(b); };
+  auto buttonOf = [&](TMsgDlgBtn b) -> ui::Button* {
+    for (Offer& o : row)
+      if (o.kind == b) return o.button;
+    return nullptr;
+  };
+
+  // Default and Escape buttons.
+  TMsgDlgBtn defaultKind = offered(mbOK) ? mbOK : mbYes;
+  bool hasDefault = offered(mbOK) || offered(mbYes);
+  if (offered(DefaultButton) && buttonOf(DefaultButton)) {
+    defaultKind = DefaultButton;
+    hasDefault = true;
+  }
+  TMsgDlgBtn escapeKind = offered(mbCancel) ? mbCancel : offered(mbNo) ? mbNo : mbOK;
+  form.DButton = hasDefault ? buttonOf(defaultKind) : nullptr;
+  // The button the countdown presses: the default one, else the Escape button.
+  ui::Button* timed = form.DButton ? form.DButton : buttonOf(escapeKind);
+
+  // Widths: the widest caption (the timed one with its countdown), the glyph and the margins.
+  int captionWidth = 0;
+  for (Offer& o : row) {
+    if (!offered(o.kind)) continue;
+    std::wstring measured = (countdown && o.button == timed) ? CountdownCaption(o.caption, MaxShowTime) : o.caption;
+    captionWidth = std::max(captionWidth, form.TextWidth(measured));
+  }
+  const TButtonImageList* glyphs = ShowButtonsGlyphs ? (CustomImageList ? CustomImageList : &kOwnButtonGlyphs) : nullptr;
+  const int glyphWidth = glyphs ? glyphs->Width : 0;
+  const int glyphHeight = glyphs ? glyphs->Height : 0;
+  (void)NumGlyphs;  // the glyphs are drawn in code at one size, whatever the states per image
+  const int buttonWidth = std::max(ButtonWidth, captionWidth + glyphWidth + ((form.ButtonOK.Height() - glyphHeight) * 3) / 2);
+  const int rowWidth = count * buttonWidth + (count - 1) * kButtonGap;
+  int clientWidth = std::max(form.LabelText.Left() + form.LabelText.Width() + form.ImageMD.Left(), rowWidth + 32);
+  form.SetClientSize(clientWidth, form.ClientSize().cy);
+
+  // A text too wide for the work area wraps in a window as wide as the work area.
+  RECT work = form.WorkArea();
+  SIZE window = form.WindowSize();
+  if (window.cx > work.right - work.left) {
+    clientWidth -= window.cx - (work.right - work.left);
+    form.SetClientSize(clientWidth, form.ClientSize().cy);
+    form.LabelText.SetAutoSize(false);
+    form.LabelText.SetWordWrap(true);
+    const int labelWidth = clientWidth - form.LabelText.Left() - form.ImageMD.Left();
+    form.LabelText.SetBounds(form.LabelText.Left(), form.LabelText.Top(), labelWidth, form.LabelText.Height());
+    form.LabelText.SetBounds(form.LabelText.Left(), form.LabelText.Top(), labelWidth, form.LabelText.TextHeightAtWidth());
+  }
+
+  form.PB_MD.SetVisible(countdown);
+  form.PB_MD.SetBounds(form.PB_MD.Left(), std::max(form.PB_MD.Top(), form.LabelText.Bottom() + 8),
+                       clientWidth - 2 * form.PB_MD.Left(), form.PB_MD.Height());
+  const int rowTop = countdown ? std::max(form.ButtonOK.Top(), form.PB_MD.Bottom() + 8)
+                               : std::max(form.ButtonOK.Top(), form.LabelText.Bottom() + 8);
+  form.SetClientSize(clientWidth, std::max<int>(form.ClientSize().cy, rowTop + form.ButtonOK.Height() + 8));
+
+  const int windowWidth = form.WindowSize().cx;
+  int n = 0;
+  for (Offer& o : row) {
+    form.Hint(o.button) = o.caption;
+    o.button->SetText(o.caption);
+    o.button->SetVisible(offered(o.kind));
+    o.button->SetGlyph(glyphs ? std::optional<ui::Glyph>(o.kind == mbOK || o.kind == mbYes ? glyphs->Accepting
+                                                                                            : glyphs->Refusing)
+                              : std::nullopt);
+    int left = o.button->Left();
+    if (offered(o.kind)) left = n++ * (buttonWidth + kButtonGap) + (windowWidth - rowWidth) / 2;
+    o.button->SetBounds(left, rowTop, buttonWidth, o.button->Height());
+  }
+  form.SetDefaultButton(form.DButton);
+  if (ShowCloseButton) form.SetCancelButton(buttonOf(escapeKind));
+
+  if (DlgType != mtCustom) form.ImageMD.SetGlyph(MessageGlyph(DlgType));
+
+  form.TimeRemain = MaxShowTime - 1;
+  if (countdown) {
+    timed->SetText(CountdownCaption(form.Hint(timed), MaxShowTime));
+    form.DButton = timed;
+    form.PB_MD.SetRange(0, MaxShowTime * 100);
+    form.StartTimer(kCountdownTimerId, 10, [&form] { form.TimerProgressTimer(); });
+  }
+
+  form.SetInitialFocus(timed);
+  if (ShowDontAsk) {
+    form.cbDontShow.SetText(DontAskMess);
+    form.cbDontShow.SetVisible(true);
+    const int top = rowTop + form.ButtonOK.Height();
+    // Wide enough for its caption: box, gap and text.
+    const int boxWidth = std::max(form.cbDontShow.Width(), form.TextWidth(DontAskMess) + 24);
+    form.cbDontShow.SetBounds(10, top, boxWidth, form.cbDontShow.Height());
+    form.SetClientSize(clientWidth, form.cbDontShow.Bottom() + 3);
+  }
+  if (owner) {
+    form.CenterOn(owner);
+  } else {
+    form.CenterOnScreen();
+  }
+
+  const int answer = form.ShowModal(owner);
+  if (ShowDontAsk && form.cbDontShow.Checked()) DontAskAnswers()[DontAskID] = answer;
+  return answer;
+}
+
+}  // namespace tandu

@@ -1,0 +1,31 @@
+# cmake -DEXE=path -DOBJDUMP=tool -P check_imports.cmake
+# Fails when the executable's import table names a library the system does not protect: the
+# loader would take any other one from the executable's own folder (often Downloads) first.
+cmake_policy(SET CMP0057 NEW)
+set(protected
+  advapi32.dll comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll
+  rpcrt4.dll shell32.dll shlwapi.dll user32.dll ws2_32.dll)
+if(NOT EXISTS "${EXE}")
+  message(FATAL_ERROR "${EXE} is missing: build both widths first (scripts/build x64, scripts/build x86)")
+endif()
+execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" lines "${dump}")
+if(NOT lines)
+  message(FATAL_ERROR "no import table read from ${EXE}")
+endif()
+set(unprotected)
+foreach(line IN LISTS lines)
+  string(REPLACE "DLL Name: " "" name "${line}")
+  string(STRIP "${name}" name)
+  string(TOLOWER "${name}" lower)
+  message(STATUS "imports ${lower}")
+  if(NOT lower IN_LIST protected)
+    list(APPEND unprotected ${name})
+  endif()
+endforeach()
+if(unprotected)
+  message(FATAL_ERROR "${EXE} imports libraries the system does not protect: ${unprotected}")
+endif()

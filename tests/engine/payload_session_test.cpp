@@ -1,0 +1,187 @@
+// One payload pass for many copy actions: the library loaded once, the archive opened once from
+// memory, every item extracted in one call, and each action keeping its own code.
+#include "engine/payload_session.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/folders.h"
+#include "engine/install_actions.h"
+#include "engine/reboot_deletion.h"
+#include "pending_operations.h"
+#include "sysutil/system_paths.h"
+#include "test_support.h"
+
+using namespace tandu;
+using tandu::test::Narrow;
+using tandu::test::ReadFileBytes;
+
+namespace {
+
+// What one action of a run did.
+struct Outcome {
+  bool result = false;
+  std::vector<std::string> details;
+};
+
+class PayloadPass : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedTemp_ = TempDir;
+    TempDir = temp_.Path();
+    archive_ = ReadFileBytes(tandu::test::ExeDir() + L"actions.7z");
+  }
+  void TearDown() override { TempDir = savedTemp_; }
+
+  const std::wstring& Dir() const { return target_.Path(); }
+  void Add(const std::wstring& name, const std::wstring& item = L"") {
+    actions_.push_back(std::make_unique<TCopyFileAction>(L"FILE", Dir(), name, item, false, wbAll, TDotNetVersions{}, true));
+  }
+
+  // Stages every action's item in one pass over the archive bytes, then runs the actions in
+  // order, as the install worker does.
+  std::vector<Outcome> Run(const std::string& archive) {
+    std::vector<Outcome> outcomes(actions_.size());
+    TPayloadSession session;
+    EXPECT_EQ(session.Open(TempDir, L"LZMALIB", archive), kExtractOK);
+    TPayloadPlan plan;
+    std::vector<TStagedItem*> staged;
+    for (const auto& action : actions_) staged.push_back(plan.Add(session, *action));
+    EXPECT_TRUE(plan.Stage(session, TempDir + L"Payload\\"));
+    session.Close();
+    for (size_t i = 0; i < actions_.size(); ++i) {
+      actions_[i]->StagedItem = staged[i];
+      actions_[i]->AddToDetails = [&outcomes, i](const std::wstring& line) { outcomes[i].details.push_back(Narrow(line)); };
+      outcomes[i].result = actions_[i]->Execute();
+      actions_[i]->StagedItem = nullptr;
+    }
+    return outcomes;
+  }
+
+  tandu::test::ScratchDir temp_{L"temp"};
+  tandu::test::ScratchDir target_{L"target"};
+  tandu::test::PendingCleanup pending_{target_.Path()};
+  std::wstring savedTemp_;
+  std::string archive_;
+  std::vector<std::unique_ptr<TCopyFileAction>> actions_;
+};
+
+TEST_F(PayloadPass, AMissingItemFailsOnlyItsOwnAction) {
+  Add(L"readme.txt");
+  Add(L"absent.dll");
+  Add(L"nested.txt", L"Sub\\nested.txt");
+  const auto outcomes = Run(archive_);
+  EXPECT_TRUE(outcomes[0].result);
+  EXPECT_FALSE(outcomes[1].result);
+  EXPECT_TRUE(outcomes[1].details.empty()) << "a missing item writes no line";
+  EXPECT_FALSE(actions_[1]->AddResultToDetails);
+  EXPECT_TRUE(outcomes[2].result);
+  EXPECT_EQ(ReadFileBytes(Dir() + L"readme.txt"), "readme\n");
+  EXPECT_EQ(ReadFileBytes(Dir() + L"nested.txt"), "nested\n");
+  EXPECT_FALSE(FileExists(Dir() + L"absent.dll"));
+}
+
+TEST_F(PayloadPass, ADamagedItemFailsItsActionAndTheOthersSucceed) {
+  // The archive is not solid: a byte flipped in the first packed stream damages one item only.
+  std::string damaged = archive_;
+  damaged[40] = static_cast<char>(damaged[40] ^ 0x55);
+  Add(L"readme.txt");
+  Add(L"nested.txt", L"Sub\\nested.txt");
+  Add(L"Server.dll");
+  const auto outcomes = Run(damaged);
+  int failed = 0;
+  for (size_t i = 0; i < outcomes.size(); ++i) {
+    const std::wstring name = actions_[i]->InstallRelFileName;
+    if (outcomes[i].result) {
+      EXPECT_EQ(outcomes[i].details, std::vector<std::string>{"Copying file: " + Narrow(name) + " - OK"});
+      EXPECT_TRUE(FileExists(Dir() + name));
+    } else {
+      ++failed;
+      EXPECT_EQ(outcomes[i].details, std::vector<std::string>{"Copying file: " + Narrow(name) + " - failed"});
+      EXPECT_FALSE(FileExists(Dir() + name)) << "no partial file at the target";
+    }
+  }
+  EXPECT_EQ(failed, 1);
+}
+
+TEST_F(PayloadPass, ATargetThatCannotBeWrittenFailsWithItsLineAndLeavesNothing) {
+  tandu::test::WriteFileBytes(Dir() + L"blocker", "a file where the folder should be");
+  Add(L"blocker\\readme.txt", L"readme.txt");
+  Add(L"readme.txt");
+  const auto outcomes = Run(archive_);
+  EXPECT_FALSE(outcomes[0].result);
+  EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Copying file: blocker\\readme.txt - failed"});
+  EXPECT_TRUE(outcomes[1].result);
+  EXPECT_EQ(ReadFileBytes(Dir() + L"readme.txt"), "readme\n");
+  EXPECT_EQ(PlaceStagedItem(*std::make_unique<TStagedItem>(TStagedItem{kExtractOK, TempDir + L"gone", 1}),
+                            Dir() + L"blocker\\x.txt"),
+            kExtractIncomplete);
+}
+
+TEST_F(PayloadPass, AnItemGoesToEveryTargetAndATargetNamedTwiceIsWrittenTwice) {
+  Add(L"one.txt", L"readme.txt");
+  Add(L"More\\two.txt", L"readme.txt");
+  Add(L"one.txt", L"Sub\\nested.txt");  // the same target again, from another item
+  const auto outcomes = Run(archive_);
+  for (const Outcome& outcome : outcomes) EXPECT_TRUE(outcome.result);
+  EXPECT_EQ(ReadFileBytes(Dir() + L"More\\two.txt"), "readme\n");
+  EXPECT_EQ(ReadFileBytes(Dir() + L"one.txt"), "nested\n");
+  for (int index = 0; index < 3; ++index) {
+    EXPECT_FALSE(FileExists(TempDir + L"Payload\\" + std::to_wstring(index))) << "the last use takes the staged file";
+  }
+}
+
+TEST_F(PayloadPass, AnArchiveThatDoesNotOpenIsAFailureOfTheSession) {
+  TPayloadSession session;
+  EXPECT_EQ(session.Open(TempDir, L"LZMALIB", "not an archive"), kExtractException);
+  EXPECT_EQ(session.Open(TempDir, L"NOSUCHLIBRARY", archive_), kExtractNoLibrary);
+}
+
+// A target held open without delete sharing cannot be replaced now: the new file is written
+// beside it and moved over it at the restart, after the deletion an update scheduled for it.
+TEST_F(PayloadPass, ALockedTargetIsReplacedAtTheRestart) {
+  const std::wstring target = Dir() + L"readme.txt";
+  tandu::test::WriteFileBytes(target, "old");
+  HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ASSERT_FALSE(DeleteFileW(target.c_str()));
+  DeleteOnReboot(target, true);  // what the update's uninstall step does with such a file
+  Add(L"readme.txt");
+  const auto outcomes = Run(archive_);
+  CloseHandle(held);
+  EXPECT_TRUE(outcomes[0].result);
+  EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Replacing file at restart: readme.txt - OK"});
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  EXPECT_EQ(ReadFileBytes(target + L".new"), "readme\n");
+
+  ASSERT_EQ(tandu::test::RunProcess(L"wineboot.exe -r", 120000), 0);
+  EXPECT_EQ(ReadFileBytes(target), "readme\n");
+  EXPECT_FALSE(FileExists(target + L".new"));
+}
+
+// Released during the run: the new file is written now, and the deletion the update scheduled
+// for the old one is taken back, so the restart keeps the new file.
+TEST_F(PayloadPass, AFileReleasedDuringTheRunSurvivesTheRestart) {
+  const std::wstring target = Dir() + L"readme.txt";
+  tandu::test::WriteFileBytes(target, "old");
+  HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(RenameAndDeleteOnReboot(target));
+  ASSERT_TRUE(FileExists(target)) << "held: the move fails and the path itself is scheduled";
+  auto pending = tandu::test::PendingDeletions();
+  ASSERT_NE(std::find(pending.begin(), pending.end(), target), pending.end());
+  CloseHandle(held);
+  Add(L"readme.txt");
+  const auto outcomes = Run(archive_);
+  EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Copying file: readme.txt - OK"});
+  pending = tandu::test::PendingDeletions();
+  EXPECT_EQ(std::find(pending.begin(), pending.end(), target), pending.end()) << "the run took its deletion back";
+
+  ASSERT_EQ(tandu::test::RunProcess(L"wineboot.exe -r", 120000), 0);
+  EXPECT_EQ(ReadFileBytes(target), "readme\n");
+}
+
+}  // namespace

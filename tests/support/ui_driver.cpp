@@ -1,0 +1,287 @@
+#include "ui_driver.h"
+
+#include <oleacc.h>
+#include <wincodec.h>
+
+#include <vector>
+
+#include "test_support.h"
+
+namespace tandu::test::ui {
+
+namespace {
+
+template <typename T>
+struct ComRef {
+  T* p = nullptr;
+  ~ComRef() {
+    if (p) p->Release();
+  }
+  T** operator&() { return &p; }
+  T* operator->() const { return p; }
+};
+
+struct TopSearch {
+  const std::wstring& caption;
+  const std::wstring& className;
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK MatchTop(HWND wnd, LPARAM p) {
+  auto* s = reinterpret_cast<TopSearch*>(p);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(wnd, &pid);
+  if (pid != s->pid || !IsWindowVisible(wnd)) return TRUE;
+  if (!s->caption.empty() && Text(wnd) != s->caption) return TRUE;
+  if (!s->className.empty()) {
+    wchar_t cls[256] = L"";
+    GetClassNameW(wnd, cls, 256);
+    if (s->className != cls) return TRUE;
+  }
+  s->found = wnd;
+  return FALSE;
+}
+
+struct ChildSearch {
+  int id;
+  const std::wstring* text;
+  HWND found;
+};
+
+BOOL CALLBACK MatchChild(HWND wnd, LPARAM p) {
+  auto* s = reinterpret_cast<ChildSearch*>(p);
+  if ((s->text && Text(wnd) == *s->text) || (!s->text && GetDlgCtrlID(wnd) == s->id)) {
+    s->found = wnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::wstring ScreenshotDir() {
+  // The tests run from build/x64/tests/<module>/.
+  std::wstring dir = ExeDir() + L"..\\..\\screenshots\\";
+  CreateDirectoryW(dir.c_str(), nullptr);
+  return dir;
+}
+
+bool WritePng(const std::wstring& path, const std::vector<BYTE>& bgra, UINT width, UINT height) {
+  HRESULT init = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  bool ok = false;
+  {
+    ComRef<IWICImagingFactory> factory;
+    ComRef<IWICStream> stream;
+    ComRef<IWICBitmapEncoder> encoder;
+    ComRef<IWICBitmapFrameEncode> frame;
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
+    ok = SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
+         SUCCEEDED(factory->CreateStream(&stream)) &&
+         SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+         SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+         SUCCEEDED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) &&
+         SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+         SUCCEEDED(frame->SetSize(width, height)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
+         SUCCEEDED(frame->WritePixels(height, width * 4, static_cast<UINT>(bgra.size()),
+                                      const_cast<BYTE*>(bgra.data()))) &&
+         SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+  }
+  if (SUCCEEDED(init)) CoUninitialize();
+  return ok;
+}
+
+INPUT KeyInput(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  if (vk == VK_DOWN || vk == VK_UP || vk == VK_LEFT || vk == VK_RIGHT) in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+  return in;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& pred, DWORD timeoutMs) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  for (;;) {
+    if (pred()) return true;
+    if (GetTickCount64() >= end) return false;
+    Sleep(10);
+  }
+}
+
+HWND FindTopWindow(const std::wstring& caption, const std::wstring& className, DWORD pid) {
+  TopSearch s{caption, className, pid ? pid : GetCurrentProcessId(), nullptr};
+  EnumWindows(MatchTop, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+HWND WaitForTopWindow(const std::wstring& caption, const std::wstring& className, DWORD pid, DWORD timeoutMs) {
+  HWND found = nullptr;
+  WaitUntil([&] { return (found = FindTopWindow(caption, className, pid)) != nullptr; }, timeoutMs);
+  return found;
+}
+
+bool WaitForWindowGone(HWND wnd, DWORD timeoutMs) {
+  return WaitUntil([&] { return !IsWindow(wnd) || !IsWindowVisible(wnd); }, timeoutMs);
+}
+
+HWND FindControl(HWND top, int id) {
+  ChildSearch s{id, nullptr, nullptr};
+  EnumChildWindows(top, MatchChild, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+HWND FindControlByText(HWND top, const std::wstring& text) {
+  ChildSearch s{0, &text, nullptr};
+  EnumChildWindows(top, MatchChild, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+std::wstring Text(HWND wnd) {
+  wchar_t buffer[1024] = L"";
+  DWORD_PTR n = 0;
+  SendMessageTimeoutW(wnd, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, &n);
+  return std::wstring(buffer, n);
+}
+
+bool IsVisible(HWND wnd) { return (GetWindowLongW(wnd, GWL_STYLE) & WS_VISIBLE) != 0; }
+bool IsEnabled(HWND wnd) { return IsWindowEnabled(wnd) != FALSE; }
+
+bool IsChecked(HWND checkBox) {
+  DWORD_PTR state = 0;
+  SendMessageTimeoutW(checkBox, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
+  return state == BST_CHECKED;
+}
+
+UINT Dpi(HWND wnd) {
+  using Fn = UINT(WINAPI*)(HWND);
+  static const auto getDpi =
+      reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  UINT dpi = getDpi ? getDpi(wnd) : 0;
+  return dpi ? dpi : 96;
+}
+
+RECT Rect96(HWND control) {
+  HWND top = GetAncestor(control, GA_ROOT);
+  RECT rc;
+  GetWindowRect(control, &rc);
+  MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&rc), 2);
+  const int dpi = static_cast<int>(Dpi(top));
+  return {MulDiv(rc.left, 96, dpi), MulDiv(rc.top, 96, dpi), MulDiv(rc.right, 96, dpi), MulDiv(rc.bottom, 96, dpi)};
+}
+
+SIZE ClientSize96(HWND top) {
+  RECT rc;
+  GetClientRect(top, &rc);
+  const int dpi = static_cast<int>(Dpi(top));
+  return {MulDiv(rc.right, 96, dpi), MulDiv(rc.bottom, 96, dpi)};
+}
+
+SIZE WindowSize96(HWND top) {
+  RECT rc;
+  GetWindowRect(top, &rc);
+  const int dpi = static_cast<int>(Dpi(top));
+  return {MulDiv(rc.right - rc.left, 96, dpi), MulDiv(rc.bottom - rc.top, 96, dpi)};
+}
+
+void Click(HWND button) {
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 10000, &r);
+}
+
+void Tick(HWND wnd, UINT_PTR timerId) {
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(wnd, WM_TIMER, timerId, 0, SMTO_ABORTIFHUNG, 10000, &r);
+}
+
+void PressKeys(HWND top, std::initializer_list<WORD> keys, std::initializer_list<WORD> modifiers) {
+  SetForegroundWindow(top);
+  WaitUntil([&] { return GetForegroundWindow() == top; }, 2000);
+  std::vector<INPUT> inputs;
+  for (WORD m : modifiers) inputs.push_back(KeyInput(m, false));
+  for (WORD k : keys) {
+    inputs.push_back(KeyInput(k, false));
+    inputs.push_back(KeyInput(k, true));
+  }
+  for (WORD m : modifiers) inputs.push_back(KeyInput(m, true));
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  // Let the window's thread take the input before the caller looks at the effect.
+  Sleep(100);
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
+}
+
+HWND FocusedControl(HWND top) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info);
+  return info.hwndFocus;
+}
+
+std::wstring AccessibleName(HWND wnd) {
+  HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  std::wstring name;
+  {
+    ComRef<IAccessible> acc;
+    if (SUCCEEDED(AccessibleObjectFromWindow(wnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&acc)))) {
+      VARIANT self;
+      VariantInit(&self);
+      self.vt = VT_I4;
+      self.lVal = CHILDID_SELF;
+      BSTR text = nullptr;
+      if (SUCCEEDED(acc->get_accName(self, &text)) && text) {
+        name = text;
+        SysFreeString(text);
+      }
+    }
+  }
+  if (SUCCEEDED(init)) CoUninitialize();
+  return name;
+}
+
+BOOL CALLBACK AddPopup(HWND wnd, LPARAM p) {
+  if (IsWindowVisible(wnd)) {
+    RECT r;
+    GetWindowRect(wnd, &r);
+    UnionRect(reinterpret_cast<RECT*>(p), reinterpret_cast<RECT*>(p), &r);
+  }
+  return TRUE;
+}
+
+std::wstring SaveScreenshot(HWND top, const std::wstring& name, bool withPopups) {
+  if (!withPopups) {
+    SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  }
+  Sleep(300);  // the X server shows what was drawn
+  RECT rc;
+  GetWindowRect(top, &rc);
+  if (withPopups) EnumThreadWindows(GetWindowThreadProcessId(top, nullptr), AddPopup, reinterpret_cast<LPARAM>(&rc));
+  const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+  if (w <= 0 || h <= 0) return {};
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
+  GdiFlush();
+  std::vector<BYTE> pixels(static_cast<const BYTE*>(bits), static_cast<const BYTE*>(bits) + size_t(w) * h * 4);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  std::wstring path = ScreenshotDir() + name + L".png";
+  return WritePng(path, pixels, static_cast<UINT>(w), static_cast<UINT>(h)) ? path : std::wstring();
+}
+
+}  // namespace tandu::test::ui

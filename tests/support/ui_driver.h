@@ -1,0 +1,63 @@
+// Driving and photographing windows from a test: find a process's windows and their controls,
+// read them (text, state, rectangles in 96-DPI units), click and type, wait with a bound, and
+// save a PNG of one window under build/x64/screenshots/. Works across threads and processes;
+// the window's thread must be pumping its messages.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+namespace tandu::test::ui {
+
+// Waits until pred() holds, checking every 10 ms; false when timeoutMs passed first.
+bool WaitUntil(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
+
+// A visible top-level window of process pid (0: this process) whose caption and/or class equal
+// the given ones (an empty string matches any); null when there is none.
+HWND FindTopWindow(const std::wstring& caption, const std::wstring& className = L"", DWORD pid = 0);
+// The same, waiting up to timeoutMs for it to appear.
+HWND WaitForTopWindow(const std::wstring& caption, const std::wstring& className = L"", DWORD pid = 0,
+                      DWORD timeoutMs = 10000);
+// Waits until the window is gone or hidden.
+bool WaitForWindowGone(HWND wnd, DWORD timeoutMs = 10000);
+
+// A control of top (at any depth) by its id, or by its exact text.
+HWND FindControl(HWND top, int id);
+HWND FindControlByText(HWND top, const std::wstring& text);
+
+std::wstring Text(HWND wnd);
+bool IsVisible(HWND wnd);  // its own visible style, whatever its parents
+bool IsEnabled(HWND wnd);
+bool IsChecked(HWND checkBox);
+// The window's DPI.
+UINT Dpi(HWND wnd);
+// A control's rectangle relative to its top-level window's client area, in 96-DPI units.
+RECT Rect96(HWND control);
+// The client size and the outer window size of a top-level window, in 96-DPI units.
+SIZE ClientSize96(HWND top);
+SIZE WindowSize96(HWND top);
+
+// Clicks a button (BM_CLICK) and returns when the button has handled it.
+void Click(HWND button);
+// Sends one WM_TIMER tick with the timer id to a window and returns when it is handled.
+void Tick(HWND wnd, UINT_PTR timerId);
+
+// Keys as a user types them (real input to the foreground window, which top is made first):
+// each key of keys is pressed and released while the modifiers (VK_SHIFT, VK_CONTROL, VK_MENU)
+// are held.
+void PressKeys(HWND top, std::initializer_list<WORD> keys, std::initializer_list<WORD> modifiers = {});
+// The control of top's thread that has the keyboard focus.
+HWND FocusedControl(HWND top);
+
+// The name a screen reader reads for a window (oleacc, client object, CHILDID_SELF).
+std::wstring AccessibleName(HWND wnd);
+
+// Saves what the screen shows of top (brought to the front first) as
+// build/x64/screenshots/<name>.png; returns the file's path, empty on failure. withPopups
+// widens the picture to the visible pop-up windows of top's thread (an open drop-down list).
+std::wstring SaveScreenshot(HWND top, const std::wstring& name, bool withPopups = false);
+
+}  // namespace tandu::test::ui
