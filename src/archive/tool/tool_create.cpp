@@ -1,5 +1,6 @@
 #include "tool_create.h"
 
+#include "archive/item_paths.h"
 #include "archive/seven_zip.h"
 #include "archive/wide_paths.h"
 #include "tool_output.h"
@@ -36,14 +37,10 @@ struct CreationArguments {
   int32_t volumeSize = 0;
 };
 
+// The path as given when the system cannot make it full (the component then reports it).
 std::wstring FullPath(const std::wstring& path) {
-  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return path;
-  std::wstring full(needed, L'\0');
-  const DWORD written = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-  if (written == 0 || written >= needed) return path;
-  full.resize(written);
-  return full;
+  const std::wstring full = WideFullPath(path);
+  return full.empty() ? path : full;
 }
 
 bool ParseLevel(const std::wstring& text, TCompressStrength& strength) {
