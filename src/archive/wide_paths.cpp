@@ -15,6 +15,17 @@ std::wstring WideExtractFileExt(const std::wstring& path) {
   return path.substr(dot);
 }
 
+std::wstring WideChangeFileExt(const std::wstring& path, const std::wstring& extension) {
+  const size_t dot = path.find_last_of(L".\\:");
+  if (dot == std::wstring::npos || path[dot] != L'.') return path + extension;
+  return path.substr(0, dot) + extension;
+}
+
+size_t WideLastDelimiter(const std::wstring& delimiters, const std::wstring& text) {
+  const size_t i = text.find_last_of(delimiters);
+  return i == std::wstring::npos ? 0 : i + 1;
+}
+
 std::wstring WideExtractFilePath(const std::wstring& path) {
   const size_t d = LastPathDelimiter(path);
   return d == std::wstring::npos ? std::wstring() : path.substr(0, d + 1);
@@ -64,6 +75,27 @@ bool WideForceDirectories(const std::wstring& path, DWORD attributes) {
   if (!::CreateDirectoryW(dir.c_str(), nullptr)) return ::GetLastError() == ERROR_ALREADY_EXISTS;
   if (attributes != 0) ::SetFileAttributesW(dir.c_str(), attributes);
   return true;
+}
+
+TWideFileInfo WideFindFileInfo(const std::wstring& path) {
+  TWideFileInfo info;
+  WIN32_FIND_DATAW data;
+  HANDLE h = ::FindFirstFileW(path.c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return info;
+  ::FindClose(h);
+  info.Size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  info.LastWrite = data.ftLastWriteTime;
+  info.Attributes = data.dwFileAttributes;
+  return info;
+}
+
+uint32_t WideFileSize(const std::wstring& path) {
+  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  const DWORD size = ::GetFileSize(h, nullptr);
+  ::CloseHandle(h);
+  return size == INVALID_FILE_SIZE ? 0 : size;
 }
 
 bool IsRemovablePath(const std::wstring& path) {
