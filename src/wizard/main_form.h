@@ -1,0 +1,61 @@
+// The wizard's main window: the page control with one embedded page form per used page kind, the
+// button row, and the moves between pages with their hooks. The install worker drives it with
+// WM_SETRESULT and WM_CHANGEPAGE. Main thread.
+#pragma once
+
+#include "ui/controls.h"
+#include "wizard/install_pages.h"
+#include "wizard/page_form.h"
+
+namespace tandu {
+
+class TFormMain : public ui::Form {
+ public:
+  // Runs the language step; when it is cancelled ShowMainForm() answers false.
+  TFormMain();
+  ~TFormMain() override;
+
+  bool ShowMainForm() const { return FShowMainForm; }
+  // Creates the pages, shows the first one and runs the window until it closes.
+  void Run();
+
+  bool PagesCreate();
+  bool GetTabAndPage(TInstallPage APageType, TPageForm*& ANextPage, ui::Panel*& ANextTab);
+  bool ShowPage(TInstallPage APageType, bool AForward);
+  bool ChangePage(bool AForward, int AFlag);
+  bool SetActivePage(ui::Panel& AActivePage);
+  void SetTranslation(bool AOnCreate);
+  void SetControls();
+  bool FormCloseQuery();
+
+  TInstallPage CurrentPageType() const { return CurrentPageIT; }
+
+  ui::Button& ButtonNext;
+  ui::Button& ButtonCancel;
+  ui::PageControl& PC_Main;
+  ui::Button& ButtonPrev;
+  ui::Bevel& BevelMain;
+  ui::Button& ButtonInstall;
+  ui::Button& ButtonFinish;
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  void FormCreate();
+  void FormDestroy();
+  void ButtonNextClick();
+  void ButtonPrevClick();
+  void ButtonCancelClick();
+  bool DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AForward);
+  bool DoAfterPage(TPageForm* APage, TInstallPage APageType, bool AForward);
+  void SetPageButtons(TInstallPage APageType);
+
+  bool RebootWin = false;
+  bool AllowClosing = false;
+  TInstallPage CurrentPageIT = ipWelcome;
+  TPageForm* CurrentPage = nullptr;
+  bool FShowMainForm = true;
+};
+
+}  // namespace tandu
