@@ -17,7 +17,8 @@ namespace {
 constexpr int kMargin = 8;
 constexpr int kPlacesWidth = 88;
 constexpr int kPlaceHeight = 25;
-constexpr int kButtonWidth = 75;
+// OK and Cancel carry a glyph beside the caption: wide enough for "キャンセル" or "Abbrechen" with it.
+constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 25;
 constexpr int kMinWidth = 330;
 constexpr int kMinHeight = 362;
