@@ -104,13 +104,14 @@ TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   EXPECT_FALSE(drv::IsEnabled(Control(wizard, kWizardButtonCancel)));
   EXPECT_FALSE(drv::IsEnabled(Control(wizard, kWizardButtonPrev)));
   EXPECT_FALSE(test::Shows(wizard, kProgressDownloadBar));
+  // Details first: the solid payload installs in a few seconds, and the wait below may outlast it.
+  drv::Click(Control(wizard, kProgressDetails));
+  EXPECT_TRUE(test::Shows(wizard, kProgressMemo));
+  EXPECT_FALSE(drv::IsEnabled(Control(wizard, kProgressDetails)));
   // Closing while the installation runs: no question, the window stays.
   PostMessageW(wizard, WM_CLOSE, 0, 0);
   EXPECT_EQ(nullptr, test::WaitForMessageDialog(setup, 1000));
   EXPECT_TRUE(IsWindowVisible(wizard) || setup.ExitCode(0) == 0);
-  drv::Click(Control(wizard, kProgressDetails));
-  EXPECT_TRUE(test::Shows(wizard, kProgressMemo));
-  EXPECT_FALSE(drv::IsEnabled(Control(wizard, kProgressDetails)));
 
   // The wizard finishes by itself and the client starts installed, in German.
   EXPECT_EQ(0, setup.ExitCode(180000));
