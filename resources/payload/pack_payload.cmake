@@ -1,6 +1,12 @@
-# Stages the payload items and packs them into one 7z archive, the same bytes for the same items.
-#   cmake -DLIST=<staging list> -DSTAGING=<folder> -DARCHIVE=<.7z> -DSEVENZIP=<7zz> -DARGS="<switches>" -P pack_payload.cmake
-# The staging list has one "<archive item path>|<built file>" line per item.
+# Stages the payload items, packs them into one 7z archive with our own tool and checks the
+# archive against the manifest; the same bytes for the same items.
+#   cmake -DLIST=<staging list> -DSTAGING=<folder> -DARCHIVE=<.7z> -DARGS="<add switches>"
+#         -DWINE_RUN=<wine-run> -DWINE_PREFIX=<folder> -DPACKER=<tandu-archive.exe> -DCHECKER=<tandu-payload-check.exe>
+#         [-DSEVENZIP=<7zz>] -P pack_payload.cmake
+# The staging list has one "<archive item path>|<built file>" line per item. ARGS are the
+# switches of "tandu-archive add" (--solid, --level N). PACKER and CHECKER run under Wine
+# (WINE_RUN); without a PACKER the items are packed with SEVENZIP (Debian's 7zz, the same
+# settings) and not checked.
 set(file_time "2025-01-01 00:00:00 UTC")  # every staged file gets this time, so the archive is reproducible
 
 file(REMOVE_RECURSE ${STAGING})
@@ -28,8 +34,51 @@ if(NOT rc EQUAL 0)
 endif()
 
 separate_arguments(switches UNIX_COMMAND "${ARGS}")
-execute_process(COMMAND ${SEVENZIP} a ${switches} -bd -bso0 -bsp0 ${ARCHIVE} -- ${items}
-                WORKING_DIRECTORY ${STAGING} RESULT_VARIABLE rc)
+if(NOT PACKER)
+  # Fallback: Debian's 7zz with the same settings (non-solid or solid LZMA2 at the level given).
+  set(sevenzip_switches -t7z -m0=lzma2 -ms=off)
+  list(FIND switches "--solid" solid)
+  if(solid GREATER -1)
+    set(sevenzip_switches -t7z -m0=lzma2 -ms=on)
+  endif()
+  list(FIND switches "--level" at)
+  if(at GREATER -1)
+    math(EXPR at "${at} + 1")
+    list(GET switches ${at} level)
+    list(APPEND sevenzip_switches -mx=${level})
+  endif()
+  execute_process(COMMAND ${SEVENZIP} a ${sevenzip_switches} -bd -bso0 -bsp0 ${ARCHIVE} -- ${items}
+                  WORKING_DIRECTORY ${STAGING} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "pack_payload: ${SEVENZIP} failed (${rc})")
+  endif()
+  return()
+endif()
+
+# The tools run in a Wine prefix of their own, which test runs (they make theirs afresh) leave alone.
+set(ENV{TANDU_WINEPREFIX} "${WINE_PREFIX}")
+# Windows paths for the programs under Wine: drive Z: is the file system's root.
+function(windows_path out path)
+  string(REPLACE "/" "\\" path "${path}")
+  set(${out} "Z:${path}" PARENT_SCOPE)
+endfunction()
+windows_path(archive_w "${ARCHIVE}")
+set(items_w "")
+foreach(item IN LISTS items)
+  string(REPLACE "/" "\\" item "${item}")
+  list(APPEND items_w "${item}")
+endforeach()
+get_filename_component(packer_dir "${PACKER}" DIRECTORY)
+windows_path(library_w "${packer_dir}/7zxa.dll")
+
+execute_process(COMMAND ${WINE_RUN} ${PACKER} add ${archive_w} ${switches} --root . ${items_w}
+                WORKING_DIRECTORY ${STAGING} RESULT_VARIABLE rc OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${ARCHIVE})
+  message(FATAL_ERROR "pack_payload: tandu-archive add failed (${rc}):\n${output}")
+endif()
+execute_process(COMMAND ${WINE_RUN} ${CHECKER} ${archive_w} --lib ${library_w}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "pack_payload: ${SEVENZIP} failed (${rc})")
+  file(REMOVE ${ARCHIVE})
+  message(FATAL_ERROR "pack_payload: the payload does not match the manifest (${rc}):\n${output}")
 endif()

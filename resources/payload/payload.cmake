@@ -2,13 +2,37 @@
 #
 # Builds the demo payload described by the item list (default: payload-items.txt beside this
 # file) into ${CMAKE_CURRENT_BINARY_DIR}/<name>: every item is made, staged under its archive item
-# name in <name>/staging with a fixed file time, and packed with 7zz (TANDU_7ZZ,
-# TANDU_PAYLOAD_7Z_SWITCHES) into <name>/payload.7z. Adds the target <name>, which builds the archive,
+# name in <name>/staging with a fixed file time, packed by "tandu-archive add" (switches
+# TANDU_PAYLOAD_PACK_ARGS) into <name>/payload.7z and checked by tandu-payload-check against the
+# manifest, both run under Wine: the build fails on a payload that lacks an item the manifest
+# extracts or carries one it never uses. Adds the target <name>, which builds the archive,
 # and sets the INTERNAL cache variables <name>_ARCHIVE and <name>_STAGING. The libraries carry
 # VERSION in their version resources; 32-bit items are built with the i686 compiler and 64-bit
 # items with the x86-64 compiler whatever width this build has, so both builds pack the same items.
 
 set(TANDU_PAYLOAD_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "")
+
+# The packer and the checker are Windows programs of the x86-64 build, run under Wine. The
+# 32-bit build cannot run its own: it takes those of the x86-64 build in TANDU_HOST_TOOLS_DIR
+# (scripts/build and scripts/test build that first); without them it packs with 7zz, unchecked.
+# Cache entries, so payloads added from other folders (tests) see them too.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(TANDU_PAYLOAD_PACKER $<TARGET_FILE:tandu-archive> CACHE INTERNAL "")
+  set(TANDU_PAYLOAD_CHECKER $<TARGET_FILE:tandu-payload-check> CACHE INTERNAL "")
+  set(TANDU_PAYLOAD_TOOL_DEPENDS tandu-archive tandu-payload-check CACHE INTERNAL "")
+else()
+  set(TANDU_HOST_TOOLS_DIR ${CMAKE_SOURCE_DIR}/build/x64 CACHE PATH
+      "x86-64 build whose tandu-archive packs and whose tandu-payload-check checks this build's payload")
+  set(TANDU_PAYLOAD_PACKER ${TANDU_HOST_TOOLS_DIR}/src/archive/tool/tandu-archive.exe CACHE INTERNAL "")
+  set(TANDU_PAYLOAD_CHECKER ${TANDU_HOST_TOOLS_DIR}/src/engine/tool/tandu-payload-check.exe CACHE INTERNAL "")
+  set(TANDU_PAYLOAD_TOOL_DEPENDS ${TANDU_PAYLOAD_PACKER} ${TANDU_PAYLOAD_CHECKER} CACHE INTERNAL "")
+  if(NOT EXISTS ${TANDU_PAYLOAD_PACKER} OR NOT EXISTS ${TANDU_PAYLOAD_CHECKER})
+    message(WARNING "No x86-64 tools in ${TANDU_HOST_TOOLS_DIR}: the payload is packed with 7zz and not checked")
+    set(TANDU_PAYLOAD_PACKER "" CACHE INTERNAL "")
+    set(TANDU_PAYLOAD_CHECKER "" CACHE INTERNAL "")
+    set(TANDU_PAYLOAD_TOOL_DEPENDS "" CACHE INTERNAL "")
+  endif()
+endif()
 
 find_program(TANDU_PYTHON python3 REQUIRED)
 foreach(width i686 x86_64)
@@ -140,8 +164,11 @@ function(tandu_add_payload name)
   set(pack_script ${TANDU_PAYLOAD_SOURCE_DIR}/pack_payload.cmake)
   add_custom_command(OUTPUT ${archive}
     COMMAND ${CMAKE_COMMAND} -DLIST=${dir}/staging-list.txt -DSTAGING=${staging} -DARCHIVE=${archive}
-            -DSEVENZIP=${TANDU_7ZZ} "-DARGS=${TANDU_PAYLOAD_7Z_SWITCHES}" -P ${pack_script}
-    DEPENDS ${item_files} ${target_deps} ${dir}/staging-list.txt ${pack_script}
+            -DSEVENZIP=${TANDU_7ZZ} "-DARGS=${TANDU_PAYLOAD_PACK_ARGS}"
+            -DWINE_RUN=${CMAKE_BINARY_DIR}/wine-run -DWINE_PREFIX=${CMAKE_BINARY_DIR}/wineprefix-tools
+            -DPACKER=${TANDU_PAYLOAD_PACKER}
+            -DCHECKER=${TANDU_PAYLOAD_CHECKER} -P ${pack_script}
+    DEPENDS ${item_files} ${target_deps} ${dir}/staging-list.txt ${pack_script} ${TANDU_PAYLOAD_TOOL_DEPENDS}
     COMMENT "Packing ${name}" VERBATIM)
   add_custom_target(${name} DEPENDS ${archive})
   set(${name}_ARCHIVE ${archive} CACHE INTERNAL "")

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "core/client.h"
 #include "core/folders.h"
 #include "app/run_modes.h"
 #include "sysutil/shell_launch.h"
@@ -11,9 +12,6 @@
 #include "sysutil/win_handles.h"
 
 namespace tandu {
-
-const wchar_t* const ClientFileName = L"Tandu.exe";
-const wchar_t* const ClientWindowClass = L"fMain";
 
 namespace {
 

@@ -2,18 +2,15 @@
 
 #include <windows.h>
 
-#include "app/client_launch.h"
+#include "core/client.h"
 #include "core/folders.h"
 #include "i18n/language_selection.h"
-#include "sysutil/install_stats.h"
 #include "sysutil/processes.h"
 #include "sysutil/registry.h"
 
 namespace tandu {
 
 std::wstring LanguageArgument = L"-lng%s";
-bool LaunchNoRestart = false;
-bool LaunchAsUpdate = false;
 
 bool PrepareSilentRun() {
   const bool result = !SilentMode;
@@ -34,19 +31,5 @@ void SetLanguageArgument(bool AMultiLanguage, TLang ALang, bool ACheckMediaSearc
   }
   if (ACheckMediaSearch) WriteRegString(HKEY_LOCAL_MACHINE, productKey, L"CheckMediaSearch", L"True");
 }
-
-bool FinishInstallation() {
-  try {
-    const TPTranslation* texts = Translation();
-    const TLang lang = texts ? texts->Lang() : lEnglish;
-    SendInstallStats(LanguageCodes[lang], L"", !PrevInstallDir.empty());
-    LaunchClient(LaunchAsUpdate, LaunchNoRestart);
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-bool CancelInstallation() { return true; }
 
 }  // namespace tandu

@@ -11,8 +11,6 @@ namespace tandu {
 extern bool SilentMode;                // "/silent" was given
 extern bool AdminRelaunch;             // "/admin": this process is the elevated relaunch
 extern std::wstring LanguageArgument;  // the client's language argument; "" for none
-extern bool LaunchNoRestart;           // pass "-norestart" to the client
-extern bool LaunchAsUpdate;            // start the client with "-update"
 
 // The process's arguments without the program path.
 std::vector<std::wstring> CommandLineArguments();
@@ -30,12 +28,5 @@ bool PrepareSilentRun();
 // key records "MultiLanguage"; without it no language argument. ACheckMediaSearch records
 // "CheckMediaSearch".
 void SetLanguageArgument(bool AMultiLanguage, TLang ALang, bool ACheckMediaSearch);
-
-// The wizard's finish step: the statistics report, then the client's launch. False when
-// something raised; the wizard closes either way.
-bool FinishInstallation();
-
-// Called after the user confirmed cancelling; nothing to undo.
-bool CancelInstallation();
 
 }  // namespace tandu

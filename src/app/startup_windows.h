@@ -6,7 +6,7 @@
 
 namespace tandu {
 
-// Runs the language step and then the wizard; returns when the user has cancelled or the
+// Runs the wizard (its creation asks for the language); returns when the user has cancelled or the
 // wizard has closed.
 void RunWizard();
 

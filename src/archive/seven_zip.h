@@ -1,5 +1,7 @@
-// TSevenZipEx: lists, finds and extracts the items of one 7z archive file (plain or
-// self-extracting) through 7-Zip's plug-in library.
+// TSevenZipEx: lists, finds and extracts the items of one 7z archive (plain, self-extracting,
+// or split into numbered volumes) through 7-Zip's plug-in library; with a full library (one
+// that provides the out-archive handler) it also writes archives and converts them to and
+// from self-extracting executables.
 //
 // Contract: one thread at a time uses an instance; only Cancel may come from another thread.
 // Each List/Extract/GetIndexByFilename opens the archive afresh and closes it before it
@@ -9,6 +11,7 @@
 
 #include "archive/archive_dates.h"
 #include "archive/sevenzip_interfaces.h"
+#include "archive/stream_reader.h"
 #include "archive/wide_string_list.h"
 #include "sysutil/win_handles.h"
 
@@ -17,12 +20,26 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tandu {
 
 // ExtractOptsEnum values as bits of an ExtractOpts set.
 enum ExtractOptsEnum : unsigned { ExtractNoPath = 1u << 0, ExtractOverwrite = 1u << 1 };
 using ExtractOpts = unsigned;
+
+// Archive creation: AddOptsEnum values as bits of an AddOpts set, the method and the level.
+enum AddOptsEnum : unsigned {
+  AddRecurseDirs = 1u << 0,
+  AddSolid = 1u << 1,
+  AddStoreOnlyFilename = 1u << 2,
+  AddIncludeDriveLetter = 1u << 3,
+  AddEncryptFilename = 1u << 4,
+};
+using AddOpts = unsigned;
+enum class TCompressType { LZMA = 0, PPMD = 1 };
+// Levels sent to the library: 0, 3, 5, 7, 9.
+enum class TCompressStrength { SAVE = 0, FAST = 1, NORMAL = 2, MAXIMUM = 3, ULTRA = 4 };
 
 // Raised by the constructor when the library or its CreateObject export is missing.
 class SevenZipLoadError : public std::runtime_error {
@@ -31,6 +48,7 @@ class SevenZipLoadError : public std::runtime_error {
 };
 
 class TSevenZipEx;
+class TMyArchiveUpdateCallback;
 
 using T7zListfileEvent =
     std::function<void(TSevenZipEx& Sender, const std::wstring& Filename, int64_t Fileindex, int64_t FileSizeU,
@@ -67,6 +85,18 @@ class TSevenZipEx {
   int GetIndexByFilename(const std::wstring& FileToExtract);
   // For an ".EXE" name: finds the embedded archive, sets IsSFX and SFXOffset.
   bool SFXCheck(const std::wstring& Fn);
+
+  // Writes a new archive (SZFileName) from the files, folders and "folder\*.ext" masks in
+  // Files: the library's result (0 success), -1 with code 10 when nothing was collected, with
+  // code 9 when the self-extracting executable could not be made, or with code 11 when the
+  // archive file could not be created; E_NOINTERFACE without an out-archive handler (an
+  // extraction-only library), before anything is written. See archive_creation.cpp.
+  int Add();
+  // Copies SFXModule to Fn's name with ".exe" and appends Fn (code 8 when the copy fails).
+  bool Convert7ztoSFX(const std::wstring& Fn);
+  // Copies Fn from SFXOffset (found by SFXCheck) to Fn's name with ".7z".
+  bool ConvertSFXto7z(const std::wstring& Fn);
+
   // Asks the running operation to stop; may be called from any thread.
   void Cancel() { FMainCancel = true; }
 
@@ -87,6 +117,41 @@ class TSevenZipEx {
   int64_t SFXOffset() const { return FSFXOffset; }
   const std::wstring& Password() const { return FPassword; }
   void SetPassword(const std::wstring& password) { FPassword = password; }
+  // Owner of the volume dialogs; without one, a missing volume is not asked for.
+  HWND Handle() const { return FHandle; }
+  void SetHandle(HWND handle) { FHandle = handle; }
+  const std::wstring& SevenZipComment() const { return FComment; }
+  void SetSevenZipComment(const std::wstring& comment) { FComment = comment; }
+
+  // Archive creation settings (see Add).
+  AddOpts AddOptions() const { return FAddOptions; }
+  void SetAddOptions(AddOpts options) { FAddOptions = options; }
+  const std::wstring& AddRootDir() const { return FRootDir; }
+  void SetAddRootDir(const std::wstring& dir) { FRootDir = dir; }
+  TCompressType LZMACompressType() const { return FCompresstype; }
+  void SetLZMACompressType(TCompressType type) { FCompresstype = type; }
+  TCompressStrength LZMACompressStrength() const { return FCompstrength; }
+  void SetLZMACompressStrength(TCompressStrength strength) { FCompstrength = strength; }
+  int LZMAStrength() const { return FLZMAStrength; }  // 0..27; 0: the library's default
+  void SetLZMAStrength(int value) { FLZMAStrength = value; }
+  int LPPMDsize() const { return FPPMDSize; }  // 2..32; 0: the library's default
+  void SetLPPMDsize(int value) { FPPMDSize = value; }
+  int LPPMDmem() const { return FPPMDMem; }  // 1..31; 0: the library's default
+  void SetLPPMDmem(int value) { FPPMDMem = value; }
+  bool SFXCreate() const { return FSFXCreate; }
+  // True takes effect only when SFXModule can be opened and is not empty; it records the
+  // stub's size in SFXOffset and raises VolumeSize to hold the stub and 7 more bytes.
+  void SetSFXCreate(bool value);
+  const std::wstring& SFXModule() const { return FSFXModule; }
+  void SetSFXModule(const std::wstring& module) { FSFXModule = module; }
+  int32_t VolumeSize() const { return FVolumeSize; }  // 0: one file
+  // With SFXCreate, a size below the stub's becomes the stub's size + 7.
+  void SetVolumeSize(int32_t value);
+  // After Add: the files written, in volume order.
+  const std::vector<std::wstring>& NamesOfVolumesWritten() const { return FNamesOfVolumesWritten; }
+
+  // Asked for a volume of a split archive that cannot be opened (without it: a file dialog).
+  TOpenVolume OnOpenVolume;
 
   // Events, raised on the thread running the operation.
   T7zProgressEvent OnProgress;
@@ -116,6 +181,11 @@ class TSevenZipEx {
   int FindItemIndex(const std::wstring& Name);
   // Resolves one Files entry (index text or stored path) to an index, or -1.
   int SelectionIndex(const std::wstring& entry, uint32_t itemCount);
+  // Add's steps (archive_creation.cpp).
+  void CollectItems(TMyArchiveUpdateCallback& callback, int64_t& total);
+  void CollectFolder(TMyArchiveUpdateCallback& callback, const std::wstring& folder, const std::wstring& mask,
+                     int64_t& total);
+  void PassCompressionSettings();
 
   int FErrCode = 0;
   int FLastError = 0;
@@ -130,6 +200,19 @@ class TSevenZipEx {
   win::Library F7zaLibh;
   sevenzip::TCreateObjectFunc FCreateObject = nullptr;
   std::wstring FPassword;
+  HWND FHandle = nullptr;
+  std::wstring FComment;
+  std::wstring FRootDir;
+  AddOpts FAddOptions = 0;
+  bool FSFXCreate = false;
+  std::wstring FSFXModule = L"7z.sfx";
+  TCompressType FCompresstype = TCompressType::LZMA;
+  TCompressStrength FCompstrength = TCompressStrength::SAVE;
+  int FLZMAStrength = 0;
+  int FPPMDSize = 10;
+  int FPPMDMem = 30;
+  int32_t FVolumeSize = 0;
+  std::vector<std::wstring> FNamesOfVolumesWritten;
   win::ComPtr<sevenzip::IInArchive> inA;
   win::ComPtr<sevenzip::IOutArchive> outA;
   win::ComPtr<sevenzip::ISetProperties> sp;

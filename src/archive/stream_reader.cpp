@@ -9,7 +9,10 @@ using namespace sevenzip;
 
 TMyStreamReader::TMyStreamReader(TSevenZipEx* Owner, const std::wstring& sz, bool asArchive)
     : FSevenZip(Owner), arcName(sz), FArchive(asArchive) {
-  if (Owner && Owner->IsSFX()) arcPosition = Owner->SFXOffset();
+  // Only an archive starts at the offset of a self-extracting file; a file being added is read
+  // from its start whatever the component read before.
+  if (asArchive && Owner && Owner->IsSFX()) arcPosition = Owner->SFXOffset();
+  if (Owner) FOnOpenVolume = Owner->OnOpenVolume;
   TFiles& first = Files.emplace_back();
   first.Name = sz;
   first.Handle.Attach(::CreateFileW(sz.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -18,8 +21,10 @@ TMyStreamReader::TMyStreamReader(TSevenZipEx* Owner, const std::wstring& sz, boo
   if (first.Handle && ::GetFileSizeEx(first.Handle.Get(), &size)) first.Size = size.QuadPart;
   first.OnRemovableDrive = IsRemovablePath(sz);
   // The library's 7z handler opens nothing while the size is unknown, so an archive reports
-  // its file's real size as well (a self-extracting file included: positions are absolute).
+  // its file's real size as well (a self-extracting file included: positions are absolute),
+  // and a volume set the size of the whole set.
   arcSize = first.Size;
+  if (FArchive && first.Handle && NamesVolumeSet() && !SwitchToVolumeMode()) FSetBroken = true;
 }
 
 TMyStreamReader::~TMyStreamReader() {
@@ -33,8 +38,22 @@ void* TMyStreamReader::FindInterface(REFIID iid) {
   return nullptr;
 }
 
-// Numbered volumes are not read yet: a read beyond the single file's end comes back short.
 HRESULT TMyStreamReader::Read(void* data, UINT32 size, UINT32* processedSize) {
+  if (processedSize) *processedSize = 0;
+  if (FSetBroken) return S_FALSE;
+  if (!FMultivolume && !FVolumesSought && FArchive && Files.size() == 1 &&
+      arcPosition + size > Files.front().Size) {
+    // A read beyond the single file's end: the archive may go on in further volumes. When
+    // none is found (a damaged single archive), the read delivers what the file holds.
+    FVolumesSought = true;
+    const int64_t fileSize = arcSize;
+    arcSize = arcPosition + size;
+    if (!SwitchToVolumeMode()) arcSize = fileSize;
+  }
+  return FMultivolume ? ReadVolumes(data, size, processedSize) : ReadSingle(data, size, processedSize);
+}
+
+HRESULT TMyStreamReader::ReadSingle(void* data, UINT32 size, UINT32* processedSize) {
   TFiles& file = Files.front();
   DWORD done = 0;
   LARGE_INTEGER pos;

@@ -1,7 +1,12 @@
-// TMyStreamReader: the library's input stream over a file on disk. Handed to the library,
-// which owns it through its references (com_object.h). No buffering: every Read seeks the
-// handle to the stream position. A read error is recorded and reaches the owner's LastError
-// when the stream is destroyed.
+// TMyStreamReader: the library's input stream over a file on disk, or over an archive stored
+// as numbered volumes (data.7z.001, data.7z.002, ... or setup.exe, setup.exe.002, ...) read as
+// one file. Handed to the library, which owns it through its references (com_object.h). No
+// buffering: every Read seeks the volume's handle. A read error is recorded and reaches the
+// owner's LastError when the stream is destroyed.
+//
+// The library's 7z handler asks for the archive's size before it reads anything, so a reader
+// over a volume set finds the set's last volume and every volume's size when it is created
+// (asking OnOpenVolume or the user for a missing one), and reports the whole set's size.
 #pragma once
 
 #include "archive/com_object.h"
@@ -9,6 +14,7 @@
 #include "sysutil/win_handles.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +31,13 @@ struct TFiles {
 };
 using TArrayOfFiles = std::vector<TFiles>;
 
+// Asked for a volume that cannot be opened: arcFileName may be changed to the path to try next;
+// Cancel gives the volume up. Runs on the thread reading the archive.
+using TOpenVolume = std::function<void(std::wstring& arcFileName, bool Removable, bool& Cancel)>;
+
+// Volume numbers in file names: decimal, at least three digits (1 -> "001", 1234 -> "1234").
+std::wstring PaddedVolumeNumber(int number);
+
 class TMyStreamReader final : public sevenzip::ComObject<sevenzip::IInStream, sevenzip::IStreamGetSize> {
  public:
   // Opens sz for shared reading. With an owner whose IsSFX is set, positions are absolute
@@ -36,18 +49,51 @@ class TMyStreamReader final : public sevenzip::ComObject<sevenzip::IInStream, se
   HRESULT STDMETHODCALLTYPE Seek(INT64 offset, UINT32 seekOrigin, UINT64* newPosition) override;
   HRESULT STDMETHODCALLTYPE GetSize(UINT64* size) override;
 
+  // Makes volume number Index (from 1) open; true when it is open and not empty. A volume
+  // that does not open is asked for through OnOpenVolume, or the "Select volume" dialog
+  // without a handler, until it opens or the request is cancelled.
+  bool OpenVolume(int Index);
+  bool OpenNextVolume() { return OpenVolume(static_cast<int>(Files.size()) + 1); }
+  // Finds the highest volume number of the set (derived from the names beside the first
+  // volume, else asked for with the "Select last volume" dialog) and opens that volume.
+  bool OpenLastVolume();
+  // The system's open-file dialog, owned by the component's Handle, for one existing file of
+  // Name's set; Name receives the choice. False when cancelled, and without an owner window.
+  bool BrowseForFile(const wchar_t* Title, std::wstring& Name);
+
+  bool Multivolume() const { return FMultivolume; }
+  int VolumeCount() const { return FLastVolume; }
+
  private:
   ~TMyStreamReader() override;
   void* FindInterface(REFIID iid) override;
+
+  HRESULT ReadSingle(void* data, UINT32 size, UINT32* processedSize);
+  HRESULT ReadVolumes(void* data, UINT32 size, UINT32* processedSize);
+  // Volume k's file name from the naming rules (k >= 1).
+  std::wstring VolumeName(int Index) const;
+  // The highest numbered file of the set beside the first volume, or empty.
+  std::wstring DerivedLastVolumeName() const;
+  // The candidate names a later volume of this set: its number, else 0.
+  int VolumeNumberInSet(const std::wstring& candidate) const;
+  // The first file names a set of more than one volume.
+  bool NamesVolumeSet() const;
+  // Finds the last volume and every volume's size; arcSize becomes the set's size.
+  bool SwitchToVolumeMode();
+  void CloseVolume(TFiles& file);
 
   TSevenZipEx* FSevenZip;
   std::wstring arcName;
   int64_t arcPosition = 0;
   int64_t arcSize = 0;  // 0: unknown
   TArrayOfFiles Files;
+  TOpenVolume FOnOpenVolume;
   bool FArchive;
   DWORD MyLastError = 0;
   bool FMultivolume = false;
+  int FLastVolume = 1;       // volumes in the set
+  bool FSetBroken = false;   // a volume was given up while the set was measured
+  bool FVolumesSought = false;  // further volumes were looked for after a read beyond the end
 };
 
 }  // namespace tandu

@@ -1,8 +1,16 @@
 #include "archive/wide_paths.h"
 
+#include "sysutil/directory_walk.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/win_handles.h"
 
 namespace tandu {
+
+std::wstring WideChangeFileExt(const std::wstring& path, const std::wstring& extension) {
+  const size_t dot = path.find_last_of(L".\\:");
+  if (dot == std::wstring::npos || path[dot] != L'.') return path + extension;
+  return path.substr(0, dot) + extension;
+}
 
 bool WideForceDirectories(const std::wstring& path, DWORD attributes) {
   const std::wstring dir = ExcludeTrailingDelimiter(path);
@@ -13,6 +21,25 @@ bool WideForceDirectories(const std::wstring& path, DWORD attributes) {
   if (!::CreateDirectoryW(dir.c_str(), nullptr)) return ::GetLastError() == ERROR_ALREADY_EXISTS;
   if (attributes != 0) ::SetFileAttributesW(dir.c_str(), attributes);
   return true;
+}
+
+TWideFileInfo WideFindFileInfo(const std::wstring& path) {
+  TWideFileInfo info;
+  ForEachFound(path, [&info](const WIN32_FIND_DATAW& data) {
+    info.Size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    info.LastWrite = data.ftLastWriteTime;
+    info.Attributes = data.dwFileAttributes;
+    return false;
+  });
+  return info;
+}
+
+uint32_t WideFileSize(const std::wstring& path) {
+  const win::Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return 0;
+  const DWORD size = ::GetFileSize(file.Get(), nullptr);
+  return size == INVALID_FILE_SIZE ? 0 : size;
 }
 
 bool IsRemovablePath(const std::wstring& path) {

@@ -12,6 +12,7 @@ namespace tandu {
 
 const wchar_t* const ProgName = L"Tandu";
 const wchar_t* const ProductKey = L"Software\\Tandu";
+const wchar_t* const SourceTag = L"Lumo";
 
 std::wstring ProgFilesDir, InstallDir, PrevInstallDir, AppDataDir, AppDataAllDir, SMProgramsDir, SMProgramsAllDir,
     DesktopDir, DesktopAllDir, FavoritesDir, WinDir, SystemDir, ProfileDir, TempDir;

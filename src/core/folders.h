@@ -57,4 +57,8 @@ bool ReadPrevInstallDir(std::wstring& ADir);
 // The product key, relative to HKEY_LOCAL_MACHINE.
 extern const wchar_t* const ProductKey;  // "Software\Tandu"
 
+// The program's source tag: the product key's value "Source" and the start of the build tag
+// that the statistics report sends.
+extern const wchar_t* const SourceTag;  // "Lumo"
+
 }  // namespace tandu

@@ -1,8 +1,9 @@
 #include "engine/install_manifest.h"
 
 #include <windows.h>
-#include <objbase.h>
 
+#include "core/folders.h"
+#include "sysutil/guid.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
 
@@ -36,14 +37,6 @@ const wchar_t* const kOtherExtensionClsids[] = {
     L"{8D613F44-AE50-4FB1-8234-509EAD71CF63}", L"{9E724055-BF61-40C2-9345-61AFBE82D074}"};
 
 std::wstring LanguageFile(const wchar_t* language) { return std::wstring(L"Language\\") + language + L".xml"; }
-
-// A new GUID in registry form ("{...}", upper-case digits); "" when it cannot be made.
-std::wstring NewGuidText() {
-  GUID guid;
-  wchar_t text[40] = {};
-  if (FAILED(CoCreateGuid(&guid)) || StringFromGUID2(guid, text, 40) == 0) return {};
-  return text;
-}
 
 // --- builder operations -----------------------------------------------------------------
 
@@ -147,8 +140,8 @@ void BuildActionList() {
   AddShortcut(L"$DESKTOP$$PROGNAME$.lnk", dir + L"Tandu.exe", L"", dir + L"Tandu.exe", 0);
 
   AddRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Dir", dir, true, true);
-  AddRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Source", L"Lumo", false, true);
-  AddRegString(HKEY_LOCAL_MACHINE, kProductKey, L"guid", NewGuidText(), false, true);
+  AddRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Source", SourceTag, false, true);
+  AddRegString(HKEY_LOCAL_MACHINE, kProductKey, L"guid", NewGuidString(), false, true);
   AddRegString(HKEY_CURRENT_USER, kRunKey, L"$PROGNAME$", L"\"$INSTALLDIR$$PROGNAME$.exe\" -startup", false, true);
   AddRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName", L"$PROGNAME$", false, true);
   AddRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayIcon", dir + L"Tandu.exe,0", false, true);

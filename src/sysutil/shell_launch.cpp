@@ -14,6 +14,12 @@ bool ExecuteFile(const std::wstring& AFileName, const std::wstring& AParams, int
   return reinterpret_cast<INT_PTR>(r) > 32;
 }
 
+void OpenInBrowser(const std::wstring& AAddress, HWND AOwner) {
+  auto startsWith = [&](const wchar_t* prefix) { return _wcsnicmp(AAddress.c_str(), prefix, wcslen(prefix)) == 0; };
+  if (!startsWith(L"https://") && !startsWith(L"http://")) return;
+  ShellExecuteW(AOwner, L"open", AAddress.c_str(), L"", L"", SW_SHOWNORMAL);
+}
+
 void ShellExecuteProgram(const std::wstring& program, const std::wstring& params, const std::wstring& dir,
                          int showCmd) {
   ShellExecuteW(nullptr, nullptr, program.c_str(), params.c_str(), dir.empty() ? nullptr : dir.c_str(), showCmd);

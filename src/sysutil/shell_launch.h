@@ -1,6 +1,8 @@
 // Starting programs through the shell.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace tandu {
@@ -12,6 +14,10 @@ bool ExecuteFile(const std::wstring& AFileName, const std::wstring& AParams, int
 // Shell-executes a program with no verb in the given folder; the result is not reported.
 void ShellExecuteProgram(const std::wstring& program, const std::wstring& params, const std::wstring& dir,
                          int showCmd);
+
+// Asks the shell to open an http or https address (the user's browser), owned by AOwner. Any
+// other address is refused; the shell's answer is not reported.
+void OpenInBrowser(const std::wstring& AAddress, HWND AOwner);
 
 // AText in the OEM code page, one byte per character. usedDefault (when given) is set when a
 // character has no OEM form and was replaced.

@@ -37,6 +37,27 @@ std::wstring WindowText(HWND wnd) {
   return text;
 }
 
+// The text fields' border: one line in the border colour, the accent colour while focused.
+LRESULT CALLBACK FramedTextProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_NCPAINT) {
+    LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
+    HDC dc = GetWindowDC(wnd);
+    RECT rc;
+    GetWindowRect(wnd, &rc);
+    OffsetRect(&rc, -rc.left, -rc.top);
+    PaintFrame(dc, rc, GetFocus() == wnd ? Skin().accent : Skin().border);
+    ReleaseDC(wnd, dc);
+    return r;
+  }
+  if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
+    LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
+    SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return r;
+  }
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(wnd, FramedTextProc, kSkinSubclassId);
+  return DefSubclassProc(wnd, msg, wp, lp);
+}
+
 }  // namespace
 
 // ---- Control ---------------------------------------------------------------------------------
@@ -72,7 +93,10 @@ void Control::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOWNA :
 bool Control::Visible() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
 void Control::SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
 bool Control::Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
-void Control::SetText(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str()); }
+void Control::SetText(const std::wstring& text) {
+  SetWindowTextW(hwnd_, text.c_str());
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().ForText(text)), TRUE);
+}
 std::wstring Control::Text() const { return WindowText(hwnd_); }
 void Control::Focus() { SetFocus(hwnd_); }
 
@@ -82,7 +106,7 @@ HBRUSH Control::OnCtlColor(HDC dc) {
   return SkinBrush(parent_.Background());
 }
 
-void Control::ApplyDpi() { SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().Normal()), TRUE); }
+void Control::ApplyDpi() { SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().ForText(Text())), TRUE); }
 
 // ---- Panel and PageControl -------------------------------------------------------------------
 
@@ -152,7 +176,7 @@ bool Button::OnNotify(NMHDR* hdr, LRESULT& result) {
   auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
   if (cd->dwDrawStage != CDDS_PREPAINT) return false;
   const Glyph* glyph = glyph_ ? &*glyph_ : nullptr;
-  SelectScope font(cd->hdc, Fonts().Normal());
+  SelectScope font(cd->hdc, Fonts().ForText(Text()));
   PaintButton(cd->hdc, cd->rc, Text(), FaceOf(hwnd_), glyph, Scale());
   result = CDRF_SKIPDEFAULT;
   return true;
@@ -179,7 +203,7 @@ bool CheckBox::OnNotify(NMHDR* hdr, LRESULT& result) {
   if (hdr->code != NM_CUSTOMDRAW) return false;
   auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
   if (cd->dwDrawStage != CDDS_PREPAINT) return false;
-  SelectScope font(cd->hdc, Fonts().Normal());
+  SelectScope font(cd->hdc, Fonts().ForText(Text()));
   ButtonFace face = FaceOf(hwnd_);
   face.isDefault = false;
   PaintCheckBox(cd->hdc, cd->rc, Text(), Checked(), face, Scale());
@@ -194,7 +218,10 @@ Label::Label(Container& parent, const std::wstring& text, int id)
   SetText(text);
 }
 
-HFONT Label::CurrentFont() const { return bold_ ? Fonts().Bold() : Fonts().Normal(); }
+HFONT Label::CurrentFont() const {
+  HFONT base = title_ ? Fonts().Title() : bold_ ? Fonts().Bold() : Fonts().Normal();
+  return Fonts().ForText(Text(), base);
+}
 
 SIZE Label::Measure(int wrapWidthPx) const {
   HDC dc = GetDC(hwnd_);
@@ -243,8 +270,15 @@ void Label::SetBold(bool bold) {
   Fit();
 }
 
+void Label::SetTitle(bool title) {
+  title_ = title;
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentFont()), TRUE);
+  Fit();
+}
+
 void Label::SetText(const std::wstring& text) {
-  Control::SetText(text);
+  SetWindowTextW(hwnd_, text.c_str());
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentFont()), TRUE);
   Fit();
 }
 
@@ -264,6 +298,22 @@ void Label::ApplyDpi() {
 LinkLabel::LinkLabel(Container& parent, const std::wstring& markup, int id)
     : Control(parent, id, WC_LINK, WS_VISIBLE | WS_TABSTOP) {
   SetText(markup);
+}
+
+SIZE LinkLabel::IdealSize() const {
+  std::wstring text;
+  bool inTag = false;
+  for (wchar_t c : Text()) {
+    if (c == L'<') inTag = true;
+    else if (c == L'>') inTag = false;
+    else if (!inTag) text += c;
+  }
+  HDC dc = GetDC(hwnd_);
+  SelectScope font(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+  RECT rc{0, 0, 0, 0};
+  DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  ReleaseDC(hwnd_, dc);
+  return {Scale().UnitsCeil(rc.right - rc.left) + 1, Scale().UnitsCeil(rc.bottom - rc.top) + 1};
 }
 
 bool LinkLabel::OnNotify(NMHDR* hdr, LRESULT& result) {
@@ -417,17 +467,44 @@ LRESULT CALLBACK ProgressBar::PaintProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp
   return DefSubclassProc(wnd, msg, wp, lp);
 }
 
+// ---- Edit ------------------------------------------------------------------------------------
+
+Edit::Edit(Container& parent, bool readOnly, int id)
+    : Control(parent, id, WC_EDITW, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0)) {
+  SetWindowSubclass(hwnd_, FramedTextProc, kSkinSubclassId, 0);
+}
+
+void Edit::SetMaxLength(int characters) { SendMessageW(hwnd_, EM_SETLIMITTEXT, static_cast<WPARAM>(characters), 0); }
+
+bool Edit::OnCommand(WORD code) {
+  if (code != EN_CHANGE) return false;
+  if (OnChange) OnChange();
+  return true;
+}
+
+HBRUSH Edit::OnCtlColor(HDC dc) {
+  SetBkColor(dc, Skin().window);
+  ::SetTextColor(dc, IsWindowEnabled(hwnd_) ? Skin().text : Skin().textDisabled);
+  return SkinBrush(Skin().window);
+}
+
 // ---- Memo ------------------------------------------------------------------------------------
 
 Memo::Memo(Container& parent, int id)
     : Control(parent, id, WC_EDITW,
               WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL) {
-  SetWindowSubclass(hwnd_, FrameProc, kSkinSubclassId, 0);
+  SetWindowSubclass(hwnd_, FramedTextProc, kSkinSubclassId, 0);
+  SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);  // every line is kept
 }
 
 void Memo::AppendLine(const std::wstring& line) {
   int end = GetWindowTextLengthW(hwnd_);
   std::wstring text = (end > 0 ? L"\r\n" : L"") + line;
+  // A line in another script switches the whole log to a face that shows it.
+  HFONT current = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+  if (current == Fonts().Normal() && Fonts().ForText(line) != current) {
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().ForText(line)), TRUE);
+  }
   SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(end), end);
   SendMessageW(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
@@ -438,21 +515,6 @@ HBRUSH Memo::OnCtlColor(HDC dc) {
   SetBkColor(dc, Skin().window);
   ::SetTextColor(dc, Skin().text);
   return SkinBrush(Skin().window);
-}
-
-LRESULT CALLBACK Memo::FrameProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
-  if (msg == WM_NCPAINT) {
-    LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
-    HDC dc = GetWindowDC(wnd);
-    RECT rc;
-    GetWindowRect(wnd, &rc);
-    OffsetRect(&rc, -rc.left, -rc.top);
-    PaintFrame(dc, rc, Skin().border);
-    ReleaseDC(wnd, dc);
-    return r;
-  }
-  if (msg == WM_NCDESTROY) RemoveWindowSubclass(wnd, FrameProc, kSkinSubclassId);
-  return DefSubclassProc(wnd, msg, wp, lp);
 }
 
 // ---- Image and Bevel -------------------------------------------------------------------------

@@ -145,6 +145,8 @@ class Label : public Control {
   void SetAutoSize(bool autoSize);
   void SetWordWrap(bool wrap);
   void SetBold(bool bold);
+  // The title font (bigger, bold) instead of the normal one.
+  void SetTitle(bool title);
   void SetTextColor(COLORREF color) { color_ = color; }
   void SetText(const std::wstring& text) override;
   // The height the text needs at the label's width, in units.
@@ -163,6 +165,7 @@ class Label : public Control {
   bool autoSize_ = true;
   bool wordWrap_ = false;
   bool bold_ = false;
+  bool title_ = false;
   COLORREF color_ = CLR_INVALID;
 };
 
@@ -170,6 +173,8 @@ class LinkLabel : public Control {
  public:
   // markup: text with <a href="...">links</a>, as SysLink takes it.
   LinkLabel(Container& parent, const std::wstring& markup, int id = 0);
+  // The size its text takes on one line (markup left out), in units.
+  SIZE IdealSize() const;
   // The clicked link's href (or its id when it has none).
   std::function<void(const std::wstring& href)> OnClick;
 
@@ -215,6 +220,19 @@ class ProgressBar : public Control {
   static LRESULT CALLBACK PaintProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 };
 
+// A one-line text field. Read-only fields change only through SetText (OnChange runs then too);
+// they keep the focus and the caret so the text can be read and selected.
+class Edit : public Control {
+ public:
+  Edit(Container& parent, bool readOnly, int id = 0);
+  void SetMaxLength(int characters);
+  std::function<void()> OnChange;
+
+ protected:
+  bool OnCommand(WORD code) override;
+  HBRUSH OnCtlColor(HDC dc) override;
+};
+
 // Read-only multi-line text with a vertical scroll bar.
 class Memo : public Control {
  public:
@@ -224,9 +242,6 @@ class Memo : public Control {
 
  protected:
   HBRUSH OnCtlColor(HDC dc) override;
-
- private:
-  static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 };
 
 // A picture drawn in code at the control's pixel size: a glyph, or any painter.

@@ -16,8 +16,8 @@ constexpr const wchar_t* kFallbackFaces[] = {
     L"Noto Sans Thai UI", L"WenQuanYi Micro Hei", L"Noto Sans CJK SC", L"Droid Sans Fallback", L"DejaVu Sans",
 };
 
-Font MakeFont(const wchar_t* face, UINT dpi, int weight) {
-  return Font(CreateFontW(SkinFontHeight(dpi), 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+Font MakeFont(const wchar_t* face, UINT dpi, int weight, int points = SkinMetrics::kFontPoints) {
+  return Font(CreateFontW(SkinFontHeight(dpi, points), 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face));
 }
 
@@ -37,7 +37,8 @@ bool FaceInstalled(HDC dc, const std::wstring& face) {
 
 }  // namespace
 
-int SkinFontHeight(UINT dpi) { return -MulDiv(SkinMetrics::kFontPoints, static_cast<int>(dpi), 72); }
+int SkinFontHeight(UINT dpi) { return SkinFontHeight(dpi, SkinMetrics::kFontPoints); }
+int SkinFontHeight(UINT dpi, int points) { return -MulDiv(points, static_cast<int>(dpi), 72); }
 
 bool FontCoversText(HDC dc, const std::wstring& text) {
   if (text.empty()) return true;
@@ -47,37 +48,42 @@ bool FontCoversText(HDC dc, const std::wstring& text) {
     return false;
   }
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != L' ' && indices[i] == 0xFFFF) return false;
+    if (text[i] > L' ' && indices[i] == 0xFFFF) return false;  // spaces and line breaks need no glyph
   }
   return true;
 }
 
 FontSet::FontSet(UINT dpi)
     : dpi_(dpi), normal_(MakeFont(SkinMetrics::kFontFace, dpi, FW_NORMAL)),
-      bold_(MakeFont(SkinMetrics::kFontFace, dpi, FW_BOLD)) {}
+      bold_(MakeFont(SkinMetrics::kFontFace, dpi, FW_BOLD)),
+      title_(MakeFont(SkinMetrics::kFontFace, dpi, FW_BOLD, SkinMetrics::kTitlePoints)) {}
 
-HFONT FontSet::Face(const std::wstring& face) {
-  Font& f = faces_[face];
-  if (!f) f = MakeFont(face.c_str(), dpi_, FW_NORMAL);
+HFONT FontSet::Face(const std::wstring& face, int weight, int points) {
+  Font& f = faces_[face + L"/" + std::to_wstring(weight) + L"/" + std::to_wstring(points)];
+  if (!f) f = MakeFont(face.c_str(), dpi_, weight, points);
   return f.Get();
 }
 
-HFONT FontSet::ForText(const std::wstring& text) {
+HFONT FontSet::ForText(const std::wstring& text) { return ForText(text, normal_.Get()); }
+
+HFONT FontSet::ForText(const std::wstring& text, HFONT base) {
+  const int weight = base == normal_.Get() ? FW_NORMAL : FW_BOLD;
+  const int points = base == title_.Get() ? SkinMetrics::kTitlePoints : SkinMetrics::kFontPoints;
   HDC dc = GetDC(nullptr);
   HFONT chosen = nullptr;
   {
-    SelectScope sel(dc, normal_.Get());
-    if (FontCoversText(dc, text)) chosen = normal_.Get();
+    SelectScope sel(dc, base);
+    if (FontCoversText(dc, text)) chosen = base;
   }
   for (const wchar_t* face : kFallbackFaces) {
     if (chosen) break;
     if (!FaceInstalled(dc, face)) continue;
-    HFONT candidate = Face(face);
+    HFONT candidate = Face(face, weight, points);
     SelectScope sel(dc, candidate);
     if (FontCoversText(dc, text)) chosen = candidate;
   }
   ReleaseDC(nullptr, dc);
-  return chosen ? chosen : normal_.Get();
+  return chosen ? chosen : base;
 }
 
 }  // namespace tandu::ui

@@ -21,24 +21,32 @@ class FontSet {
   // The skin's face and size (Tahoma 8 pt) at this DPI; bold for titles.
   HFONT Normal() const { return normal_.Get(); }
   HFONT Bold() const { return bold_.Get(); }
+  // The skin's face at the title size (12 pt), bold.
+  HFONT Title() const { return title_.Get(); }
   // A font of the normal size that has a glyph for every character of text: the normal font
   // when it does, else the first installed fallback face that does; the normal font when none
   // does. Owned by this set.
   HFONT ForText(const std::wstring& text);
+  // The same for the given base font of this set (Normal, Bold or Title): the base itself when it
+  // shows the text, else a fallback face of the same size and weight.
+  HFONT ForText(const std::wstring& text, HFONT base);
 
  private:
-  HFONT Face(const std::wstring& face);
+  HFONT Face(const std::wstring& face, int weight, int points);
 
   UINT dpi_;
   Font normal_;
   Font bold_;
-  std::map<std::wstring, Font> faces_;
+  Font title_;
+  std::map<std::wstring, Font> faces_;  // by face, weight and size
 };
 
 // The height of the skin's font at a DPI (negative: character height).
 int SkinFontHeight(UINT dpi);
+int SkinFontHeight(UINT dpi, int points);
 
-// True when font (selected into dc) has a glyph for every character of text but spaces.
+// True when font (selected into dc) has a glyph for every character of text but spaces and
+// control characters (line breaks).
 bool FontCoversText(HDC dc, const std::wstring& text);
 
 }  // namespace tandu::ui

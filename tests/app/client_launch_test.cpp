@@ -145,14 +145,7 @@ void LaunchAndCheck(const std::wstring& installDir) {
   ASSERT_NE(client, nullptr);
   EXPECT_EQ(args, "-install -norestart -lngfr\r\n");
 
-  DWORD pid = 0;
-  GetWindowThreadProcessId(client, &pid);
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-  PostMessageW(client, WM_CLOSE, 0, 0);
-  if (process) {
-    WaitForSingleObject(process, 5000);
-    CloseHandle(process);
-  }
+  tandu::test::CloseWindowAndWait(client);
   // The batch file deletes itself, and its folder goes after it.
   std::vector<std::wstring> left;
   for (int i = 0; i < 100; ++i, Sleep(50)) {

@@ -1,4 +1,4 @@
-// The real TanduSetup.exe started as a user would: its language dialog, then its message dialog,
+// The real TanduSetup.exe started as a user would: its language dialog, then the wizard,
 // driven from this process through the UI driver.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -8,50 +8,18 @@
 #include "core/folders.h"
 #include "i18n/language_dialog.h"
 #include "sysutil/registry.h"
+#include "setup_driver.h"
 #include "test_support.h"
 #include "ui_driver.h"
 #include "wizard/message_dialog.h"
+#include "wizard/wizard_ids.h"
 
 using namespace tandu;
+using tandu::test::RunningSetup;
+using tandu::test::WaitForLanguageDialog;
 namespace drv = tandu::test::ui;
 
 namespace {
-
-class RunningSetup {
- public:
-  RunningSetup() {
-    std::wstring cmd = L"\"" + test::ExeDir() + L"TanduSetup.exe\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    started_ = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_) != FALSE;
-  }
-  ~RunningSetup() {
-    if (!started_) return;
-    if (WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi_.hProcess, 1);
-    CloseHandle(pi_.hThread);
-    CloseHandle(pi_.hProcess);
-  }
-  bool Started() const { return started_; }
-  DWORD Pid() const { return pi_.dwProcessId; }
-  // The exit code once it has ended within timeoutMs, else -1.
-  long ExitCode(DWORD timeoutMs = 15000) const {
-    if (WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    GetExitCodeProcess(pi_.hProcess, &code);
-    return static_cast<long>(code);
-  }
-
- private:
-  PROCESS_INFORMATION pi_{};
-  bool started_ = false;
-};
-
-// The language dialog of a started setup, or null when it did not show.
-HWND WaitForLanguageDialog(const RunningSetup& setup) {
-  if (!setup.Started()) return nullptr;
-  HWND dlg = drv::WaitForTopWindow(L"Tandu", L"", setup.Pid(), 20000);
-  return dlg && drv::FindControl(dlg, kLangList) ? dlg : nullptr;
-}
 
 TEST(SetupWindows, CancellingTheLanguageDialogEndsTheSetupQuietly) {
   test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
@@ -66,22 +34,15 @@ TEST(SetupWindows, CancellingTheLanguageDialogEndsTheSetupQuietly) {
   EXPECT_EQ(L"", ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Lang"));
 }
 
-TEST(SetupWindows, ConfirmedLanguageIsRecordedAndTheMessageDialogShows) {
+TEST(SetupWindows, ConfirmedLanguageIsRecordedAndTheWizardShows) {
   test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
   RunningSetup setup;
   HWND dlg = WaitForLanguageDialog(setup);
   ASSERT_NE(nullptr, dlg);
-  SendMessageW(drv::FindControl(dlg, kLangList), CB_SETCURSEL, lRussian, 0);
-  drv::Click(drv::FindControl(dlg, kLangButtonOK));
-  // The setup's own message dialog (not the system's message box) says what comes next.
-  HWND message = nullptr;
-  ASSERT_TRUE(drv::WaitUntil([&] {
-    message = drv::FindTopWindow(L"Tandu", L"", setup.Pid());
-    return message && drv::FindControl(message, kMessageButtonOK);
-  }, 20000));
-  EXPECT_NE(std::wstring::npos, drv::Text(drv::FindControl(message, kMessageText)).find(L"no wizard"));
-  drv::Click(drv::FindControl(message, kMessageButtonOK));
-  EXPECT_EQ(0, setup.ExitCode());
+  test::ChooseLanguage(dlg, lRussian);
+  HWND wizard = test::WaitForWizard(setup);
+  ASSERT_NE(nullptr, wizard);
+  EXPECT_TRUE(test::WaitUntilShows(wizard, kWelcomeTitle));
   EXPECT_EQ(L"\x0420\x0443\x0441\x0441\x043A\x0438\x0439",
             ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Lang"));
 }

@@ -1,29 +1,14 @@
 // tandu-archive as a person or a script uses it: output, files written, exit codes.
 #include "archive_fixture.h"
 #include "test_support.h"
+#include "tool_runner.h"
 
 #include <gtest/gtest.h>
 
 namespace tandu::test {
 namespace {
 
-class ToolTest : public ::testing::Test {
- protected:
-  // Runs the tool with `args` through cmd, capturing both outputs; the exit code.
-  int Run(const std::wstring& args) {
-    const std::wstring tool = ExeDir() + TANDU_TOOL_DIR L"tandu-archive.exe";
-    const std::wstring command = L"cmd /c \"\"" + tool + L"\" " + args + L" >\"" + (dir / L"stdout.txt") + L"\" 2>\"" +
-                                 (dir / L"stderr.txt") + L"\"\"";
-    const int code = RunProcess(command);
-    out = ReadFileBytes(dir / L"stdout.txt");
-    err = ReadFileBytes(dir / L"stderr.txt");
-    return code;
-  }
-  static std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
-
-  ScratchDir dir{L"tandu-tool"};
-  std::string out, err;
-};
+using ToolTest = ToolRunner;
 
 TEST_F(ToolTest, ListPrintsOneTabSeparatedLinePerItem) {
   ASSERT_EQ(0, Run(L"list " + Quoted(Fixture(L"solid_lzma2.7z")))) << err;

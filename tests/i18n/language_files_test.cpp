@@ -142,12 +142,23 @@ TEST(LanguageFiles, EnglishResourceHoldsTheDefaults) {
   }
 }
 
-TEST(LanguageFiles, RetryAndCancelInTheTerminateQuestionAreTheButtonCaptions) {
+// A sentence that names a button names it by the button's caption in the same language.
+TEST(LanguageFiles, SentencesQuoteTheButtonCaptions) {
   for (const LanguageFile& f : kLanguageFiles) {
     TPTranslation t(f.lang);
     ASSERT_TRUE(t.Load(LanguageResourceName(f.lang), true));
-    EXPECT_NE(t.DialogMessages.ConfirmTerminate.find(t.Common.retry), std::wstring::npos) << f.key;
-    EXPECT_NE(t.DialogMessages.ConfirmTerminate.find(t.Common.Cancel), std::wstring::npos) << f.key;
+    const struct {
+      const char* sentence;
+      const std::wstring& text;
+      const std::wstring& caption;
+    } quotes[] = {
+        {"ConfirmTerminate/Retry", t.DialogMessages.ConfirmTerminate, t.Common.retry},
+        {"ConfirmTerminate/Cancel", t.DialogMessages.ConfirmTerminate, t.Common.Cancel},
+        {"LabelDescription/Next", t.WelcomePageTranslation.LabelDescription, t.ButtonCaptions.Next},
+        {"LabelDescriptionUN/Uninstall", t.WelcomePageTranslation.LabelDescriptionUN, t.ButtonCaptions.Uninstall},
+        {"LabelLicence/Install", t.LicencePageTranslation.LabelLicence, t.ButtonCaptions.Install},
+    };
+    for (const auto& q : quotes) EXPECT_NE(q.text.find(q.caption), std::wstring::npos) << f.key << " " << q.sentence;
   }
 }
 

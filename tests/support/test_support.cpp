@@ -114,6 +114,27 @@ void DeleteRegTree(HKEY root, const std::wstring& path) {
   RegDeleteKeyExW(root, path.c_str(), KEY_WOW64_32KEY, 0);
 }
 
+bool CreateRegKey(HKEY root, const std::wstring& path) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  RegCloseKey(key);
+  return true;
+}
+
+void CloseWindowAndWait(HWND window, DWORD waitMs) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  if (process) {
+    WaitForSingleObject(process, waitMs);
+    CloseHandle(process);
+  }
+}
+
 RegKeyCleanup::RegKeyCleanup(HKEY root, std::wstring path) : root_(root), path_(std::move(path)) {
   DeleteRegTree(root_, path_);
 }

@@ -66,6 +66,12 @@ class RegKeyCleanup {
 
 void DeleteRegTree(HKEY root, const std::wstring& path);
 
+// Creates the key (32-bit view) if it is missing. True when it exists afterwards.
+bool CreateRegKey(HKEY root, const std::wstring& path);
+
+// Posts WM_CLOSE to a top-level window and waits up to waitMs for its process to end.
+void CloseWindowAndWait(HWND window, DWORD waitMs = 5000);
+
 // Runs a program and waits for it; returns its exit code, or -1 when it could not be started
 // or did not end within the time limit (it is then terminated).
 int RunProcess(const std::wstring& commandLine, DWORD timeoutMs = 60000);

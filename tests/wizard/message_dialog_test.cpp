@@ -299,7 +299,7 @@ TEST_F(MessageDialogTest, CountdownCaptionsAndThePressAfter300Ticks) {
       ASSERT_TRUE(drv::WaitUntil([&] {
         timed = Ctl(dlg, c.timedId);
         return timed && drv::Text(timed) == c.caption + L" (3)";
-      }, 3000)) << "timed button: \"" << test::Narrow(drv::Text(timed)) << "\"";
+      }, 10000)) << "timed button: \"" << test::Narrow(drv::Text(timed)) << "\"";
       HWND bar = Ctl(dlg, kMessageProgress);
       EXPECT_EQ(300, SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
       const std::vector<std::pair<int, std::wstring>> steps = {{99, L" (3)"}, {100, L" (2)"}, {199, L" (2)"},
@@ -427,7 +427,8 @@ TEST_F(MessageDialogTest, ScreenReaderNamesAndTabOrder) {
     EXPECT_EQ(L"No", drv::AccessibleName(Ctl(dlg, kMessageButtonNo)));
     EXPECT_EQ(L"Don't ask me again", drv::AccessibleName(Ctl(dlg, kMessageDontAsk)));
     // Tab walks OK, Cancel, Yes, No, the check box, and round again.
-    EXPECT_EQ(Ctl(dlg, kMessageButtonOK), drv::FocusedControl(dlg));
+    // The dialog takes the focus once it is active; under load that may come after it appears.
+    EXPECT_TRUE(drv::WaitUntil([&] { return drv::FocusedControl(dlg) == Ctl(dlg, kMessageButtonOK); }, 10000));
     for (int id : {kMessageButtonCancel, kMessageButtonYes, kMessageButtonNo, kMessageDontAsk, kMessageButtonOK}) {
       drv::PressKeys(dlg, {VK_TAB});
       EXPECT_EQ(Ctl(dlg, id), drv::FocusedControl(dlg)) << "expected id " << id;

@@ -6,6 +6,7 @@
 #include "archive/item_properties.h"
 #include "archive/seven_zip.h"
 #include "tool_args.h"
+#include "tool_create.h"
 #include "tool_output.h"
 
 #include <windows.h>
@@ -85,10 +86,11 @@ int ExtractItems(TSevenZipEx& zip, const Arguments& args, bool test, const bool&
 }
 
 int Run(int argc, wchar_t** argv) {
+  if (argc >= 2 && IsCreationCommand(argv[1])) return RunCreationCommand(argc, argv, (ToolDir() + L"7z.dll").c_str());
   Arguments args;
   std::wstring usageError;
   if (!ParseArguments(argc, argv, args, usageError)) {
-    Err(L"tandu-archive: " + usageError + L"\n" + kUsage);
+    Err(L"tandu-archive: " + usageError + L"\n" + kUsage + kCreationUsage);
     return 2;
   }
   TSevenZipEx zip(args.library.empty() ? ToolDir() + L"7zxa.dll" : args.library);

@@ -1,0 +1,191 @@
+// TSevenZipEx::Add: collects the files named in Files, opens the output (plain, split into
+// volumes, or appended to a self-extracting stub), passes the compression settings and lets
+// the library's out-archive handler pull the data through the update callback.
+#include "archive/archive_creation.h"
+
+#include "archive/archive_errors.h"
+#include "archive/stream_writer.h"
+#include "archive/update_callback.h"
+#include "archive/wide_paths.h"
+#include "sysutil/directory_walk.h"
+#include "sysutil/file_paths.h"
+#include "sysutil/text_case.h"
+
+namespace tandu {
+
+using namespace sevenzip;
+
+namespace {
+
+// A text property value as the library expects it: a system string it may keep until the
+// call returns, freed here afterwards.
+class PropertyList {
+ public:
+  explicit PropertyList(const std::vector<TCompressionSetting>& settings) {
+    for (const TCompressionSetting& s : settings) {
+      names_.push_back(::SysAllocString(s.Name.c_str()));
+      PROPVARIANT value;
+      ::PropVariantInit(&value);
+      value.vt = s.Type;
+      if (s.Type == VT_BSTR) {
+        value.bstrVal = ::SysAllocString(s.Text.c_str());
+      } else {
+        value.ulVal = s.Number;
+      }
+      values_.push_back(value);
+    }
+  }
+  ~PropertyList() {
+    for (BSTR name : names_) ::SysFreeString(name);
+    for (PROPVARIANT& value : values_) ::PropVariantClear(&value);
+  }
+  PropertyList(const PropertyList&) = delete;
+  PropertyList& operator=(const PropertyList&) = delete;
+
+  const wchar_t* const* Names() const { return names_.data(); }
+  const PROPVARIANT* Values() const { return values_.data(); }
+  UINT32 Count() const { return static_cast<UINT32>(names_.size()); }
+
+ private:
+  std::vector<BSTR> names_;
+  std::vector<PROPVARIANT> values_;
+};
+
+TDateTime CurrentDateTime() {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  return FileTimeToDateTime(now);
+}
+
+bool IsDotOrDotDot(const wchar_t* name) {
+  return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
+}
+
+}  // namespace
+
+uint32_t CompressionLevel(TCompressStrength strength) {
+  switch (strength) {
+    case TCompressStrength::SAVE: return 0;
+    case TCompressStrength::FAST: return 3;
+    case TCompressStrength::NORMAL: return 5;
+    case TCompressStrength::MAXIMUM: return 7;
+    case TCompressStrength::ULTRA: return 9;
+  }
+  return 5;
+}
+
+std::vector<TCompressionSetting> CompressionSettings(TCompressType type, TCompressStrength strength,
+                                                     int lzmaStrength, int ppmdSize, int ppmdMem, AddOpts options,
+                                                     bool passwordSet) {
+  auto number = [](const wchar_t* name, uint32_t value) { return TCompressionSetting{name, VT_UI4, value, {}}; };
+  auto text = [](const wchar_t* name, const wchar_t* value) { return TCompressionSetting{name, VT_BSTR, 0, value}; };
+  std::vector<TCompressionSetting> settings;
+  const uint32_t level = CompressionLevel(strength);
+  if (type == TCompressType::LZMA) {
+    settings.push_back(number(L"X", level));
+    settings.push_back(text(L"s", (options & AddSolid) ? L"on" : L"off"));
+    if (lzmaStrength > 0) settings.push_back(number(L"d", static_cast<uint32_t>(lzmaStrength)));
+  } else {
+    settings.push_back(text(L"0", L"PPMd"));
+    settings.push_back(number(L"X", level));
+    if (ppmdSize > 0) settings.push_back(number(L"o", static_cast<uint32_t>(ppmdSize)));
+    if (ppmdMem > 0) settings.push_back(number(L"mem", static_cast<uint32_t>(ppmdMem)));
+  }
+  if (passwordSet && (options & AddEncryptFilename)) settings.push_back(text(L"he", L"on"));
+  return settings;
+}
+
+void TSevenZipEx::CollectFolder(TMyArchiveUpdateCallback& callback, const std::wstring& folder,
+                                const std::wstring& mask, int64_t& total) {
+  ForEachFound(folder + L"*", [&](const WIN32_FIND_DATAW& data) {
+    if (IsDotOrDotDot(data.cFileName)) return true;
+    const std::wstring path = folder + data.cFileName;
+    const int64_t size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (!(FAddOptions & AddStoreOnlyFilename)) callback.AddItem(path, 0, data.ftLastWriteTime, data.dwFileAttributes);
+      if (FAddOptions & AddRecurseDirs) CollectFolder(callback, path + L"\\", mask, total);
+    } else if (mask == L".*" || mask == FileExtension(path)) {
+      callback.AddItem(path, size, data.ftLastWriteTime, data.dwFileAttributes);
+      total += size;
+    }
+    return !FMainCancel;
+  });
+}
+
+void TSevenZipEx::CollectItems(TMyArchiveUpdateCallback& callback, int64_t& total) {
+  for (const std::wstring& entry : Ffiles.WStrings) {
+    if (FMainCancel) return;
+    const size_t star = entry.find(L'*');
+    if (star != std::wstring::npos) {
+      const std::wstring folder = IncludeTrailingDelimiter(entry.substr(0, star));
+      const std::wstring mask = entry.substr(star + 1, 8);
+      if (DirectoryExists(folder)) {
+        // The folder's own item, named relative to the root folder (or without its drive).
+        const size_t cut = callback.RootDir.empty() ? 3 : callback.RootDir.size();
+        const std::wstring name = folder.size() > cut ? ExcludeTrailingDelimiter(folder.substr(cut)) : L"";
+        const TWideFileInfo info = WideFindFileInfo(ExcludeTrailingDelimiter(folder));
+        if (!name.empty()) callback.AddItem(name, 0, info.LastWrite, info.Attributes);
+      }
+      CollectFolder(callback, folder, mask, total);
+      continue;
+    }
+    const TWideFileInfo info = WideFindFileInfo(entry);
+    if (info.Size < 0) continue;  // missing names are skipped
+    callback.AddItem(entry, info.Size, info.LastWrite, info.Attributes);
+    total += info.Size;
+  }
+}
+
+void TSevenZipEx::PassCompressionSettings() {
+  win::ComPtr<ISetProperties> properties;
+  if (outA->QueryInterface(IID_ISetProperties, properties.ReceiveVoid()) != S_OK || !properties) return;
+  const PropertyList list(CompressionSettings(FCompresstype, FCompstrength, FLZMAStrength, FPPMDSize, FPPMDMem,
+                                              FAddOptions, !FPassword.empty()));
+  properties->SetProperties(list.Names(), list.Values(), list.Count());
+}
+
+int TSevenZipEx::Add() {
+  FMainCancel = false;  // a Cancel issued before Add has no effect
+  // Cleared again on every way out.
+  struct CancelClear {
+    std::atomic<bool>& flag;
+    ~CancelClear() { flag = false; }
+  } cancelClear{FMainCancel};
+  FNamesOfVolumesWritten.clear();
+  if (!outA) return E_NOINTERFACE;  // an extraction-only library writes nothing
+
+  win::ComPtr<TMyArchiveUpdateCallback> callback(new TMyArchiveUpdateCallback(this));
+  FRootDir = UpperCase(FRootDir);
+  callback->RootDir = IncludeTrailingDelimiter(FRootDir);
+  int64_t total = 0;
+  CollectItems(*callback.Get(), total);
+  if (OnPreProgress) OnPreProgress(*this, total);
+  // Nothing to add: reported before any file is created, so an existing archive stays whole.
+  if (callback->Count() == 0) {
+    ReportError(kErrNoFilesToAdd, L"");
+    return -1;
+  }
+
+  const bool sfx = FSFXCreate && PathExists(FSFXModule);
+  if (sfx) {
+    FSevenZipFileName = WideChangeFileExt(FSevenZipFileName, L".exe");
+    if (!::CopyFileW(FSFXModule.c_str(), FSevenZipFileName.c_str(), TRUE)) {
+      FLastError = static_cast<int>(::GetLastError());
+      ReportError(kErrCouldNotCreateSFX, FSevenZipFileName);
+      return -1;  // no output stream exists: the library is not called
+    }
+  }
+  win::ComPtr<TMyStreamWriter> stream =
+      TMyStreamWriter::Create(&FLastError, FSevenZipFileName, CurrentDateTime(), FILE_ATTRIBUTE_ARCHIVE,
+                              FVolumeSize, sfx);
+  if (!stream) {
+    ReportError(kErrCouldNotCreateFile, FSevenZipFileName);
+    return -1;
+  }
+  PassCompressionSettings();
+  const HRESULT result = outA->UpdateItems(stream.Get(), callback->Count(), callback.Get());
+  FNamesOfVolumesWritten = stream->VolumeNames();
+  return static_cast<int>(result);
+}
+
+}  // namespace tandu

@@ -1,0 +1,82 @@
+// Self-extracting executables: the stub-size rules of SFXCreate and VolumeSize, and the
+// conversions from a 7z archive to an executable and back by copying bytes.
+#include "archive/archive_errors.h"
+#include "archive/seven_zip.h"
+#include "archive/wide_paths.h"
+
+#include <memory>
+
+namespace tandu {
+
+namespace {
+
+constexpr DWORD kCopyBlock = 131072;
+// The first volume of a split self-extracting archive holds the stub and at least this many
+// bytes of the archive.
+constexpr int32_t kStubMargin = 7;
+
+// Copies `from` (from its current position) to the end of `to` in blocks until a read comes
+// back short; true when the last block was written completely.
+bool CopyBlocks(HANDLE from, HANDLE to) {
+  std::unique_ptr<BYTE[]> buffer(new BYTE[kCopyBlock]);
+  for (;;) {
+    DWORD got = 0, written = 0;
+    if (!::ReadFile(from, buffer.get(), kCopyBlock, &got, nullptr)) got = 0;
+    if (got > 0 && !::WriteFile(to, buffer.get(), got, &written, nullptr)) return false;
+    if (written != got) return false;
+    if (got < kCopyBlock) return true;
+  }
+}
+
+}  // namespace
+
+void TSevenZipEx::SetSFXCreate(bool value) {
+  FSFXCreate = false;
+  if (!value) return;
+  const int64_t size = WideFileSize(FSFXModule);
+  if (size <= 0) return;  // a missing or empty stub leaves SFXCreate off
+  if (FVolumeSize > 0 && FVolumeSize < size + kStubMargin) FVolumeSize = static_cast<int32_t>(size + kStubMargin);
+  FSFXOffset = size;
+  FSFXCreate = true;
+}
+
+void TSevenZipEx::SetVolumeSize(int32_t value) {
+  if (FSFXCreate && value > 0 && value < FSFXOffset) {
+    FVolumeSize = static_cast<int32_t>(FSFXOffset + kStubMargin);
+  } else {
+    FVolumeSize = value;
+  }
+}
+
+bool TSevenZipEx::Convert7ztoSFX(const std::wstring& Fn) {
+  const std::wstring target = WideChangeFileExt(Fn, L".exe");
+  if (!::CopyFileW(FSFXModule.c_str(), target.c_str(), TRUE)) {
+    FLastError = static_cast<int>(::GetLastError());
+    ReportError(kErrSFXModuleNotFound, FSevenZipFileName);
+    return false;
+  }
+  win::Handle source(
+      ::CreateFileW(Fn.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  win::Handle output(
+      ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!source || !output) return false;
+  LARGE_INTEGER zero{};
+  if (!::SetFilePointerEx(output.Get(), zero, nullptr, FILE_END)) return false;
+  return CopyBlocks(source.Get(), output.Get());
+}
+
+bool TSevenZipEx::ConvertSFXto7z(const std::wstring& Fn) {
+  const std::wstring target = WideChangeFileExt(Fn, L".7z");
+  win::Handle source(
+      ::CreateFileW(Fn.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!source) return false;
+  LARGE_INTEGER offset;
+  offset.QuadPart = FSFXOffset;
+  if (!::SetFilePointerEx(source.Get(), offset, nullptr, FILE_BEGIN)) return false;
+  win::Handle output(
+      ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!output) return false;
+  return CopyBlocks(source.Get(), output.Get());
+}
+
+}  // namespace tandu

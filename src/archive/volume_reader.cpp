@@ -1,0 +1,208 @@
+// TMyStreamReader over numbered volumes: naming, locating the set's last volume, asking for a
+// missing volume, and reading across volume boundaries.
+#include "archive/seven_zip.h"
+#include "archive/stream_reader.h"
+#include "archive/wide_paths.h"
+#include "sysutil/directory_walk.h"
+#include "sysutil/file_paths.h"
+#include "sysutil/text_case.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+
+namespace tandu {
+
+namespace {
+
+// The extension without its dot as a volume number, or -1 when it is not a decimal number.
+int ExtensionNumber(const std::wstring& path) {
+  const std::wstring ext = FileExtension(path);
+  if (ext.size() < 2 || ext.size() > 10) return -1;
+  int value = 0;
+  for (size_t i = 1; i < ext.size(); ++i) {
+    if (ext[i] < L'0' || ext[i] > L'9') return -1;
+    value = value * 10 + (ext[i] - L'0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::wstring PaddedVolumeNumber(int number) {
+  std::wstring digits = std::to_wstring(number);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), L'0');
+  return digits;
+}
+
+std::wstring TMyStreamReader::VolumeName(int Index) const {
+  if (Index <= 1) return arcName;
+  const std::wstring number = L"." + PaddedVolumeNumber(Index);
+  if (FSevenZip && FSevenZip->IsSFX()) return arcName + number;
+  return WideChangeFileExt(arcName, number);
+}
+
+bool TMyStreamReader::NamesVolumeSet() const {
+  if (!(FSevenZip && FSevenZip->IsSFX()) && ExtensionNumber(arcName) != 1) return false;
+  return VolumeNumberInSet(DerivedLastVolumeName()) >= 2;
+}
+
+std::wstring TMyStreamReader::DerivedLastVolumeName() const {
+  // The highest numbered file of the set beside the first volume: a missing volume in the
+  // middle does not hide the ones after it (they are all measured up front).
+  const bool sfx = FSevenZip && FSevenZip->IsSFX();
+  if (!sfx && ExtensionNumber(arcName) < 0) return {};
+  const std::wstring pattern = (sfx ? arcName : WideChangeFileExt(arcName, L"")) + L".*";
+  const std::wstring folder = FolderPart(arcName);
+  int last = sfx ? 0 : ExtensionNumber(arcName);
+  ForEachFound(pattern, [&](const WIN32_FIND_DATAW& data) {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      const int number = VolumeNumberInSet(folder + data.cFileName);
+      if (number > last) last = number;
+    }
+    return true;
+  });
+  if (last < 1 || (sfx && last < 2)) return {};
+  return last == 1 ? arcName : VolumeName(last);
+}
+
+int TMyStreamReader::VolumeNumberInSet(const std::wstring& candidate) const {
+  const bool sameSet = (FSevenZip && FSevenZip->IsSFX())
+                           ? UpperCase(WideChangeFileExt(candidate, L"")) == UpperCase(arcName)
+                           : UpperCase(WideChangeFileExt(candidate, FileExtension(arcName))) ==
+                                 UpperCase(arcName);
+  const int number = ExtensionNumber(candidate);
+  return sameSet && number >= 2 ? number : 0;
+}
+
+bool TMyStreamReader::OpenVolume(int Index) {
+  if (Index <= 0) return false;
+  const size_t k = static_cast<size_t>(Index) - 1;
+  if (k < Files.size() && Files[k].Handle) return true;
+  if (Files.size() < static_cast<size_t>(Index)) Files.resize(static_cast<size_t>(Index));
+  TFiles& file = Files[k];
+  if (file.Name.empty()) file.Name = VolumeName(Index);
+  while (!file.Handle) {
+    file.Handle.Attach(::CreateFileW(file.Name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.Handle) {
+      LARGE_INTEGER size{};
+      file.Size = ::GetFileSizeEx(file.Handle.Get(), &size) ? size.QuadPart : 0;
+      break;
+    }
+    bool cancel = false;
+    if (FOnOpenVolume) {
+      FOnOpenVolume(file.Name, file.OnRemovableDrive, cancel);
+    } else {
+      cancel = !BrowseForFile(L"Select volume", file.Name);
+    }
+    if (cancel) {
+      file.Name.clear();  // built again by a later attempt
+      return false;
+    }
+  }
+  return file.Size > 0;
+}
+
+bool TMyStreamReader::OpenLastVolume() {
+  std::wstring candidate = DerivedLastVolumeName();
+  bool ask = candidate.empty();
+  for (;;) {
+    if (ask) {
+      candidate = arcName;
+      if (!BrowseForFile(L"Select last volume", candidate)) return false;
+    }
+    const int number = VolumeNumberInSet(candidate);
+    if (number >= 2) return OpenVolume(number);
+    // A derived name that does not qualify would be derived again: the user is asked instead.
+    ask = true;
+  }
+}
+
+bool TMyStreamReader::BrowseForFile(const wchar_t* Title, std::wstring& Name) {
+  // Without an owner window (an install worker, a console tool) nobody is there to answer:
+  // the request counts as cancelled.
+  if (!FSevenZip || !FSevenZip->Handle()) return false;
+  try {
+    const std::wstring folder = FolderPart(Name);
+    const std::wstring base = WideChangeFileExt(FileNamePart(Name), L"");
+    std::wstring filter = base + L"-volumes";
+    filter += L'\0';
+    filter += base + L".*";
+    filter += L'\0';
+    wchar_t chosen[MAX_PATH + 1] = {};
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = FSevenZip ? FSevenZip->Handle() : nullptr;
+    dialog.lpstrFilter = filter.c_str();  // ends with two NULs: the string's own terminator follows
+    dialog.lpstrFile = chosen;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    dialog.lpstrTitle = Title;
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
+    if (!::GetOpenFileNameW(&dialog) || ::CommDlgExtendedError() != 0) return false;
+    Name = chosen;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TMyStreamReader::SwitchToVolumeMode() {
+  if (!OpenLastVolume()) return false;
+  FLastVolume = static_cast<int>(Files.size());
+  int64_t total = 0;
+  for (int k = 1; k <= FLastVolume; ++k) {
+    if (!OpenVolume(k)) return false;
+    total += Files[static_cast<size_t>(k) - 1].Size;
+  }
+  arcSize = total;
+  FMultivolume = true;
+  return true;
+}
+
+void TMyStreamReader::CloseVolume(TFiles& file) {
+  file.Handle.Close();
+  file.Size = 0;
+}
+
+HRESULT TMyStreamReader::ReadVolumes(void* data, UINT32 size, UINT32* processedSize) {
+  // Locate the volume holding arcPosition, opening the ones on the way.
+  const size_t count = static_cast<size_t>(FLastVolume);
+  size_t k = 0;
+  int64_t start = 0;
+  for (; k < count; ++k) {
+    if (!Files[k].Handle && !OpenVolume(static_cast<int>(k) + 1)) return S_FALSE;
+    if (arcPosition < start + Files[k].Size) break;
+    start += Files[k].Size;
+  }
+  int64_t offset = arcPosition - start;
+  UINT32 done = 0;
+  // Beyond the last volume there is nothing to read (the set's end is known).
+  while (done < size && k < count) {
+    if (done > 0) {
+      CloseVolume(Files[k - 1]);
+      if (!Files[k].Handle && !OpenVolume(static_cast<int>(k) + 1)) return S_FALSE;
+    }
+    TFiles& file = Files[k];
+    const UINT32 chunk = static_cast<UINT32>(std::min<int64_t>(size - done, file.Size - offset));
+    DWORD got = 0;
+    LARGE_INTEGER pos;
+    pos.QuadPart = offset;
+    if (!::SetFilePointerEx(file.Handle.Get(), pos, nullptr, FILE_BEGIN) ||
+        !::ReadFile(file.Handle.Get(), static_cast<BYTE*>(data) + done, chunk, &got, nullptr)) {
+      MyLastError = ::GetLastError();
+      done = 0;
+      break;
+    }
+    done += got;
+    if (got < chunk) break;  // the volume is shorter than when it was measured
+    ++k;
+    offset = 0;
+  }
+  arcPosition += done;
+  if (processedSize) *processedSize = done;
+  return MyLastError != 0 ? S_FALSE : S_OK;
+}
+
+}  // namespace tandu

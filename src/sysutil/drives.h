@@ -1,0 +1,16 @@
+// Drive type and free space, as the system reports them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tandu {
+
+// GetDriveType of a root such as "C:\" (DRIVE_FIXED, DRIVE_REMOTE, DRIVE_NO_ROOT_DIR, ...).
+unsigned DriveTypeOfRoot(const std::wstring& ARoot);
+
+// The bytes free for the calling user (quotas applied) on the volume of the existing folder
+// ADir. False when the system cannot tell; GetLastError is left for the caller.
+bool FreeBytesForUser(const std::wstring& ADir, uint64_t& ABytes);
+
+}  // namespace tandu

@@ -1,7 +1,0 @@
-#include "sysutil/install_stats.h"
-
-namespace tandu {
-
-void SendInstallStats(const std::wstring&, const std::wstring&, bool) {}
-
-}  // namespace tandu

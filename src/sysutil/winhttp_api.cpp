@@ -1,0 +1,48 @@
+#include "sysutil/winhttp_api.h"
+
+#include <mutex>
+#include <type_traits>
+
+#include "sysutil/system_library.h"
+
+namespace tandu {
+
+namespace {
+
+bool Resolve(const win::Library& library, TWinHttpApi& api) {
+  bool all = true;
+  auto get = [&](auto& entry, const char* name) {
+    entry = library.Proc<std::remove_reference_t<decltype(entry)>>(name);
+    all = all && entry != nullptr;
+  };
+  get(api.CrackUrl, "WinHttpCrackUrl");
+  get(api.Open, "WinHttpOpen");
+  get(api.SetTimeouts, "WinHttpSetTimeouts");
+  get(api.Connect, "WinHttpConnect");
+  get(api.OpenRequest, "WinHttpOpenRequest");
+  get(api.SetOption, "WinHttpSetOption");
+  get(api.SendRequest, "WinHttpSendRequest");
+  get(api.ReceiveResponse, "WinHttpReceiveResponse");
+  get(api.QueryHeaders, "WinHttpQueryHeaders");
+  get(api.ReadData, "WinHttpReadData");
+  get(api.CloseHandle, "WinHttpCloseHandle");
+  return all;
+}
+
+}  // namespace
+
+const TWinHttpApi* WinHttp() {
+  static std::mutex lock;
+  static TWinHttpApi api{};
+  static bool loaded = false;
+
+  std::lock_guard<std::mutex> guard(lock);
+  if (loaded) return &api;
+  win::Library library = LoadSystemLibrary(L"winhttp.dll");
+  if (!library || !Resolve(library, api)) return nullptr;
+  library.Detach();  // the entries stay valid for the life of the process
+  loaded = true;
+  return &api;
+}
+
+}  // namespace tandu

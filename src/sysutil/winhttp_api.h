@@ -1,0 +1,47 @@
+// WinHTTP, loaded at run time from the System folder. The library is not one that the system
+// protects, so it never appears in the program's import table: every call goes through this table.
+#pragma once
+
+#include <windows.h>
+#include <winhttp.h>
+
+namespace tandu {
+
+struct TWinHttpApi {
+  decltype(&::WinHttpCrackUrl) CrackUrl;
+  decltype(&::WinHttpOpen) Open;
+  decltype(&::WinHttpSetTimeouts) SetTimeouts;
+  decltype(&::WinHttpConnect) Connect;
+  decltype(&::WinHttpOpenRequest) OpenRequest;
+  decltype(&::WinHttpSetOption) SetOption;
+  decltype(&::WinHttpSendRequest) SendRequest;
+  decltype(&::WinHttpReceiveResponse) ReceiveResponse;
+  decltype(&::WinHttpQueryHeaders) QueryHeaders;
+  decltype(&::WinHttpReadData) ReadData;
+  decltype(&::WinHttpCloseHandle) CloseHandle;
+};
+
+// The table, filled on the first call from the System folder's winhttp.dll, which then stays
+// loaded for the life of the process. Null when the library or one of the functions is
+// missing (asked again on the next call). Callable from any thread.
+const TWinHttpApi* WinHttp();
+
+// One WinHTTP handle (session, connection or request), closed on destruction.
+class TInternetHandle {
+ public:
+  TInternetHandle(const TWinHttpApi& AApi, HINTERNET AHandle) : api_(AApi), h_(AHandle) {}
+  ~TInternetHandle() {
+    if (h_) api_.CloseHandle(h_);
+  }
+  TInternetHandle(const TInternetHandle&) = delete;
+  TInternetHandle& operator=(const TInternetHandle&) = delete;
+
+  explicit operator bool() const { return h_ != nullptr; }
+  HINTERNET Get() const { return h_; }
+
+ private:
+  const TWinHttpApi& api_;
+  HINTERNET h_;
+};
+
+}  // namespace tandu

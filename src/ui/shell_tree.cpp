@@ -1,0 +1,274 @@
+#include "ui/shell_tree.h"
+
+#include <shlobj.h>
+#include <shellapi.h>
+
+#include <stdexcept>
+
+namespace tandu::ui {
+
+struct ShellTree::Node {
+  LPITEMIDLIST pidl = nullptr;  // absolute, owned
+  bool loaded = false;
+  ~Node() { CoTaskMemFree(pidl); }
+};
+
+namespace {
+
+std::wstring PidlPath(LPCITEMIDLIST pidl) {
+  wchar_t buf[MAX_PATH * 2] = L"";
+  if (!pidl || !SHGetPathFromIDListW(pidl, buf)) return L"";
+  return buf;
+}
+
+std::wstring DisplayName(LPCITEMIDLIST pidl) {
+  SHFILEINFOW info{};
+  if (SHGetFileInfoW(reinterpret_cast<LPCWSTR>(pidl), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME)) {
+    return info.szDisplayName;
+  }
+  return PidlPath(pidl);
+}
+
+int IconIndex(LPCITEMIDLIST pidl, bool open) {
+  SHFILEINFOW info{};
+  UINT flags = SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | (open ? SHGFI_OPENICON : 0);
+  if (!SHGetFileInfoW(reinterpret_cast<LPCWSTR>(pidl), 0, &info, sizeof info, flags)) return 0;
+  return info.iIcon;
+}
+
+// "a\b" lies in (or is) "a": compared case-insensitively at element boundaries.
+bool PathWithin(const std::wstring& path, const std::wstring& folder) {
+  if (folder.empty() || path.size() < folder.size()) return false;
+  if (_wcsnicmp(path.c_str(), folder.c_str(), folder.size()) != 0) return false;
+  return path.size() == folder.size() || folder.back() == L'\\' || path[folder.size()] == L'\\';
+}
+
+std::wstring WithoutDelimiter(std::wstring p) {
+  while (p.size() > 3 && p.back() == L'\\') p.pop_back();
+  return p;
+}
+
+}  // namespace
+
+std::wstring SpecialFolderName(int csidl) {
+  LPITEMIDLIST pidl = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &pidl)) || !pidl) return L"";
+  std::wstring name = DisplayName(pidl);
+  CoTaskMemFree(pidl);
+  return name;
+}
+
+std::wstring SpecialFolderPath(int csidl) {
+  wchar_t buf[MAX_PATH] = L"";
+  return SHGetSpecialFolderPathW(nullptr, buf, csidl, FALSE) ? buf : L"";
+}
+
+ComApartment::ComApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+ComApartment::~ComApartment() {
+  if (initialised_) CoUninitialize();
+}
+
+ShellTree::ShellTree(Container& parent, int rootCsidl, int id)
+    : Control(parent, id, WC_TREEVIEWW,
+              WS_VISIBLE | WS_TABSTOP | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                  TVS_SHOWSELALWAYS | TVS_EDITLABELS) {
+  SHFILEINFOW info{};
+  auto images = reinterpret_cast<HIMAGELIST>(
+      SHGetFileInfoW(L"C:\\", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+  if (images) TreeView_SetImageList(hwnd_, images, TVSIL_NORMAL);
+  LPITEMIDLIST root = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, rootCsidl, &root)) || !root) {
+    throw std::runtime_error("no shell folder for the tree's root");
+  }
+  HTREEITEM item = AddNode(TVI_ROOT, root);
+  TreeView_Expand(hwnd_, item, TVE_EXPAND);
+}
+
+ShellTree::~ShellTree() = default;
+
+ShellTree::Node* ShellTree::NodeOf(HTREEITEM item) const {
+  if (!item) return nullptr;
+  TVITEMW tv{};
+  tv.mask = TVIF_PARAM;
+  tv.hItem = item;
+  if (!TreeView_GetItem(hwnd_, &tv)) return nullptr;
+  return reinterpret_cast<Node*>(tv.lParam);
+}
+
+std::wstring ShellTree::PathOf(HTREEITEM item) const {
+  Node* node = NodeOf(item);
+  return node ? PidlPath(node->pidl) : L"";
+}
+
+HTREEITEM ShellTree::AddNode(HTREEITEM parent, LPITEMIDLIST absolute) {
+  nodes_.push_back(std::make_unique<Node>());
+  Node* node = nodes_.back().get();
+  node->pidl = absolute;
+  std::wstring name = DisplayName(absolute);
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = parent;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  ins.item.pszText = name.data();
+  ins.item.lParam = reinterpret_cast<LPARAM>(node);
+  ins.item.cChildren = 1;  // decided when the node opens
+  ins.item.iImage = IconIndex(absolute, false);
+  ins.item.iSelectedImage = IconIndex(absolute, true);
+  return TreeView_InsertItem(hwnd_, &ins);
+}
+
+void ShellTree::LoadChildren(HTREEITEM item) {
+  Node* node = NodeOf(item);
+  if (!node || node->loaded) return;
+  node->loaded = true;
+  IShellFolder* desktop = nullptr;
+  IShellFolder* folder = nullptr;
+  IEnumIDList* list = nullptr;
+  bool any = false;
+  if (SUCCEEDED(SHGetDesktopFolder(&desktop))) {
+    HRESULT hr = node->pidl->mkid.cb == 0
+                     ? (desktop->AddRef(), folder = desktop, S_OK)
+                     : desktop->BindToObject(node->pidl, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder));
+    if (SUCCEEDED(hr) && folder &&
+        folder->EnumObjects(hwnd_, SHCONTF_FOLDERS, &list) == S_OK && list) {
+      LPITEMIDLIST child = nullptr;
+      while (list->Next(1, &child, nullptr) == S_OK) {
+        SFGAOF attrs = SFGAO_FOLDER | SFGAO_FILESYSTEM;
+        LPCITEMIDLIST one = child;
+        folder->GetAttributesOf(1, &one, &attrs);
+        LPITEMIDLIST absolute = ILCombine(node->pidl, child);
+        CoTaskMemFree(child);
+        if (!(attrs & SFGAO_FOLDER) || !absolute) {
+          CoTaskMemFree(absolute);
+          continue;
+        }
+        if (AddNode(item, absolute)) any = true;
+      }
+      list->Release();
+    }
+    if (folder) folder->Release();
+    desktop->Release();
+  }
+  if (!any) {
+    TVITEMW tv{};
+    tv.mask = TVIF_CHILDREN;
+    tv.hItem = item;
+    tv.cChildren = 0;
+    TreeView_SetItem(hwnd_, &tv);
+  }
+}
+
+void ShellTree::Reload(HTREEITEM item) {
+  for (HTREEITEM c = TreeView_GetChild(hwnd_, item); c;) {
+    HTREEITEM next = TreeView_GetNextSibling(hwnd_, c);
+    TreeView_DeleteItem(hwnd_, c);
+    c = next;
+  }
+  if (Node* node = NodeOf(item)) node->loaded = false;
+  TVITEMW tv{};
+  tv.mask = TVIF_CHILDREN;
+  tv.hItem = item;
+  tv.cChildren = 1;
+  TreeView_SetItem(hwnd_, &tv);
+  LoadChildren(item);
+  TreeView_Expand(hwnd_, item, TVE_EXPAND);
+}
+
+bool ShellTree::OnNotify(NMHDR* hdr, LRESULT& result) {
+  switch (hdr->code) {
+    case TVN_ITEMEXPANDINGW: {
+      auto* nm = reinterpret_cast<NMTREEVIEWW*>(hdr);
+      if (nm->action & TVE_EXPAND) LoadChildren(nm->itemNew.hItem);
+      result = FALSE;
+      return true;
+    }
+    case TVN_SELCHANGEDW:
+      if (OnSelect) OnSelect();
+      return true;
+    case TVN_BEGINLABELEDITW: {
+      // Only a file-system folder below a drive can be renamed.
+      auto* nm = reinterpret_cast<NMTVDISPINFOW*>(hdr);
+      const std::wstring path = PathOf(nm->item.hItem);
+      result = path.size() > 3 ? FALSE : TRUE;
+      return true;
+    }
+    case TVN_ENDLABELEDITW: {
+      auto* nm = reinterpret_cast<NMTVDISPINFOW*>(hdr);
+      result = FALSE;
+      if (!nm->item.pszText || !nm->item.pszText[0]) return true;
+      const std::wstring name = nm->item.pszText;
+      if (name.find_first_of(L"\\/:*?\"<>|") != std::wstring::npos) return true;
+      const std::wstring oldPath = WithoutDelimiter(PathOf(nm->item.hItem));
+      const size_t cut = oldPath.find_last_of(L'\\');
+      if (cut == std::wstring::npos) return true;
+      const std::wstring newPath = oldPath.substr(0, cut + 1) + name;
+      if (_wcsicmp(newPath.c_str(), oldPath.c_str()) != 0 && !MoveFileW(oldPath.c_str(), newPath.c_str())) return true;
+      HTREEITEM parent = TreeView_GetParent(hwnd_, nm->item.hItem);
+      Reload(parent);
+      if (HTREEITEM renamed = FindChildByPath(parent, newPath)) TreeView_SelectItem(hwnd_, renamed);
+      result = FALSE;  // the reloaded node already shows the new name
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+std::wstring ShellTree::SelectedPath() const { return PathOf(TreeView_GetSelection(hwnd_)); }
+
+HTREEITEM ShellTree::FindChildByPath(HTREEITEM parent, const std::wstring& path) {
+  LoadChildren(parent);
+  for (HTREEITEM c = TreeView_GetChild(hwnd_, parent); c; c = TreeView_GetNextSibling(hwnd_, c)) {
+    const std::wstring p = PathOf(c);
+    if (!p.empty() && PathWithin(path, WithoutDelimiter(p))) return c;
+  }
+  return nullptr;
+}
+
+bool ShellTree::SelectPath(const std::wstring& path) {
+  const std::wstring target = WithoutDelimiter(path);
+  HTREEITEM item = TreeView_GetRoot(hwnd_);
+  HTREEITEM reached = nullptr;
+  while (item) {
+    reached = item;
+    const std::wstring here = WithoutDelimiter(PathOf(item));
+    if (!here.empty() && _wcsicmp(here.c_str(), target.c_str()) == 0) break;
+    item = FindChildByPath(item, target);
+  }
+  if (reached) {
+    TreeView_SelectItem(hwnd_, reached);
+    TreeView_EnsureVisible(hwnd_, reached);
+  }
+  return item != nullptr;
+}
+
+void ShellTree::SelectFirst() {
+  HTREEITEM first = TreeView_GetRoot(hwnd_);
+  TreeView_SelectItem(hwnd_, first);
+  TreeView_Expand(hwnd_, first, TVE_EXPAND);
+}
+
+void ShellTree::ExpandSelected() { TreeView_Expand(hwnd_, TreeView_GetSelection(hwnd_), TVE_EXPAND); }
+
+bool ShellTree::CreateFolderInSelection() {
+  HTREEITEM parent = TreeView_GetSelection(hwnd_);
+  const std::wstring base = PathOf(parent);
+  if (base.empty()) return false;
+  const std::wstring folder = WithoutDelimiter(base) + (base.size() > 3 || base.back() != L'\\' ? L"\\" : L"");
+  std::wstring made;
+  for (int n = 1; n < 1000 && made.empty(); ++n) {
+    std::wstring candidate = folder + L"New folder" + (n > 1 ? L" (" + std::to_wstring(n) + L")" : L"");
+    if (CreateDirectoryW(candidate.c_str(), nullptr)) made = candidate;
+    else if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  if (made.empty()) return false;
+  Reload(parent);
+  HTREEITEM item = FindChildByPath(parent, made);
+  if (!item) return false;
+  TreeView_SelectItem(hwnd_, item);
+  SetFocus(hwnd_);
+  TreeView_EditLabel(hwnd_, item);
+  return true;
+}
+
+}  // namespace tandu::ui

@@ -1,0 +1,158 @@
+#include "wizard/folder_dialog.h"
+
+#include <shlobj.h>  // CSIDL values
+
+#include <vector>
+
+#include "sysutil/file_paths.h"
+#include "ui/controls.h"
+#include "ui/shell_tree.h"
+#include "wizard/wizard_ids.h"
+
+namespace tandu {
+
+namespace {
+
+// Layout in units. The dialog is 330 x 362 at least without the places bar, and wider by the bar.
+constexpr int kMargin = 8;
+constexpr int kPlacesWidth = 88;
+constexpr int kPlaceHeight = 25;
+// OK and Cancel carry a glyph beside the caption: wide enough for "キャンセル" or "Abbrechen" with it.
+constexpr int kButtonWidth = 90;
+constexpr int kButtonHeight = 25;
+constexpr int kMinWidth = 330;
+constexpr int kMinHeight = 362;
+
+struct Place {
+  int csidl;
+};
+constexpr Place kPlaces[] = {{CSIDL_DESKTOPDIRECTORY}, {CSIDL_PERSONAL}, {CSIDL_DRIVES}, {CSIDL_PROGRAM_FILES}};
+
+class TFolderDialog : public ui::Form {
+ public:
+  TFolderDialog(bool AShowPlaces, const std::wstring& ACaption, const std::wstring& AOK, const std::wstring& ACancel,
+                const std::wstring& ACreate)
+      : Form(ACaption, kMinWidth + (AShowPlaces ? kPlacesWidth + 4 : 0), kMinHeight - 24,
+             ui::FormStyle{true, true, false, false}),
+        Tree(Add<ui::ShellTree>(CSIDL_DRIVES, kFolderTree)),
+        ButtonCreate(Add<ui::Button>(ACreate, ui::mrNone, kFolderCreate)),
+        ButtonOK(Add<ui::Button>(AOK, ui::mrOk, kFolderOK)),
+        ButtonCancel(Add<ui::Button>(ACancel, ui::mrCancel, kFolderCancel)),
+        showPlaces_(AShowPlaces) {
+    if (showPlaces_) {
+      int id = kFolderPlaces;
+      for (const Place& place : kPlaces) {
+        ui::Button& b = Add<ui::Button>(ui::SpecialFolderName(place.csidl), ui::mrNone, id++);
+        const int csidl = place.csidl;
+        b.OnClick = [this, csidl] { GoToPlace(csidl); };
+        places_.push_back(&b);
+      }
+      // The places come after the tree in the Tab order: tree, places, Create, OK, Cancel.
+      HWND after = Tree.Handle();
+      for (ui::Button* b : places_) {
+        SetWindowPos(b->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = b->Handle();
+      }
+    }
+    ButtonOK.SetGlyph(ui::Glyph::Accept);
+    ButtonCancel.SetGlyph(ui::Glyph::Refuse);
+    ButtonCreate.OnClick = [this] { Tree.CreateFolderInSelection(); };
+    Tree.OnSelect = [this] { ButtonCreate.SetEnabled(!Tree.SelectedPath().empty()); };
+    SetDefaultButton(&ButtonOK);
+    SetCancelButton(&ButtonCancel);
+    SetInitialFocus(&Tree);
+    // Resizable, with a minimum size; no minimise box.
+    SetWindowLongW(Handle(), GWL_STYLE, GetWindowLongW(Handle(), GWL_STYLE) | WS_THICKFRAME);
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    SetClientSize(kMinWidth + (AShowPlaces ? kPlacesWidth + 4 : 0), kMinHeight - 24);
+    LayOut();
+  }
+
+  ui::ShellTree& Tree;
+  ui::Button& ButtonCreate;
+  ui::Button& ButtonOK;
+  ui::Button& ButtonCancel;
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg == WM_SIZE) {
+      LRESULT r = Form::HandleMessage(msg, wp, lp);
+      LayOut();
+      return r;
+    }
+    if (msg == WM_GETMINMAXINFO) {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+      const int frame = GetSystemMetrics(SM_CXSIZEFRAME);
+      info->ptMinTrackSize.x = Scale().Px(kMinWidth + (showPlaces_ ? kPlacesWidth + 4 : 0)) + 2 * frame;
+      info->ptMinTrackSize.y = Scale().Px(kMinHeight);
+      return 0;
+    }
+    return Form::HandleMessage(msg, wp, lp);
+  }
+
+ private:
+  void LayOut() {
+    RECT rc;
+    GetClientRect(Handle(), &rc);
+    const int w = Scale().Units(rc.right), h = Scale().Units(rc.bottom);
+    if (w <= 0 || h <= 0) return;
+    const int treeLeft = kMargin + (showPlaces_ ? kPlacesWidth + 4 : 0);
+    const int buttonsTop = h - kMargin - kButtonHeight;
+    int top = kMargin;
+    for (ui::Button* b : places_) {
+      b->SetBounds(kMargin, top, kPlacesWidth, kPlaceHeight);
+      top += kPlaceHeight + 4;
+    }
+    Tree.SetBounds(treeLeft, kMargin, w - treeLeft - kMargin, buttonsTop - 2 * kMargin + 2);
+    ButtonCreate.SetBounds(treeLeft, buttonsTop, kButtonWidth + 20, kButtonHeight);
+    ButtonCancel.SetBounds(w - kMargin - kButtonWidth, buttonsTop, kButtonWidth, kButtonHeight);
+    ButtonOK.SetBounds(w - kMargin - 2 * kButtonWidth - 6, buttonsTop, kButtonWidth, kButtonHeight);
+    InvalidateRect(Handle(), nullptr, TRUE);
+  }
+
+  void GoToPlace(int csidl) {
+    const std::wstring path = csidl == CSIDL_DRIVES ? L"" : ui::SpecialFolderPath(csidl);
+    if (path.empty()) {
+      Tree.SelectFirst();
+    } else {
+      Tree.SelectPath(path);
+      Tree.ExpandSelected();
+    }
+    Tree.Focus();
+  }
+
+  bool showPlaces_;
+  std::vector<ui::Button*> places_;
+};
+
+}  // namespace
+
+std::wstring InitialFolder(const std::wstring& APath) {
+  std::wstring path = APath;
+  while (!path.empty() && !DirectoryExists(path)) {
+    const size_t cut = path.find_last_of(L'\\');
+    if (cut == std::wstring::npos) return L"";
+    path = path.substr(0, cut);
+  }
+  return path.empty() ? L"" : IncludeTrailingDelimiter(path);
+}
+
+bool SelectFolder(std::wstring& APath, bool AShowPlaces, const std::wstring& ACaption, const std::wstring& AOK,
+                  const std::wstring& ACancel, const std::wstring& ACreate, HWND AOwner) {
+  ui::ComApartment com;
+  TFolderDialog dialog(AShowPlaces, ACaption, AOK, ACancel, ACreate);
+  const std::wstring initial = InitialFolder(APath);
+  if (initial.empty()) {
+    dialog.Tree.SelectFirst();
+  } else {
+    dialog.Tree.SelectPath(initial);
+    dialog.Tree.ExpandSelected();
+  }
+  dialog.CenterOn(AOwner);
+  if (dialog.ShowModal(AOwner) != ui::mrOk) return false;
+  const std::wstring chosen = dialog.Tree.SelectedPath();
+  if (!chosen.empty() && DirectoryExists(chosen)) APath = chosen;
+  return true;
+}
+
+}  // namespace tandu

@@ -1,0 +1,21 @@
+// The folder dialog of the location page: a resizable window in the setup's skin with the tree
+// of the shell's folders under the computer, a places bar, and Create, OK and Cancel. Main thread.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace tandu {
+
+// Shows the dialog on APath's nearest existing folder (the first node when none exists). True
+// when the user confirmed; APath is then the selected folder when it is an existing one (a
+// selection without a folder, such as the computer itself, leaves APath unchanged).
+bool SelectFolder(std::wstring& APath, bool AShowPlaces, const std::wstring& ACaption, const std::wstring& AOK,
+                  const std::wstring& ACancel, const std::wstring& ACreate, HWND AOwner = nullptr);
+
+// The nearest existing folder for the initial selection: APath cut at its last backslash until
+// it names an existing folder; "" when no backslash is left.
+std::wstring InitialFolder(const std::wstring& APath);
+
+}  // namespace tandu

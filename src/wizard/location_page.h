@@ -1,0 +1,43 @@
+// The location page: the installation folder, chosen only through the folder dialog, and its
+// checks when the page is left. Main thread.
+#pragma once
+
+#include <string>
+
+#include "wizard/page_form.h"
+
+namespace tandu {
+
+class TFormDefLocation : public TPageForm {
+ public:
+  explicit TFormDefLocation(ui::Container& ASheet);
+
+  // Enables the wizard's Next and Install buttons exactly when the field holds a folder.
+  std::function<void(bool AHasFolder)> OnFolderPresence;
+
+  void DE_LocationChange();
+  // The folder button: the dialog opens on AName's folder (its parent when it ends in the product
+  // folder); a confirmed choice gets the product folder appended.
+  void DE_LocationBeforeDialog(std::wstring& AName);
+  bool OnAfterPage(TInstallPage APageType, bool AForward) override;
+
+  ui::Image& ImageLocationTop;
+  ui::Bevel& BevelLocationTop;
+  ui::Label& LabelLocationHint;
+  ui::Label& LabelLocation;
+  ui::Edit& DE_Location;
+  ui::Button& ButtonBrowse;
+
+ private:
+  void FormCreate();
+};
+
+extern TFormDefLocation* FormDefLocation;
+
+// The folder that the dialog opens on for a field's text: its parent when its last element is
+// the product folder (letters compared case-insensitively), else the text itself.
+std::wstring FolderToBrowseFrom(const std::wstring& AName);
+// The field's text for a chosen folder: the folder, a delimiter, "Tandu" and a delimiter.
+std::wstring ProductFolderIn(const std::wstring& AFolder);
+
+}  // namespace tandu

@@ -1,0 +1,365 @@
+#include "wizard/main_form.h"
+
+#include <utility>
+
+#include "core/client.h"
+#include "core/folders.h"
+#include "core/install_worker.h"
+#include "engine/dir_tree_removal.h"
+#include "engine/install_manifest.h"
+#include "i18n/language_dialog.h"
+#include "i18n/language_selection.h"
+#include "i18n/translation.h"
+#include "sysutil/file_paths.h"
+#include "sysutil/processes.h"
+#include "sysutil/registry.h"
+#include "ui/messages.h"
+#include "wizard/location_page.h"
+#include "wizard/message_dialog.h"
+#include "wizard/progress_page.h"
+#include "wizard/welcome_page.h"
+#include "wizard/wizard_ids.h"
+
+namespace tandu {
+
+namespace {
+
+constexpr int kClientWidth = 504;
+constexpr int kClientHeight = 367;
+constexpr int kPageCount = ipFinish + 1;  // one sheet per page kind, in the kinds' order
+constexpr UINT kRestartForced = 6;          // EWX_REBOOT | EWX_FORCE
+
+const TPTranslation& Texts() {
+  static const TPTranslation english(lEnglish);
+  const TPTranslation* t = Translation();
+  return t ? *t : english;
+}
+
+}  // namespace
+
+TFormMain::TFormMain(WizardCallbacks callbacks)
+    : Form(L"", kClientWidth, kClientHeight, ui::FormStyle{true, false, true, true}),
+      ButtonNext(Add<ui::Button>(L"Next >", ui::mrNone, kWizardButtonNext)),
+      ButtonCancel(Add<ui::Button>(L"Cancel", ui::mrNone, kWizardButtonCancel)),
+      PC_Main(Add<ui::PageControl>(kWizardPages)),
+      ButtonPrev(Add<ui::Button>(L"< Prev", ui::mrNone, kWizardButtonPrev)),
+      BevelMain(Add<ui::Bevel>()),
+      ButtonInstall(Add<ui::Button>(L"Install", ui::mrNone, kWizardButtonInstall)),
+      ButtonFinish(Add<ui::Button>(L"Finish", ui::mrNone, kWizardButtonFinish)),
+      Callbacks(std::move(callbacks)) {
+  // Tab order: the page's controls, then < Prev, Next/Install/Finish, Cancel.
+  SetWindowPos(PC_Main.Control::Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(ButtonPrev.Handle(), PC_Main.Control::Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(ButtonNext.Handle(), ButtonPrev.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(ButtonInstall.Handle(), ButtonNext.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(ButtonFinish.Handle(), ButtonInstall.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(ButtonCancel.Handle(), ButtonFinish.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  PC_Main.SetBounds(0, 0, kClientWidth, 324);
+  BevelMain.SetBounds(0, 324, kClientWidth, 6);
+  ButtonPrev.SetBounds(256, 336, 75, 25);
+  ButtonNext.SetBounds(336, 336, 75, 25);
+  ButtonCancel.SetBounds(421, 336, 75, 25);
+  ButtonInstall.SetBounds(0, 0, 75, 25);
+  ButtonFinish.SetBounds(0, 0, 75, 25);
+  ButtonInstall.SetVisible(false);
+  ButtonFinish.SetVisible(false);
+  ButtonNext.OnClick = [this] { ButtonNextClick(); };
+  ButtonInstall.OnClick = [this] { ButtonNextClick(); };
+  ButtonFinish.OnClick = [this] { ButtonNextClick(); };
+  ButtonPrev.OnClick = [this] { ButtonPrevClick(); };
+  ButtonCancel.OnClick = [this] { ButtonCancelClick(); };
+  SetCancelButton(&ButtonCancel);
+  OnCloseQuery = [this] { return FormCloseQuery(); };
+  for (int i = 0; i < kPageCount; ++i) PC_Main.AddPage();
+  FormCreate();
+}
+
+TFormMain::~TFormMain() {
+  FormDestroy();
+  FormDefWelcome = nullptr;
+  FormDefLocation = nullptr;
+  FormDefProgress = nullptr;
+}
+
+void TFormMain::FormCreate() {
+  RebootWin = false;
+  AllowClosing = false;
+  PC_Main.SetActivePage(0);
+  SetCaption(ProgName);
+  LoadLanguageCaptions(true);
+  TLang lang = GetSystemLang();
+  if (!SelectLanguage(Caption(), L"Select language:", lang)) {
+    FShowMainForm = false;
+    return;
+  }
+  std::unique_ptr<TPTranslation> table = CreateTranslation(lang);
+  const std::wstring language = table->Language();
+  PublishTranslation(std::move(table));
+  WriteRegString(HKEY_LOCAL_MACHINE, ProductKey, L"Install_Lang", language);
+  SetTranslation(true);
+  SetControls();
+  if (Callbacks.LanguageChosen) Callbacks.LanguageChosen(lang);
+}
+
+void TFormMain::FormDestroy() {
+  try {
+    FreeTranslation();
+    if (RebootWin) RestartWindows(kRestartForced);
+  } catch (...) {
+  }
+}
+
+void TFormMain::SetTranslation(bool AOnCreate) {
+  if (!AOnCreate) return;
+  const TPTranslation& t = Texts();
+  ButtonNext.SetText(t.ButtonCaptions.Next + L" >");
+  ButtonCancel.SetText(t.Common.Cancel);
+  ButtonPrev.SetText(L"< " + t.ButtonCaptions.Prev);
+  ButtonInstall.SetText(t.ButtonCaptions.Install);
+  ButtonFinish.SetText(t.ButtonCaptions.Finish);
+}
+
+void TFormMain::SetControls() {
+  ButtonNext.SetVisible(true);
+  for (ui::Button* b : {&ButtonInstall, &ButtonFinish}) {
+    b->SetVisible(false);
+    b->SetBounds(ButtonNext.Left(), ButtonNext.Top(), ButtonNext.Width(), ButtonNext.Height());
+  }
+}
+
+void TFormMain::Run() {
+  PagesCreate();
+  CenterOnScreen();
+  ShowPage(InstallPageAt(0), true);
+  SetForegroundWindow(Handle());
+  ShowModal();
+}
+
+bool TFormMain::PagesCreate() {
+  try {
+    const TInstallPages pages = InstallPages;
+    for (TInstallPage page : pages) {
+      ui::Panel& sheet = PC_Main.Page(page);
+      switch (page) {
+        case ipWelcome:
+          if (!FormDefWelcome) FormDefWelcome = &sheet.Add<TFormDefWelcome>();
+          break;
+        case ipLocation:
+          if (!FormDefLocation) {
+            FormDefLocation = &sheet.Add<TFormDefLocation>();
+            FormDefLocation->OnFolderPresence = [this](bool has) {
+              ButtonNext.SetEnabled(has);
+              ButtonInstall.SetEnabled(has);
+            };
+          }
+          break;
+        case ipProgress:
+          if (!FormDefProgress) FormDefProgress = &sheet.Add<TFormDefProgress>();
+          break;
+        default:
+          break;
+      }
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TFormMain::GetTabAndPage(TInstallPage APageType, TPageForm*& ANextPage, ui::Panel*& ANextTab) {
+  switch (APageType) {
+    case ipWelcome:
+      ANextPage = FormDefWelcome;
+      break;
+    case ipLocation:
+      ANextPage = FormDefLocation;
+      break;
+    case ipProgress:
+      ANextPage = FormDefProgress;
+      break;
+    default:
+      return false;
+  }
+  ANextTab = &PC_Main.Page(APageType);
+  return true;
+}
+
+void TFormMain::SetPageButtons(TInstallPage APageType) {
+  int index = 0;
+  FindInstallPageIndex(APageType, 0, index);
+  const bool last = index == LastInstallPageIndex();
+  ButtonPrev.SetVisible(index != 0);
+  if (APageType == ipProgress) {
+    for (ui::Button* b : {&ButtonCancel, &ButtonPrev, &ButtonNext, &ButtonFinish, &ButtonInstall}) b->SetEnabled(false);
+  } else {
+    for (ui::Button* b : {&ButtonNext, &ButtonFinish, &ButtonInstall}) b->SetEnabled(true);
+    ButtonCancel.SetEnabled(!last);
+    ButtonPrev.SetEnabled(!last);
+  }
+  ui::Button* shown = nullptr;
+  if (last) {
+    shown = &ButtonFinish;
+  } else {
+    TInstallPage next = ipWelcome;
+    const bool installNext = APageType == ipProgress || (AdjacentInstallPage(APageType, true, next) && next == ipProgress);
+    shown = installNext ? &ButtonInstall : &ButtonNext;
+  }
+  for (ui::Button* b : {&ButtonNext, &ButtonInstall, &ButtonFinish}) b->SetVisible(b == shown);
+  SetDefaultButton(shown);
+  if (last) ButtonFinish.Focus();
+}
+
+bool TFormMain::ShowPage(TInstallPage APageType, bool AForward) {
+  try {
+    TPageForm* page = nullptr;
+    ui::Panel* tab = nullptr;
+    if (!GetTabAndPage(APageType, page, tab) || !page || !tab) return false;
+    if (!(APageType == ipWelcome && AForward) && !DoAfterPage(CurrentPage, CurrentPageIT, AForward)) return false;
+    if (APageType == ipLocation && !PrevInstallDir.empty()) {
+      InstallDir = PrevInstallDir;
+      TInstallPage next = ipWelcome;
+      if (!AdjacentInstallPage(ipLocation, true, next) || !GetTabAndPage(next, page, tab) || !page || !tab) {
+        return false;
+      }
+      APageType = next;
+    }
+    SetPageButtons(APageType);
+    const bool shown = DoBeforePage(page, APageType, AForward);
+    CurrentPageIT = APageType;
+    CurrentPage = page;
+    if (shown) return SetActivePage(*tab);
+    (AForward ? ButtonNext : ButtonPrev).Click();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TFormMain::ChangePage(bool AForward, int /*AFlag*/) {
+  TInstallPage next = ipWelcome;
+  if (AdjacentInstallPage(CurrentPageIT, AForward, next)) return ShowPage(next, AForward);
+  if (AForward && CurrentPageIT == LastInstallPage()) {
+    bool result = false;
+    try {
+      if (DoAfterPage(CurrentPage, CurrentPageIT, true)) result = Callbacks.Finish && Callbacks.Finish();
+    } catch (...) {
+    }
+    AllowClosing = true;
+    PostMessageW(Handle(), WM_CLOSE, 0, 0);
+    return result;
+  }
+  return false;
+}
+
+bool TFormMain::SetActivePage(ui::Panel& AActivePage) {
+  try {
+    for (int i = 0; i < PC_Main.PageCount(); ++i) {
+      if (&PC_Main.Page(i) == &AActivePage) PC_Main.SetActivePage(i);
+    }
+    // The keyboard starts on the button that moves on (Enter walks through the wizard); Tab
+    // reaches the page's controls.
+    if (DefaultButton() && DefaultButton()->Enabled()) {
+      DefaultButton()->Focus();
+    } else if (HWND first = GetNextDlgTabItem(AActivePage.Control::Handle(), nullptr, FALSE)) {
+      SetFocus(first);
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TFormMain::ButtonNextClick() { ChangePage(true, -1); }
+void TFormMain::ButtonPrevClick() { ChangePage(false, -1); }
+void TFormMain::ButtonCancelClick() { PostMessageW(Handle(), WM_CLOSE, 0, 0); }
+
+bool TFormMain::FormCloseQuery() {
+  try {
+    if (AllowClosing) return true;
+    if (CurrentPageIT == ipProgress) return false;
+    if (CurrentPageIT == LastInstallPage()) return true;
+    const TPTranslation& t = Texts();
+    const int answer = MessageDialog(Caption(), t.DialogMessages.ConfirmCancel, mtConfirmation, {mbYes, mbNo}, mbYes,
+                                     -1, 75, t.Common.OK, t.Common.Cancel, t.Common.Yes, t.Common.NO, true, true,
+                                     nullptr, 0, false, false, L"", L"", true);
+    if (answer != mrYes) return false;
+    if (Callbacks.Cancel) Callbacks.Cancel();
+    return true;
+  } catch (...) {
+    return true;
+  }
+}
+
+bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AForward) {
+  switch (APageType) {
+    case ipWelcome: {
+      const bool result = APage->OnBeforePage(APageType, AForward);
+      if (!CloseApplication(ClientWindowClass, ClientFileName)) {
+        const TPTranslation& t = Texts();
+        const int answer = MessageDialog(Caption(), t.DialogMessages.ConfirmTerminate, mtConfirmation,
+                                         {mbYes, mbCancel}, mbYes, -1, 75, t.Common.OK, t.Common.Cancel,
+                                         t.Common.retry, t.Common.NO, true, true, nullptr, 0, false, false, L"", L"",
+                                         true);
+        if (answer != mrYes) {
+          // At once, as asked; the setup's empty temporary folder goes first.
+          DeleteDirTreeOrSchedule(TempDir, true);
+          ExitProcess(0);
+        }
+      }
+      return result;
+    }
+    case ipLocation:
+      if (FormDefLocation->DE_Location.Text().empty()) {
+        FormDefLocation->DE_Location.SetText(PrevInstallDir.empty() ? InstallDir : PrevInstallDir);
+      }
+      return APage->OnBeforePage(APageType, AForward);
+    case ipProgress: {
+      const bool result = APage->OnBeforePage(APageType, AForward);
+      FormDefProgress->HideDownload();
+      FormDefProgress->PB_Install.SetPosition(0);
+      FormDefProgress->PB_Install.SetRange(0, InstallActions.Count());
+      bool doNotRestartExplorer = false;
+      if (!RunInstallWorker(false, FormDefProgress, Handle(), nullptr, nullptr, /*AWait=*/false, false, nullptr,
+                            doNotRestartExplorer)) {
+        // No worker will ever move the wizard on: the user can close it.
+        AllowClosing = true;
+        ButtonCancel.SetEnabled(true);
+      }
+      return result;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TFormMain::DoAfterPage(TPageForm* APage, TInstallPage APageType, bool AForward) {
+  if (!APage) return false;
+  switch (APageType) {
+    case ipWelcome:
+    case ipProgress:
+      return APage->OnAfterPage(APageType, AForward);
+    case ipLocation:
+      if (!FormDefLocation->DE_Location.Text().empty()) {
+        InstallDir = IncludeTrailingDelimiter(FormDefLocation->DE_Location.Text());
+      }
+      return APage->OnAfterPage(APageType, AForward);
+    default:
+      return false;
+  }
+}
+
+LRESULT TFormMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CHANGEPAGE:
+      ChangePage(wp != 0, static_cast<int>(lp));
+      return 0;
+    case WM_SETRESULT:
+      LaunchNoRestart = LOWORD(lp) != 0;
+      LaunchAsUpdate = HIWORD(lp) != 0;
+      return 0;
+    default:
+      return Form::HandleMessage(msg, wp, lp);
+  }
+}
+
+}  // namespace tandu

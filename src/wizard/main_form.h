@@ -1,0 +1,75 @@
+// The wizard's main window: the page control with one embedded page form per used page kind, the
+// button row, and the moves between pages with their hooks. The install worker drives it with
+// WM_SETRESULT and WM_CHANGEPAGE. Main thread.
+#pragma once
+
+#include <functional>
+
+#include "i18n/languages.h"
+#include "ui/controls.h"
+#include "wizard/install_pages.h"
+#include "wizard/page_form.h"
+
+namespace tandu {
+
+// What the program entry does at the wizard's turning points; each may be empty.
+// LanguageChosen: after the language step published its translation. Finish: when the wizard
+// moves forward from its last page (its answer is the wizard's result). Cancel: after the user
+// confirmed cancelling.
+struct WizardCallbacks {
+  std::function<void(TLang)> LanguageChosen;
+  std::function<bool()> Finish;
+  std::function<void()> Cancel;
+};
+
+class TFormMain : public ui::Form {
+ public:
+  // Runs the language step; when it is cancelled ShowMainForm() answers false.
+  explicit TFormMain(WizardCallbacks callbacks);
+  ~TFormMain() override;
+
+  bool ShowMainForm() const { return FShowMainForm; }
+  // Creates the pages, shows the first one and runs the window until it closes.
+  void Run();
+
+  bool PagesCreate();
+  bool GetTabAndPage(TInstallPage APageType, TPageForm*& ANextPage, ui::Panel*& ANextTab);
+  bool ShowPage(TInstallPage APageType, bool AForward);
+  bool ChangePage(bool AForward, int AFlag);
+  bool SetActivePage(ui::Panel& AActivePage);
+  void SetTranslation(bool AOnCreate);
+  void SetControls();
+  bool FormCloseQuery();
+
+  TInstallPage CurrentPageType() const { return CurrentPageIT; }
+
+  ui::Button& ButtonNext;
+  ui::Button& ButtonCancel;
+  ui::PageControl& PC_Main;
+  ui::Button& ButtonPrev;
+  ui::Bevel& BevelMain;
+  ui::Button& ButtonInstall;
+  ui::Button& ButtonFinish;
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  void FormCreate();
+  void FormDestroy();
+  void ButtonNextClick();
+  void ButtonPrevClick();
+  void ButtonCancelClick();
+  bool DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AForward);
+  bool DoAfterPage(TPageForm* APage, TInstallPage APageType, bool AForward);
+  void SetPageButtons(TInstallPage APageType);
+
+  WizardCallbacks Callbacks;
+  bool RebootWin = false;
+  bool AllowClosing = false;
+  TInstallPage CurrentPageIT = ipWelcome;
+  TPageForm* CurrentPage = nullptr;
+  bool FShowMainForm = true;
+};
+
+}  // namespace tandu

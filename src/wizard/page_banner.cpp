@@ -1,0 +1,14 @@
+#include "wizard/page_banner.h"
+
+#include "wizard/page_form.h"
+#include "wizard/wizard_art.h"
+
+namespace tandu {
+
+void PlaceBanner(ui::Image& ABanner, ui::Bevel& ABevel) {
+  ABanner.SetBounds(0, 0, TPageForm::kWidth, 57);
+  ABanner.SetPainter(PaintPageBanner);
+  ABevel.SetBounds(0, 57, TPageForm::kWidth, 4);
+}
+
+}  // namespace tandu

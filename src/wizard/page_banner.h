@@ -1,0 +1,11 @@
+// The banner and the line under it at the top of the location and progress pages.
+#pragma once
+
+#include "ui/controls.h"
+
+namespace tandu {
+
+// The banner fills the page's width, 57 units high; the bevel (4 units, top line) lies under it.
+void PlaceBanner(ui::Image& ABanner, ui::Bevel& ABevel);
+
+}  // namespace tandu

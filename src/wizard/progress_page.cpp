@@ -1,0 +1,65 @@
+#include "wizard/progress_page.h"
+
+#include "i18n/translation.h"
+#include "wizard/page_banner.h"
+#include "wizard/wizard_ids.h"
+
+namespace tandu {
+
+TFormDefProgress* FormDefProgress = nullptr;
+
+TFormDefProgress::TFormDefProgress(ui::Container& ASheet)
+    : TPageForm(ASheet),
+      ImageProgressTop(Add<ui::Image>()),
+      BevelProgressTop(Add<ui::Bevel>()),
+      LabelProgressDownload(Add<ui::Label>(L"Download progress:", kProgressDownloadLabel)),
+      PB_Download(Add<ui::ProgressBar>(kProgressDownloadBar)),
+      LabelProgressInstall(Add<ui::Label>(L"Install progress:", kProgressInstallLabel)),
+      PB_Install(Add<ui::ProgressBar>(kProgressInstallBar)),
+      ButtonDetails(Add<ui::Button>(L"Details...", ui::mrNone, kProgressDetails)),
+      MemoDetails(Add<ui::Memo>(kProgressMemo)) {
+  PlaceBanner(ImageProgressTop, BevelProgressTop);
+  LabelProgressDownload.SetBounds(8, 72, 0, 0);
+  PB_Download.SetBounds(8, 88, 481, 17);
+  LabelProgressInstall.SetBounds(8, 112, 0, 0);
+  PB_Install.SetBounds(8, 128, 481, 17);
+  ButtonDetails.SetBounds(8, 152, 75, 25);
+  MemoDetails.SetBounds(8, 184, 481, 129);
+  MemoDetails.SetVisible(false);
+  ButtonDetails.OnClick = [this] { ButtonDetailsClick(); };
+  FormCreate();
+}
+
+void TFormDefProgress::FormCreate() {
+  const TPTranslation* texts = Translation();
+  if (!texts) return;
+  const TProgressPageTranslation& t = texts->ProgressPageTranslation;
+  LabelProgressDownload.SetText(t.LabelProgressDownload + L":");
+  LabelProgressInstall.SetText(t.LabelProgressInstall + L":");
+  ButtonDetails.SetText(t.ButtonDetails + L"...");
+}
+
+void TFormDefProgress::HideDownload() {
+  const int d = LabelProgressInstall.Top() - LabelProgressDownload.Top();
+  LabelProgressDownload.SetVisible(false);
+  PB_Download.SetVisible(false);
+  for (ui::Control* c : {static_cast<ui::Control*>(&LabelProgressInstall), static_cast<ui::Control*>(&PB_Install),
+                         static_cast<ui::Control*>(&ButtonDetails)}) {
+    c->SetBounds(c->Left(), c->Top() - d, c->Width(), c->Height());
+  }
+  MemoDetails.SetBounds(MemoDetails.Left(), MemoDetails.Top() - d, MemoDetails.Width(), MemoDetails.Height() + d);
+}
+
+void TFormDefProgress::ButtonDetailsClick() {
+  // The focus moves on before the button is disabled, so the keyboard keeps a place.
+  MemoDetails.SetVisible(true);
+  MemoDetails.Focus();
+  ButtonDetails.SetEnabled(false);
+}
+
+void TFormDefProgress::AddDetailsLine(const std::wstring& line) { MemoDetails.AppendLine(line); }
+void TFormDefProgress::SetProgressPosition(int position) { PB_Install.SetPosition(position); }
+void TFormDefProgress::SetProgressMax(int max) { PB_Install.SetRange(0, max); }
+int TFormDefProgress::ProgressMax() const { return PB_Install.Maximum(); }
+
+}  // namespace tandu

@@ -1,0 +1,16 @@
+// The addresses of the welcome page's two links on the product web site.
+#pragma once
+
+#include <string>
+
+#include "i18n/languages.h"
+
+namespace tandu {
+
+// "https://" + the web-site host + "/terms.jsp?locale=" + the language's code ("cn" for Chinese).
+std::wstring TermsAddress(TLang ALang);
+
+// "https://" + the web-site host + "/privacy.jsp?locale=" + the language's code.
+std::wstring PolicyAddress(TLang ALang);
+
+}  // namespace tandu

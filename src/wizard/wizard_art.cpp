@@ -1,0 +1,129 @@
+#include "wizard/wizard_art.h"
+
+#include <algorithm>
+
+#include "ui/fonts.h"
+#include "ui/gdi_handles.h"
+#include "ui/skin.h"
+
+namespace tandu {
+
+namespace {
+
+using ui::Brush;
+using ui::SelectScope;
+
+COLORREF Mix(COLORREF a, COLORREF b, int num, int den) {
+  auto ch = [&](int x, int y) { return x + (y - x) * num / (den ? den : 1); };
+  return RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)), ch(GetBValue(a), GetBValue(b)));
+}
+
+void FillVertical(HDC dc, const RECT& rc, COLORREF top, COLORREF bottom) {
+  const int h = rc.bottom - rc.top;
+  for (int y = 0; y < h; ++y) {
+    Brush b(CreateSolidBrush(Mix(top, bottom, y, h - 1)));
+    RECT row{rc.left, rc.top + y, rc.right, rc.top + y + 1};
+    FillRect(dc, &row, b.Get());
+  }
+}
+
+void Disc(HDC dc, int cx, int cy, int r) { Ellipse(dc, cx - r, cy - r, cx + r + 1, cy + r + 1); }
+
+// The product's cloud, width w pixels, its base line at (cx, baseY).
+void DrawCloud(HDC dc, int cx, int baseY, int w, COLORREF fill) {
+  Brush brush(CreateSolidBrush(fill));
+  SelectScope b(dc, brush.Get());
+  SelectScope p(dc, GetStockObject(NULL_PEN));
+  const int h = w * 30 / 100;
+  RoundRect(dc, cx - w / 2, baseY - h, cx + w / 2, baseY, h, h);
+  Disc(dc, cx - w * 18 / 100, baseY - h, w * 20 / 100);
+  Disc(dc, cx + w * 8 / 100, baseY - h - w * 6 / 100, w * 27 / 100);
+  Disc(dc, cx + w * 32 / 100, baseY - h + w * 4 / 100, w * 14 / 100);
+}
+
+// Two arcs with arrow heads: the sync mark, inside a circle of radius r around (cx, cy).
+void DrawSyncMark(HDC dc, int cx, int cy, int r, COLORREF color, int stroke) {
+  ui::Pen pen(CreatePen(PS_SOLID, stroke, color));
+  SelectScope p(dc, pen.Get());
+  SelectScope b(dc, GetStockObject(NULL_BRUSH));
+  Arc(dc, cx - r, cy - r, cx + r, cy + r, cx + r, cy - r / 3, cx - r / 3, cy - r);
+  Arc(dc, cx - r, cy - r, cx + r, cy + r, cx - r, cy + r / 3, cx + r / 3, cy + r);
+  Brush fill(CreateSolidBrush(color));
+  SelectScope f(dc, fill.Get());
+  const int a = r / 2 + stroke;
+  POINT head1[3] = {{cx + r - a, cy - r / 4}, {cx + r + a / 2, cy - r / 4}, {cx + r - a / 4, cy + a / 2}};
+  POINT head2[3] = {{cx - r + a, cy + r / 4}, {cx - r - a / 2, cy + r / 4}, {cx - r + a / 4, cy - a / 2}};
+  SelectScope np(dc, GetStockObject(NULL_PEN));
+  Polygon(dc, head1, 3);
+  Polygon(dc, head2, 3);
+}
+
+}  // namespace
+
+void PaintWelcomeSide(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale) {
+  const ui::SkinPalette& skin = ui::Skin();
+  if (skin.highContrast) {
+    FillRect(ADc, &ARect, ui::SkinBrush(skin.window));
+    return;
+  }
+  const COLORREF top = RGB(36, 132, 214), bottom = RGB(12, 70, 140);
+  FillVertical(ADc, ARect, top, bottom);
+  const int w = ARect.right - ARect.left;
+  const int cx = ARect.left + w / 2;
+  {
+    // Soft rings behind the cloud.
+    Brush ring(CreateSolidBrush(Mix(top, RGB(255, 255, 255), 1, 8)));
+    SelectScope b(ADc, ring.Get());
+    SelectScope p(ADc, GetStockObject(NULL_PEN));
+    Disc(ADc, ARect.left - AScale.Px(20), ARect.bottom - AScale.Px(30), AScale.Px(90));
+    Brush ring2(CreateSolidBrush(Mix(top, RGB(255, 255, 255), 1, 12)));
+    SelectScope b2(ADc, ring2.Get());
+    Disc(ADc, ARect.right + AScale.Px(10), ARect.top + AScale.Px(40), AScale.Px(70));
+  }
+  const int baseY = ARect.top + AScale.Px(150);
+  DrawCloud(ADc, cx, baseY, AScale.Px(112), RGB(255, 255, 255));
+  DrawSyncMark(ADc, cx + AScale.Px(2), baseY - AScale.Px(22), AScale.Px(14), top, std::max(2, AScale.Px(3)));
+}
+
+void PaintWelcomeBackdrop(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale) {
+  const ui::SkinPalette& skin = ui::Skin();
+  FillRect(ADc, &ARect, ui::SkinBrush(skin.window));
+  if (skin.highContrast) return;
+  // Two soft waves below the description, left of the links.
+  Brush wave(CreateSolidBrush(RGB(232, 241, 251)));
+  Brush wave2(CreateSolidBrush(RGB(214, 230, 248)));
+  SelectScope p(ADc, GetStockObject(NULL_PEN));
+  {
+    SelectScope b(ADc, wave.Get());
+    Ellipse(ADc, ARect.left - AScale.Px(60), ARect.bottom - AScale.Px(22), ARect.left + AScale.Px(200),
+            ARect.bottom + AScale.Px(60));
+  }
+  SelectScope b(ADc, wave2.Get());
+  Ellipse(ADc, ARect.left - AScale.Px(40), ARect.bottom - AScale.Px(10), ARect.left + AScale.Px(120),
+          ARect.bottom + AScale.Px(60));
+}
+
+void PaintPageBanner(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale) {
+  const ui::SkinPalette& skin = ui::Skin();
+  if (skin.highContrast) {
+    FillRect(ADc, &ARect, ui::SkinBrush(skin.window));
+    return;
+  }
+  FillVertical(ADc, ARect, RGB(36, 132, 214), RGB(20, 96, 176));
+  const int baseY = ARect.top + AScale.Px(42);
+  const int cx = ARect.right - AScale.Px(44);
+  DrawCloud(ADc, cx, baseY, AScale.Px(52), RGB(255, 255, 255));
+  DrawSyncMark(ADc, cx + AScale.Px(1), baseY - AScale.Px(10), AScale.Px(7), RGB(36, 132, 214),
+               std::max(1, AScale.Px(2)));
+  // The product's name at the left, in the title font's size.
+  ui::Font font(CreateFontW(ui::SkinFontHeight(AScale.Dpi(), 14), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
+                            ui::SkinMetrics::kFontFace));
+  SelectScope f(ADc, font.Get());
+  SetBkMode(ADc, TRANSPARENT);
+  ::SetTextColor(ADc, RGB(255, 255, 255));
+  RECT text{ARect.left + AScale.Px(16), ARect.top, ARect.right, ARect.bottom};
+  DrawTextW(ADc, L"Tandu", -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+}  // namespace tandu

@@ -1,0 +1,130 @@
+// The wizard's finish step: the report reaches the endpoint, then the installed client starts;
+// a silent endpoint delays the client by the request's bound only.
+#include "app/finish_step.h"
+#include "core/client.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+
+#include "core/folders.h"
+#include "app/install_stats.h"
+#include "app/run_modes.h"
+#include "i18n/translation.h"
+#include "sysutil/http_get.h"
+#include "sysutil/registry.h"
+#include "test_http_server.h"
+#include "test_support.h"
+
+using namespace tandu;
+using tandu::test::Narrow;
+
+namespace {
+
+class FinishStep : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::CreateRegKey(HKEY_LOCAL_MACHINE, ProductKey));
+    ASSERT_TRUE(CopyFileW((test::ExeDir() + L"Lumo.exe").c_str(), (dir_ / L"Tandu.exe").c_str(), FALSE));
+    InstallDir = dir_.Path();
+    PublishTranslation(std::make_unique<TPTranslation>(lGerman));
+  }
+  void TearDown() override {
+    FreeTranslation();
+    InstallDir = saved_.installDir;
+    PrevInstallDir = saved_.prevInstallDir;
+    LanguageArgument = saved_.languageArgument;
+    LaunchAsUpdate = saved_.asUpdate;
+    StatsEndpoint = saved_.endpoint;
+  }
+
+  // The command line the client was started with, after closing it again; "" when it did not start.
+  std::string ClientArguments() {
+    HWND client = nullptr;
+    for (int i = 0; i < 200 && !client; ++i, Sleep(50)) client = FindWindowW(L"fMain", nullptr);
+    if (!client) return {};
+    std::string args;
+    for (int i = 0; i < 100 && args.empty(); ++i, Sleep(50)) {
+      if (test::FileExists(dir_ / L"Tandu.exe.args")) args = test::ReadFileBytes(dir_ / L"Tandu.exe.args");
+    }
+    test::CloseWindowAndWait(client);
+    DeleteFileW((dir_ / L"Tandu.exe.args").c_str());
+    return args;
+  }
+
+  static std::string Query(const test::TestHttpServer& server) {
+    const std::string line = server.OnlyRequestLine();
+    const size_t start = line.find('?') + 1;
+    return start == 0 ? line : line.substr(start, line.rfind(' ') - start);
+  }
+
+  struct Saved {
+    std::wstring installDir = InstallDir, prevInstallDir = PrevInstallDir, languageArgument = LanguageArgument;
+    bool asUpdate = LaunchAsUpdate;
+    std::wstring endpoint = StatsEndpoint;
+  } saved_;
+  test::RegKeyCleanup product_{HKEY_LOCAL_MACHINE, ProductKey};
+  test::ScratchDir dir_{L"finish"};
+};
+
+TEST_F(FinishStep, FirstInstallationInGermanThenAnUpdate) {
+  {
+    test::TestHttpServer server;
+    StatsEndpoint = server.Address(L"/desktop_stats.jsp");
+    PrevInstallDir.clear();
+    LanguageArgument = L"-lngde";
+    LaunchAsUpdate = false;
+    EXPECT_TRUE(FinishInstallation());
+    const std::string id = Narrow(ReadRegString(HKEY_LOCAL_MACHINE, ProductKey, L"guid"));
+    EXPECT_EQ(Query(server), "install=true&build=Lumo121323689&tb=&langdesk=de&updated=False&guid=" + id);
+    EXPECT_EQ(ClientArguments(), "-install -lngde\r\n");
+  }
+  {
+    test::TestHttpServer server;
+    StatsEndpoint = server.Address(L"/desktop_stats.jsp");
+    PrevInstallDir = dir_.Path();
+    LaunchAsUpdate = true;
+    EXPECT_TRUE(FinishInstallation());
+    const std::string id = Narrow(ReadRegString(HKEY_LOCAL_MACHINE, ProductKey, L"guid"));
+    EXPECT_EQ(Query(server), "install=true&build=Lumo121323689&tb=&langdesk=de&updated=True&guid=" + id);
+    EXPECT_EQ(ClientArguments(), "-update\r\n");
+  }
+}
+
+TEST_F(FinishStep, ASilentEndpointOnlyDelaysTheClient) {
+  test::TestHttpServer server(false);
+  StatsEndpoint = server.Address(L"/desktop_stats.jsp");
+  LanguageArgument = L"-lngde";
+  LaunchAsUpdate = false;
+  const DWORD started = GetTickCount();
+  EXPECT_TRUE(FinishInstallation());
+  const DWORD elapsed = GetTickCount() - started;
+  EXPECT_LT(elapsed, kHttpReceiveTimeoutMs + 2000);
+  RecordProperty("finish_with_silent_endpoint_ms", static_cast<int>(elapsed));
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(ClientArguments(), "-install -lngde\r\n");
+}
+
+// The launch's batch file cannot be written: the raised error ends as false, not as a crash.
+TEST_F(FinishStep, ALaunchThatRaisesAnswersFalse) {
+  test::TestHttpServer server;
+  StatsEndpoint = server.Address(L"/desktop_stats.jsp");
+  wchar_t savedTmp[MAX_PATH] = {}, savedTemp[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"TMP", savedTmp, MAX_PATH);
+  GetEnvironmentVariableW(L"TEMP", savedTemp, MAX_PATH);
+  // A temporary path below a file: no folder can be made there.
+  test::WriteFileBytes(dir_ / L"file", "x");
+  const std::wstring unusable = dir_ / L"file\\temp\\";
+  SetEnvironmentVariableW(L"TMP", unusable.c_str());
+  SetEnvironmentVariableW(L"TEMP", unusable.c_str());
+
+  EXPECT_FALSE(FinishInstallation());
+
+  SetEnvironmentVariableW(L"TMP", savedTmp);
+  SetEnvironmentVariableW(L"TEMP", savedTemp);
+  EXPECT_EQ(server.Requests().size(), 1u) << "the report went out before the launch";
+  EXPECT_EQ(FindWindowW(L"fMain", nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "unix_7zz.h"
+
+#include "test_support.h"
+
+#include <windows.h>
+
+namespace tandu::test {
+
+std::string UnixPath(const std::wstring& windowsPath) {
+  using UnixFileName = char*(CDECL*)(const wchar_t*);
+  const auto convert = reinterpret_cast<UnixFileName>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!convert) return {};
+  char* path = convert(windowsPath.c_str());
+  if (!path) return {};
+  std::string result = path;
+  ::HeapFree(::GetProcessHeap(), 0, path);
+  return result;
+}
+
+std::string ShellQuoted(const std::wstring& windowsPath) { return "'" + UnixPath(windowsPath) + "'"; }
+
+int Run7zz(const std::string& arguments, std::string& output) {
+  ScratchDir dir(L"tandu-7zz");
+  const std::wstring log = dir / L"7zz.txt";
+  const std::wstring status = dir / L"status.txt";
+  // Wine can neither wait for a Unix program nor hand its exit code back: the script writes the
+  // code down when 7zz has ended (renamed into place whole), and the test waits for that file.
+  const std::string script = "LC_ALL=C.UTF-8 7zz " + arguments + " </dev/null >" + ShellQuoted(log) +
+                             " 2>&1; echo $? >" + ShellQuoted(status + L".part") + "; mv " +
+                             ShellQuoted(status + L".part") + " " + ShellQuoted(status);
+  std::wstring command = L"Z:\\bin\\sh -c \"" + Widen(script) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return -1;
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  for (int waited = 0; !FileExists(status); waited += 20) {
+    if (waited > 120000) return -1;
+    ::Sleep(20);
+  }
+  output = ReadFileBytes(log);
+  const std::string code = ReadFileBytes(status);
+  return code.empty() ? -1 : std::stoi(code);
+}
+
+}  // namespace tandu::test

@@ -1,0 +1,95 @@
+#include "setup_driver.h"
+
+#include "i18n/language_dialog.h"
+#include "test_support.h"
+#include "ui_driver.h"
+#include "wizard/message_dialog.h"
+#include "wizard/wizard_ids.h"
+
+namespace tandu::test {
+
+namespace drv = tandu::test::ui;
+
+namespace {
+
+// A visible top-level window of the process that holds the control.
+HWND WaitForTopWithControl(const RunningSetup& setup, int controlId, DWORD timeoutMs) {
+  if (!setup.Started()) return nullptr;
+  struct Search {
+    DWORD pid;
+    int id;
+    HWND found;
+  } search{setup.Pid(), controlId, nullptr};
+  drv::WaitUntil([&] {
+    search.found = nullptr;
+    EnumWindows([](HWND w, LPARAM lp) -> BOOL {
+      auto* s = reinterpret_cast<Search*>(lp);
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (pid != s->pid || !IsWindowVisible(w) || !drv::FindControl(w, s->id)) return TRUE;
+      s->found = w;
+      return FALSE;
+    }, reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr;
+  }, timeoutMs);
+  return search.found;
+}
+
+}  // namespace
+
+RunningSetup::RunningSetup(const std::wstring& args, const std::wstring& exe) {
+  std::wstring cmd = L"\"" + (exe.empty() ? ExeDir() + L"TanduSetup.exe" : exe) + L"\"";
+  if (!args.empty()) cmd += L" " + args;
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  started_ = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_) != FALSE;
+}
+
+RunningSetup::~RunningSetup() {
+  if (!started_) return;
+  if (WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0) {
+    TerminateProcess(pi_.hProcess, 1);
+    WaitForSingleObject(pi_.hProcess, 5000);
+  }
+  CloseHandle(pi_.hThread);
+  CloseHandle(pi_.hProcess);
+}
+
+long RunningSetup::ExitCode(DWORD timeoutMs) const {
+  if (!started_ || WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0) return -1;
+  DWORD code = 0;
+  GetExitCodeProcess(pi_.hProcess, &code);
+  return static_cast<long>(code);
+}
+
+HWND WaitForLanguageDialog(const RunningSetup& setup, DWORD timeoutMs) {
+  return WaitForTopWithControl(setup, kLangList, timeoutMs);
+}
+
+void ChooseLanguage(HWND dialog, TLang lang) {
+  SendMessageW(drv::FindControl(dialog, kLangList), CB_SETCURSEL, lang, 0);
+  drv::Click(drv::FindControl(dialog, kLangButtonOK));
+}
+
+HWND WaitForWizard(const RunningSetup& setup, DWORD timeoutMs) {
+  return WaitForTopWithControl(setup, kWizardPages, timeoutMs);
+}
+
+bool Shows(HWND wizard, int controlId) {
+  HWND control = drv::FindControl(wizard, controlId);
+  return control && IsWindowVisible(control);
+}
+
+bool WaitUntilShows(HWND wizard, int controlId, DWORD timeoutMs) {
+  return drv::WaitUntil([&] { return Shows(wizard, controlId); }, timeoutMs);
+}
+
+HWND WaitForMessageDialog(const RunningSetup& setup, DWORD timeoutMs) {
+  return WaitForTopWithControl(setup, kMessageText, timeoutMs);
+}
+
+HWND WaitForFolderDialog(const RunningSetup& setup, DWORD timeoutMs) {
+  return WaitForTopWithControl(setup, kFolderTree, timeoutMs);
+}
+
+}  // namespace tandu::test

@@ -1,0 +1,91 @@
+// HttpGetText against a local server: what is sent, what is answered, and how long it may take.
+#include "sysutil/http_get.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "sysutil/guid.h"
+#include "test_http_server.h"
+#include "test_support.h"
+
+using namespace tandu;
+using tandu::test::Narrow;
+using tandu::test::TestHttpServer;
+
+namespace {
+
+TEST(HttpGetText, SendsTheAddressAsWrittenWithConnectionClose) {
+  TestHttpServer server(true, "200 OK", "pong");
+  const std::wstring path = L"/desktop_stats.jsp?install=true&tb=&guid={0A1B2C3D-0000-4E5F-8A9B-0C1D2E3F4A5B}";
+  EXPECT_EQ(Narrow(HttpGetText(server.Address(path))), "pong");
+
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.OnlyRequestLine(), "GET " + Narrow(path) + " HTTP/1.1");
+  EXPECT_TRUE(test::HasHeader(server.Requests()[0], "Connection", "close")) << server.Requests()[0];
+}
+
+TEST(HttpGetText, AnswersTheBodyOfASuccessOnly) {
+  struct Case {
+    const char* status;
+    std::string body;
+    const char* headers;
+    std::wstring expected;
+  };
+  const std::string big(kHttpMaxAnswerBytes + 5000, 'a');
+  const Case cases[] = {
+      {"200 OK", "\xC3\xBC" "ber \xE4\xBA\x91", "", L"\u00FCber \u4E91"},  // UTF-8 becomes text
+      {"204 No Content", "", "", L""},
+      {"200 OK", big, "", std::wstring(kHttpMaxAnswerBytes, L'a')},  // cut at the cap
+      {"404 Not Found", "missing", "", L""},
+      {"500 Internal Server Error", "broken", "", L""},
+      {"302 Found", "moved", "Location: /elsewhere\r\n", L""},  // not followed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    TestHttpServer server(true, c.status, c.body, c.headers);
+    EXPECT_EQ(HttpGetText(server.Address(L"/desktop_stats.jsp")), c.expected);
+    EXPECT_EQ(server.Requests().size(), 1u);
+  }
+}
+
+TEST(HttpGetText, AddressesThatCannotBeFetchedGiveNothing) {
+  // A port that was listened on and is closed again refuses the connection.
+  std::wstring closedPort;
+  {
+    TestHttpServer gone;
+    closedPort = gone.Address(L"/desktop_stats.jsp");
+  }
+  const std::wstring cases[] = {L"", L"desktop_stats.jsp", L"ftp://127.0.0.1/desktop_stats.jsp", L"http:///x",
+                                closedPort};
+  for (const std::wstring& address : cases) {
+    const DWORD started = GetTickCount();
+    EXPECT_EQ(HttpGetText(address), L"") << Narrow(address);
+    EXPECT_LT(GetTickCount() - started, kHttpConnectTimeoutMs + 2000) << Narrow(address);
+  }
+}
+
+TEST(HttpGetText, AnEndpointThatNeverAnswersCostsTheReceiveBound) {
+  TestHttpServer server(false);
+  const DWORD started = GetTickCount();
+  EXPECT_EQ(HttpGetText(server.Address(L"/desktop_stats.jsp?x=1")), L"");
+  const DWORD elapsed = GetTickCount() - started;
+  EXPECT_EQ(server.OnlyRequestLine(), "GET /desktop_stats.jsp?x=1 HTTP/1.1");
+  EXPECT_LT(elapsed, kHttpReceiveTimeoutMs + 2000);
+  RecordProperty("never_answering_ms", static_cast<int>(elapsed));
+}
+
+TEST(NewGuidString, RegistryFormAndNewEachTime) {
+  const std::wstring first = NewGuidString();
+  const std::wstring second = NewGuidString();
+  ASSERT_EQ(first.size(), 38u);
+  EXPECT_NE(first, second);
+  for (size_t i = 0; i < first.size(); ++i) {
+    const wchar_t ch = first[i];
+    if (i == 0) EXPECT_EQ(ch, L'{');
+    else if (i == 37) EXPECT_EQ(ch, L'}');
+    else if (i == 9 || i == 14 || i == 19 || i == 24) EXPECT_EQ(ch, L'-');
+    else EXPECT_TRUE((ch >= L'0' && ch <= L'9') || (ch >= L'A' && ch <= L'F')) << Narrow(first);
+  }
+}
+
+}  // namespace

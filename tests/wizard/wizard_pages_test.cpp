@@ -1,0 +1,135 @@
+// The wizard's page list, the location page's folder rules and checks, and the folder dialog's
+// initial folder, in this process. The location checks' refusals show the real message dialog,
+// answered from a second thread through the UI driver; a network drive and exact free-space
+// figures come through DriveQueries.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <future>
+#include <string>
+
+#include "i18n/translation.h"
+#include "sysutil/file_paths.h"
+#include "test_support.h"
+#include "ui_driver.h"
+#include "wizard/folder_dialog.h"
+#include "wizard/install_location.h"
+#include "wizard/install_pages.h"
+#include "wizard/location_page.h"
+#include "wizard/message_dialog.h"
+
+using namespace tandu;
+namespace drv = tandu::test::ui;
+
+namespace {
+
+TEST(InstallPages, TheListAndItsNeighbours) {
+  ASSERT_EQ((TInstallPages{ipWelcome, ipLocation, ipProgress}), InstallPages);
+  EXPECT_EQ(ipProgress, LastInstallPage());
+  EXPECT_EQ(ipWelcome, InstallPageAt(7)) << "past the end";
+  struct Case {
+    TInstallPage page;
+    int offset;
+    bool found;
+    int index;
+  };
+  const Case cases[] = {
+      {ipWelcome, 0, true, 0}, {ipProgress, 0, true, 2}, {ipLocation, 1, true, 2}, {ipLocation, -1, true, 0},
+      {ipWelcome, -1, false, 99}, {ipProgress, 1, false, 99}, {ipFinish, 0, false, 99}, {ipWelcome, 300, false, 99},
+  };
+  for (const Case& c : cases) {
+    int index = 99;
+    EXPECT_EQ(c.found, FindInstallPageIndex(c.page, c.offset, index)) << c.page << " " << c.offset;
+    EXPECT_EQ(c.index, index) << "written only on success";
+  }
+  TInstallPage next = ipFinish;
+  EXPECT_TRUE(AdjacentInstallPage(ipWelcome, true, next));
+  EXPECT_EQ(ipLocation, next);
+  EXPECT_FALSE(AdjacentInstallPage(ipWelcome, false, next));
+}
+
+TEST(LocationPage, TheProductFolderIsAppendedAndTheDialogOpensAboveIt) {
+  EXPECT_EQ(L"C:\\Apps\\Tandu\\", ProductFolderIn(L"C:\\Apps"));
+  EXPECT_EQ(L"C:\\Apps\\Tandu\\Tandu\\", ProductFolderIn(L"C:\\Apps\\Tandu"));
+  EXPECT_EQ(L"C:\\Apps\\", FolderToBrowseFrom(L"C:\\Apps\\Tandu\\"));
+  EXPECT_EQ(L"C:\\Apps\\", FolderToBrowseFrom(L"C:\\Apps\\TANDU"));
+  EXPECT_EQ(L"C:\\Apps\\Other\\", FolderToBrowseFrom(L"C:\\Apps\\Other\\"));
+  EXPECT_EQ(L"C:\\Apps\\Tandu2\\", FolderToBrowseFrom(L"C:\\Apps\\Tandu2\\"));
+}
+
+TEST(FolderDialog, TheInitialFolderIsTheNearestExistingOne) {
+  test::ScratchDir scratch;
+  EXPECT_EQ(scratch.Path(), InitialFolder(scratch / L"not\\there\\yet"));
+  EXPECT_EQ(scratch.Path(), InitialFolder(scratch.Path()));
+  EXPECT_EQ(L"", InitialFolder(L"nowhere"));
+  EXPECT_EQ(L"", InitialFolder(L""));
+}
+
+class LocationChecks : public ::testing::Test {
+ protected:
+  void SetUp() override { PublishTranslation(std::make_unique<TPTranslation>(lEnglish)); }
+  void TearDown() override {
+    DriveQueries = saved_;
+    FreeTranslation();
+  }
+  // Leaves the page (forward or back) and answers the error it shows; "" when it showed none.
+  std::wstring LeaveAndReadError(const std::wstring& path, bool forward, bool& left) {
+    ui::Form form(L"Tandu", 504, 324);
+    TFormDefLocation page(form);
+    page.DE_Location.SetText(path);
+    std::wstring shown;
+    auto answer = std::async(std::launch::async, [&] {
+      HWND dialog = nullptr;
+      drv::WaitUntil([&] {
+        dialog = drv::FindTopWindow(L"Error");
+        return dialog && drv::FindControl(dialog, kMessageText);
+      }, 3000);
+      if (!dialog) return;
+      shown = drv::Text(drv::FindControl(dialog, kMessageText));
+      PostMessageW(drv::FindControl(dialog, kMessageButtonOK), BM_CLICK, 0, 0);
+    });
+    left = page.OnAfterPage(ipLocation, forward);
+    answer.wait();
+    return shown;
+  }
+  static unsigned NetworkDrive(const std::wstring&) { return DRIVE_REMOTE; }
+  static inline uint64_t freeBytes = 0;
+  static bool FixedFree(const std::wstring&, uint64_t& bytes) {
+    bytes = freeBytes;
+    return true;
+  }
+  TDriveQueries saved_ = DriveQueries;
+};
+
+TEST_F(LocationChecks, RefusedPathsStayWithTheirErrorForwardAndBack) {
+  const std::wstring notHardDrive = L"Tandu can be installed to a hard drive only.";
+  const std::wstring noSpace = L"This drive does not have enough space for the installation.";
+  struct Case {
+    const wchar_t* path;
+    bool network;
+    uint64_t free;
+    bool forward;
+    std::wstring error;
+  };
+  const Case cases[] = {
+      {L"\\\\server\\share\\Tandu\\", false, 0, true, notHardDrive},
+      {L"\\\\server\\share\\Tandu\\", false, 0, false, notHardDrive},  // "< Prev" checks too
+      {L"N:\\Apps\\Tandu\\", true, 0, true, notHardDrive},             // a network drive
+      {L"N:\\Apps\\Tandu\\", true, 0, false, notHardDrive},
+      {L"C:\\Apps\\Tandu\\", false, 52428800, true, noSpace},          // exactly 50 MiB
+      {L"c:\\Apps\\Tandu\\", false, 52428801, true, L""},              // one byte more
+  };
+  for (const Case& c : cases) {
+    DriveQueries = saved_;
+    if (c.network) DriveQueries.DriveType = NetworkDrive;
+    if (c.free) {
+      freeBytes = c.free;
+      DriveQueries.FreeBytes = FixedFree;
+    }
+    bool left = true;
+    EXPECT_EQ(c.error, LeaveAndReadError(c.path, c.forward, left)) << test::Narrow(c.path);
+    EXPECT_EQ(c.error.empty(), left) << test::Narrow(c.path);
+  }
+}
+
+}  // namespace

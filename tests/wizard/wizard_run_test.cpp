@@ -1,0 +1,257 @@
+// The wizard of the real TanduSetup.exe, walked through as a user does: the language dialog, the
+// welcome, location and progress pages, the client started at the end; and the screenshots of
+// every page and of the folder dialog in five languages.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "core/folders.h"
+#include "i18n/languages.h"
+#include "setup_driver.h"
+#include "sysutil/file_paths.h"
+#include "sysutil/processes.h"
+#include "sysutil/registry.h"
+#include "sysutil/system_paths.h"
+#include "test_support.h"
+#include "ui_driver.h"
+#include "wizard/message_dialog.h"
+#include "wizard/wizard_ids.h"
+
+using namespace tandu;
+using tandu::test::RunningSetup;
+namespace drv = tandu::test::ui;
+
+namespace {
+
+const wchar_t* const kProductKey = L"Software\\Tandu";
+const wchar_t* const kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu";
+const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+void RemoveInstallation() {
+  CloseApplication(L"fMain", L"Tandu.exe");
+  test::RemoveTree(ExcludeTrailingDelimiter(InstallDir));
+  test::RemoveTree(SMProgramsDir + L"Tandu");
+  DeleteFileW((DesktopDir + L"Tandu.lnk").c_str());
+  test::DeleteRegTree(HKEY_LOCAL_MACHINE, kProductKey);
+  test::DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+  HKEY run = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &run) == ERROR_SUCCESS) {
+    RegDeleteValueW(run, L"Tandu");
+    RegCloseKey(run);
+  }
+}
+
+// The client's recorded command lines, waiting up to waitMs for the first one.
+std::string ClientStarts(const std::wstring& installDir, DWORD waitMs) {
+  const std::wstring args = installDir + L"Tandu.exe.args";
+  std::string text;
+  drv::WaitUntil([&] {
+    if (test::FileExists(args)) text = test::ReadFileBytes(args);
+    return !text.empty();
+  }, waitMs);
+  return text;
+}
+
+class Wizard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(InitFolders());
+    RemoveInstallation();
+  }
+  void TearDown() override {
+    Sleep(300);
+    RemoveInstallation();
+  }
+
+  // Starts the setup, chooses the language and waits for the welcome page.
+  HWND StartWizard(RunningSetup& setup, TLang lang, const std::wstring& shotPrefix = L"") {
+    HWND dlg = test::WaitForLanguageDialog(setup);
+    if (!dlg) return nullptr;
+    if (!shotPrefix.empty()) drv::SaveScreenshot(dlg, shotPrefix + L"language");
+    test::ChooseLanguage(dlg, lang);
+    HWND wizard = test::WaitForWizard(setup);
+    if (wizard && !test::WaitUntilShows(wizard, kWelcomeTitle)) return nullptr;
+    return wizard;
+  }
+  static HWND Control(HWND wizard, int id) { return drv::FindControl(wizard, id); }
+};
+
+TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
+  RunningSetup setup;
+  HWND wizard = StartWizard(setup, lGerman);
+  ASSERT_NE(nullptr, wizard);
+  EXPECT_EQ(L"Tandu", drv::Text(wizard));
+  // Welcome: Next, no Prev.
+  EXPECT_TRUE(test::Shows(wizard, kWizardButtonNext));
+  EXPECT_FALSE(test::Shows(wizard, kWizardButtonPrev));
+  EXPECT_FALSE(test::Shows(wizard, kWizardButtonInstall));
+  drv::Click(Control(wizard, kWizardButtonNext));
+
+  // Location: the default folder; Install in Next's place, Prev shown.
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
+  EXPECT_EQ(InstallDir, drv::Text(Control(wizard, kLocationEdit)));
+  EXPECT_TRUE(test::Shows(wizard, kWizardButtonInstall));
+  EXPECT_FALSE(test::Shows(wizard, kWizardButtonNext));
+  EXPECT_TRUE(test::Shows(wizard, kWizardButtonPrev));
+  EXPECT_EQ(drv::Rect96(Control(wizard, kWizardButtonNext)).left, drv::Rect96(Control(wizard, kWizardButtonInstall)).left);
+  drv::Click(Control(wizard, kWizardButtonInstall));
+
+  // Progress: every button disabled, Finish in Install's place.
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kProgressInstallBar, 10000));
+  EXPECT_TRUE(test::Shows(wizard, kWizardButtonFinish));
+  EXPECT_FALSE(drv::IsEnabled(Control(wizard, kWizardButtonFinish)));
+  EXPECT_FALSE(drv::IsEnabled(Control(wizard, kWizardButtonCancel)));
+  EXPECT_FALSE(drv::IsEnabled(Control(wizard, kWizardButtonPrev)));
+  EXPECT_FALSE(test::Shows(wizard, kProgressDownloadBar));
+  // Details first: the solid payload installs in a few seconds, and the wait below may outlast it.
+  drv::Click(Control(wizard, kProgressDetails));
+  EXPECT_TRUE(test::Shows(wizard, kProgressMemo));
+  EXPECT_FALSE(drv::IsEnabled(Control(wizard, kProgressDetails)));
+  // Closing while the installation runs: no question, the window stays.
+  PostMessageW(wizard, WM_CLOSE, 0, 0);
+  EXPECT_EQ(nullptr, test::WaitForMessageDialog(setup, 1000));
+  EXPECT_TRUE(IsWindowVisible(wizard) || setup.ExitCode(0) == 0);
+
+  // The wizard finishes by itself and the client starts installed, in German.
+  EXPECT_EQ(0, setup.ExitCode(180000));
+  const std::string starts = ClientStarts(InstallDir, 30000);
+  EXPECT_NE(std::string::npos, starts.find("-install")) << starts;
+  EXPECT_NE(std::string::npos, starts.find("-lngde")) << starts;
+  // The table's built-in language name, as the language table holds it.
+  EXPECT_EQ(L"German", ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Lang"));
+  EXPECT_EQ(ExcludeTrailingDelimiter(InstallDir), ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Dir"));
+  EXPECT_TRUE(test::FileExists(InstallDir + L"Tandu.exe"));
+  EXPECT_TRUE(test::FileExists(SMProgramsDir + L"Tandu\\Tandu.lnk"));
+  EXPECT_EQ(L"\"" + InstallDir + L"Tandu.exe\" -startup", ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"));
+}
+
+TEST_F(Wizard, UpdateSkipsTheLocationPageAndInstallsIntoTheRecordedFolder) {
+  const std::wstring earlier = L"C:\\TanduEarlier\\Tandu\\";
+  ASSERT_TRUE(ForceDirectories(earlier));
+  ASSERT_TRUE(test::CreateRegKey(HKEY_LOCAL_MACHINE, kProductKey));
+  ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Dir", ExcludeTrailingDelimiter(earlier)));
+  RunningSetup setup;
+  HWND wizard = StartWizard(setup, lEnglish);
+  ASSERT_NE(nullptr, wizard);
+  EXPECT_TRUE(test::Shows(wizard, kWizardButtonNext));
+  drv::Click(Control(wizard, kWizardButtonNext));
+  EXPECT_TRUE(test::WaitUntilShows(wizard, kProgressInstallBar, 10000));
+  EXPECT_FALSE(test::Shows(wizard, kLocationEdit));
+  EXPECT_EQ(0, setup.ExitCode(180000));
+  const std::string starts = ClientStarts(earlier, 30000);
+  EXPECT_NE(std::string::npos, starts.find("-update")) << starts;
+  EXPECT_EQ(std::string::npos, starts.find("-lng")) << "an update carries no language: " << starts;
+  EXPECT_TRUE(test::FileExists(earlier + L"Tandu.exe"));
+  EXPECT_FALSE(test::FileExists(InstallDir + L"Tandu.exe"));
+  CloseApplication(L"fMain", L"Tandu.exe");
+  test::RemoveTree(L"C:\\TanduEarlier");
+}
+
+TEST_F(Wizard, CancelOnTheWelcomePageAsksFirst) {
+  RunningSetup setup;
+  HWND wizard = StartWizard(setup, lEnglish);
+  ASSERT_NE(nullptr, wizard);
+  // No keeps the wizard.
+  drv::Click(Control(wizard, kWizardButtonCancel));
+  HWND question = test::WaitForMessageDialog(setup);
+  ASSERT_NE(nullptr, question);
+  EXPECT_EQ(L"Are You sure You want to cancel the installation?", drv::Text(drv::FindControl(question, kMessageText)));
+  drv::Click(drv::FindControl(question, kMessageButtonNo));
+  ASSERT_TRUE(drv::WaitForWindowGone(question));
+  EXPECT_EQ(-1, setup.ExitCode(500));
+  EXPECT_TRUE(IsWindowVisible(wizard));
+  // Yes closes it, and nothing was installed.
+  PostMessageW(wizard, WM_CLOSE, 0, 0);
+  question = test::WaitForMessageDialog(setup);
+  ASSERT_NE(nullptr, question);
+  drv::Click(drv::FindControl(question, kMessageButtonYes));
+  EXPECT_EQ(0, setup.ExitCode());
+  EXPECT_FALSE(test::FileExists(InstallDir + L"Tandu.exe"));
+  EXPECT_EQ(L"", ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Dir"));
+}
+
+TEST_F(Wizard, TheWholeInstallationWithTheKeyboardAlone) {
+  RunningSetup setup;
+  HWND dialog = test::WaitForLanguageDialog(setup);
+  ASSERT_NE(nullptr, dialog);
+  drv::PressKeys(dialog, {VK_RETURN});  // the proposed language
+  HWND wizard = test::WaitForWizard(setup);
+  ASSERT_NE(nullptr, wizard);
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kWelcomeTitle));
+  EXPECT_EQ(Control(wizard, kWizardButtonNext), drv::FocusedControl(wizard));
+  drv::PressKeys(wizard, {VK_RETURN});
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
+  EXPECT_EQ(Control(wizard, kWizardButtonInstall), drv::FocusedControl(wizard));
+  // The folder button is reached with Tab from the page's start; the dialog opens with Space and
+  // closes with Escape.
+  ASSERT_TRUE(drv::WaitUntil([&] {
+    if (drv::FocusedControl(wizard) == Control(wizard, kLocationBrowse)) return true;
+    drv::PressKeys(wizard, {VK_TAB});
+    return false;
+  }, 5000));
+  drv::PressKeys(wizard, {VK_SPACE});
+  HWND folders = test::WaitForFolderDialog(setup);
+  ASSERT_NE(nullptr, folders);
+  EXPECT_EQ(drv::FindControl(folders, kFolderTree), drv::FocusedControl(folders));
+  drv::PressKeys(folders, {VK_ESCAPE});
+  ASSERT_TRUE(drv::WaitForWindowGone(folders));
+  drv::PressKeys(wizard, {VK_TAB}, {VK_SHIFT});
+  ASSERT_TRUE(drv::WaitUntil([&] {
+    if (drv::FocusedControl(wizard) == Control(wizard, kWizardButtonInstall)) return true;
+    drv::PressKeys(wizard, {VK_TAB});
+    return false;
+  }, 5000));
+  drv::PressKeys(wizard, {VK_RETURN});
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kProgressInstallBar, 10000));
+  EXPECT_EQ(0, setup.ExitCode(180000));
+  EXPECT_NE(std::string::npos, ClientStarts(InstallDir, 30000).find("-install"));
+}
+
+// Every page, the folder dialog and the cancel question in five languages, each written by the
+// tests as a screenshot; the progress page with its log open.
+class WizardScreens : public Wizard, public ::testing::WithParamInterface<TLang> {};
+
+TEST_P(WizardScreens, EveryPageAndTheFolderDialog) {
+  const TLang lang = GetParam();
+  const UINT dpiExpected = GetEnvironmentVariableW(L"TANDU_EXPECT_DPI", nullptr, 0) ? 144 : 96;
+  const std::wstring prefix = L"wizard_" + std::wstring(LanguageCodes[lang]) + L"_" + std::to_wstring(dpiExpected) + L"_";
+  RunningSetup setup;
+  HWND wizard = StartWizard(setup, lang, prefix);
+  ASSERT_NE(nullptr, wizard);
+  EXPECT_EQ(dpiExpected, drv::Dpi(wizard));
+  EXPECT_FALSE(drv::SaveScreenshot(wizard, prefix + L"1_welcome").empty());
+
+  // The cancel question, answered No: the wizard stays.
+  PostMessageW(wizard, WM_CLOSE, 0, 0);
+  HWND question = test::WaitForMessageDialog(setup);
+  ASSERT_NE(nullptr, question);
+  drv::SaveScreenshot(question, prefix + L"1_cancel_question");
+  drv::Click(drv::FindControl(question, kMessageButtonNo));
+  ASSERT_TRUE(drv::WaitForWindowGone(question));
+  EXPECT_TRUE(IsWindowVisible(wizard));
+
+  drv::Click(Control(wizard, kWizardButtonNext));
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
+  drv::SaveScreenshot(wizard, prefix + L"2_location");
+  PostMessageW(Control(wizard, kLocationBrowse), BM_CLICK, 0, 0);
+  HWND folders = test::WaitForFolderDialog(setup);
+  ASSERT_NE(nullptr, folders);
+  drv::SaveScreenshot(folders, prefix + L"2_folder_dialog");
+  drv::Click(drv::FindControl(folders, kFolderCancel));
+  ASSERT_TRUE(drv::WaitForWindowGone(folders));
+  EXPECT_EQ(InstallDir, drv::Text(Control(wizard, kLocationEdit))) << "cancelled: the field is unchanged";
+
+  drv::Click(Control(wizard, kWizardButtonInstall));
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kProgressInstallBar, 10000));
+  drv::Click(Control(wizard, kProgressDetails));
+  drv::SaveScreenshot(wizard, prefix + L"3_progress");
+  EXPECT_EQ(0, setup.ExitCode(180000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WizardScreens, ::testing::Values(lEnglish, lGerman, lRussian, lArabic, lJapanese),
+                         [](const ::testing::TestParamInfo<TLang>& info) {
+                           return tandu::test::Narrow(LanguageCodes[info.param]);
+                         });
+
+}  // namespace
