@@ -252,21 +252,17 @@ bool TFormMain::ChangePage(bool AForward, int /*AFlag*/) {
 }
 
 bool TFormMain::SetActivePage(ui::Panel& AActivePage) {
-  try {
-    for (int i = 0; i < PC_Main.PageCount(); ++i) {
-      if (&PC_Main.Page(i) == &AActivePage) PC_Main.SetActivePage(i);
-    }
-    // The keyboard starts on the button that moves on (Enter walks through the wizard); Tab
-    // reaches the page's controls.
-    if (DefaultButton() && DefaultButton()->Enabled()) {
-      DefaultButton()->Focus();
-    } else if (HWND first = GetNextDlgTabItem(AActivePage.Control::Handle(), nullptr, FALSE)) {
-      SetFocus(first);
-    }
-    return true;
-  } catch (...) {
-    return false;
+  for (int i = 0; i < PC_Main.PageCount(); ++i) {
+    if (&PC_Main.Page(i) == &AActivePage) PC_Main.SetActivePage(i);
   }
+  // The keyboard starts on the button that moves on (Enter walks through the wizard); Tab
+  // reaches the page's controls.
+  if (DefaultButton() && DefaultButton()->Enabled()) {
+    DefaultButton()->Focus();
+  } else if (HWND first = GetNextDlgTabItem(AActivePage.Control::Handle(), nullptr, FALSE)) {
+    SetFocus(first);
+  }
+  return true;
 }
 
 void TFormMain::ButtonNextClick() { ChangePage(true, -1); }
