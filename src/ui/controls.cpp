@@ -474,6 +474,10 @@ Edit::Edit(Container& parent, bool readOnly, int id)
   SetWindowSubclass(hwnd_, FramedTextProc, kSkinSubclassId, 0);
 }
 
+Edit::~Edit() { SetKeepsLeftToRight(hwnd_, false); }
+
+void Edit::SetLeftToRight() { SetKeepsLeftToRight(hwnd_, true); }
+
 void Edit::SetMaxLength(int characters) { SendMessageW(hwnd_, EM_SETLIMITTEXT, static_cast<WPARAM>(characters), 0); }
 
 bool Edit::OnCommand(WORD code) {

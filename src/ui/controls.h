@@ -225,7 +225,10 @@ class ProgressBar : public Control {
 class Edit : public Control {
  public:
   Edit(Container& parent, bool readOnly, int id = 0);
+  ~Edit() override;
   void SetMaxLength(int characters);
+  // The text reads left to right, also in a mirrored form (paths).
+  void SetLeftToRight();
   std::function<void()> OnChange;
 
  protected:

@@ -46,6 +46,7 @@ TFormDefLocation::TFormDefLocation(ui::Container& ASheet)
   LabelLocationHint.SetBounds(8, 72, 0, 0);
   DE_Location.SetBounds(8, kFieldTop, kFieldWidth - kBrowseWidth - 4, 21);
   DE_Location.SetMaxLength(255);
+  DE_Location.SetLeftToRight();  // a path, also in a right-to-left language
   ButtonBrowse.SetBounds(8 + kFieldWidth - kBrowseWidth, kFieldTop - 1, kBrowseWidth, 23);
   DE_Location.OnChange = [this] { DE_LocationChange(); };
   ButtonBrowse.OnClick = [this] {

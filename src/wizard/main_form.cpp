@@ -96,6 +96,10 @@ void TFormMain::FormCreate() {
   const std::wstring language = table->Language();
   PublishTranslation(std::move(table));
   WriteRegString(HKEY_LOCAL_MACHINE, ProductKey, L"Install_Lang", language);
+  // The language dialog stays left to right; the wizard and every window after it follow the
+  // chosen language's direction.
+  ui::SetRightToLeftLayout(IsRightToLeft(lang));
+  if (ui::RightToLeftLayout()) ApplyLayoutDirection();
   SetTranslation(true);
   SetControls();
   if (Callbacks.LanguageChosen) Callbacks.LanguageChosen(lang);

@@ -209,23 +209,42 @@ TEST_F(Wizard, TheWholeInstallationWithTheKeyboardAlone) {
 }
 
 // Every page, the folder dialog and the cancel question in five languages, each written by the
-// tests as a screenshot; the progress page with its log open.
-class WizardScreens : public Wizard, public ::testing::WithParamInterface<TLang> {};
+// tests as a screenshot; the progress page with its log open. Arabic's windows are mirrored (the
+// language dialog, shown before the choice, is not), and a path still reads left to right.
+class WizardScreens : public Wizard, public ::testing::WithParamInterface<TLang> {
+ protected:
+  static bool Mirrored(HWND wnd) { return (GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0; }
+  // The screen's left edge of a control.
+  static LONG ScreenLeft(HWND wnd) {
+    RECT rc{};
+    GetWindowRect(wnd, &rc);
+    return rc.left;
+  }
+};
 
 TEST_P(WizardScreens, EveryPageAndTheFolderDialog) {
   const TLang lang = GetParam();
   const UINT dpiExpected = GetEnvironmentVariableW(L"TANDU_EXPECT_DPI", nullptr, 0) ? 144 : 96;
   const std::wstring prefix = L"wizard_" + std::wstring(LanguageCodes[lang]) + L"_" + std::to_wstring(dpiExpected) + L"_";
+  const bool rtl = lang == lArabic;
   RunningSetup setup;
+  HWND languageDialog = test::WaitForLanguageDialog(setup);
+  ASSERT_NE(nullptr, languageDialog);
+  EXPECT_FALSE(Mirrored(languageDialog));
   HWND wizard = StartWizard(setup, lang, prefix);
   ASSERT_NE(nullptr, wizard);
   EXPECT_EQ(dpiExpected, drv::Dpi(wizard));
+  EXPECT_EQ(rtl, Mirrored(wizard));
+  EXPECT_EQ(rtl, Mirrored(Control(wizard, kWelcomeTitle)));
+  EXPECT_EQ(rtl, ScreenLeft(Control(wizard, kWizardButtonCancel)) < ScreenLeft(Control(wizard, kWizardButtonNext)))
+      << "Cancel stands at the row's far end";
   EXPECT_FALSE(drv::SaveScreenshot(wizard, prefix + L"1_welcome").empty());
 
   // The cancel question, answered No: the wizard stays.
   PostMessageW(wizard, WM_CLOSE, 0, 0);
   HWND question = test::WaitForMessageDialog(setup);
   ASSERT_NE(nullptr, question);
+  EXPECT_EQ(rtl, Mirrored(question));
   drv::SaveScreenshot(question, prefix + L"1_cancel_question");
   drv::Click(drv::FindControl(question, kMessageButtonNo));
   ASSERT_TRUE(drv::WaitForWindowGone(question));
@@ -234,9 +253,12 @@ TEST_P(WizardScreens, EveryPageAndTheFolderDialog) {
   drv::Click(Control(wizard, kWizardButtonNext));
   ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
   drv::SaveScreenshot(wizard, prefix + L"2_location");
+  EXPECT_FALSE(Mirrored(Control(wizard, kLocationEdit)));
   PostMessageW(Control(wizard, kLocationBrowse), BM_CLICK, 0, 0);
   HWND folders = test::WaitForFolderDialog(setup);
   ASSERT_NE(nullptr, folders);
+  EXPECT_EQ(rtl, Mirrored(folders));
+  EXPECT_EQ(rtl, Mirrored(drv::FindControl(folders, kFolderTree)));
   drv::SaveScreenshot(folders, prefix + L"2_folder_dialog");
   drv::Click(drv::FindControl(folders, kFolderCancel));
   ASSERT_TRUE(drv::WaitForWindowGone(folders));
