@@ -164,6 +164,20 @@ void Button::SetDefault(bool isDefault) {
 
 void Button::Click() { SendMessageW(hwnd_, BM_CLICK, 0, 0); }
 
+int Button::IdealWidth() const {
+  constexpr int kPadding = 10;  // units each side of the caption
+  const std::wstring text = Text();
+  HDC dc = GetDC(hwnd_);
+  RECT rc{};
+  {
+    SelectScope font(dc, Fonts().ForText(text));
+    DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, DT_CALCRECT | DT_SINGLELINE);
+  }
+  ReleaseDC(hwnd_, dc);
+  const int glyph = glyph_ ? SkinMetrics::kButtonGlyph + SkinMetrics::kGlyphGap : 0;
+  return Scale().UnitsCeil(rc.right - rc.left) + glyph + 2 * kPadding;
+}
+
 bool Button::OnCommand(WORD code) {
   if (code != BN_CLICKED) return false;
   if (OnClick) OnClick();

@@ -115,6 +115,8 @@ class Button : public Control {
   void SetGlyph(std::optional<Glyph> glyph);
   void SetDefault(bool isDefault);
   void Click();
+  // The width in units that shows the caption (and glyph) whole with the skin's padding.
+  int IdealWidth() const;
 
  protected:
   bool OnCommand(WORD code) override;

@@ -76,9 +76,10 @@ void TFormDefLocation::DE_LocationBeforeDialog(std::wstring& AName) {
   const TPTranslation* texts = Translation();
   if (!texts) return;
   AName = FolderToBrowseFrom(AName);
-  if (SelectFolder(AName, true, texts->LocationPageTranslation.DialogTitle + L":", texts->Common.OK,
-                   texts->Common.Cancel, texts->LocationPageTranslation.DialogCreateButton,
-                   OwnerForm().Handle())) {
+  const TLocationPageTranslation& page = texts->LocationPageTranslation;
+  const TFolderDialogNames names{page.DialogDesktop, page.DialogDocuments, page.DialogComputer, page.DialogNewFolder};
+  if (SelectFolder(AName, true, page.DialogTitle + L":", texts->Common.OK, texts->Common.Cancel,
+                   page.DialogCreateButton, names, OwnerForm().Handle())) {
     DE_Location.SetText(ProductFolderIn(AName));
   }
 }

@@ -15,6 +15,7 @@
 #include "sysutil/system_paths.h"
 #include "test_support.h"
 #include "ui_driver.h"
+#include "wizard/location_page.h"
 #include "wizard/message_dialog.h"
 #include "wizard/wizard_ids.h"
 
@@ -213,6 +214,27 @@ TEST_F(Wizard, TheWholeInstallationWithTheKeyboardAlone) {
 // language dialog, shown before the choice, is not), and a path still reads left to right.
 class WizardScreens : public Wizard, public ::testing::WithParamInterface<TLang> {
  protected:
+  // The folder dialog's places and the name of a folder it makes, in the language.
+  struct FolderNames {
+    TLang lang;
+    std::wstring desktop, documents, computer, newFolder;
+  };
+  static const FolderNames& FolderNamesIn(TLang lang) {
+    static const FolderNames names[] = {
+        {lEnglish, L"Desktop", L"Documents", L"Computer", L"New folder"},
+        {lGerman, L"Desktop", L"Dokumente", L"Computer", L"Neuer Ordner"},
+        {lRussian, L"\u0420\u0430\u0431\u043E\u0447\u0438\u0439 \u0441\u0442\u043E\u043B",
+         L"\u0414\u043E\u043A\u0443\u043C\u0435\u043D\u0442\u044B", L"\u041A\u043E\u043C\u043F\u044C\u044E\u0442\u0435\u0440",
+         L"\u041D\u043E\u0432\u0430\u044F \u043F\u0430\u043F\u043A\u0430"},
+        {lArabic, L"\u0633\u0637\u062D \u0627\u0644\u0645\u0643\u062A\u0628", L"\u0627\u0644\u0645\u0633\u062A\u0646\u062F\u0627\u062A",
+         L"\u0627\u0644\u0643\u0645\u0628\u064A\u0648\u062A\u0631", L"\u0645\u062C\u0644\u062F \u062C\u062F\u064A\u062F"},
+        {lJapanese, L"\u30C7\u30B9\u30AF\u30C8\u30C3\u30D7", L"\u30C9\u30AD\u30E5\u30E1\u30F3\u30C8",
+         L"\u30B3\u30F3\u30D4\u30E5\u30FC\u30BF\u30FC", L"\u65B0\u3057\u3044\u30D5\u30A9\u30EB\u30C0\u30FC"},
+    };
+    for (const FolderNames& n : names)
+      if (n.lang == lang) return n;
+    return names[0];
+  }
   static bool Mirrored(HWND wnd) { return (GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0; }
   // The screen's left edge of a control.
   static LONG ScreenLeft(HWND wnd) {
@@ -260,9 +282,18 @@ TEST_P(WizardScreens, EveryPageAndTheFolderDialog) {
   EXPECT_EQ(rtl, Mirrored(folders));
   EXPECT_EQ(rtl, Mirrored(drv::FindControl(folders, kFolderTree)));
   drv::SaveScreenshot(folders, prefix + L"2_folder_dialog");
+  // The places and Create's new folder speak the chosen language.
+  const FolderNames& names = FolderNamesIn(lang);
+  EXPECT_EQ(names.desktop, drv::Text(drv::FindControl(folders, kFolderPlaces)));
+  EXPECT_EQ(names.documents, drv::Text(drv::FindControl(folders, kFolderPlaces + 1)));
+  EXPECT_EQ(names.computer, drv::Text(drv::FindControl(folders, kFolderPlaces + 2)));
+  const std::wstring made = FolderToBrowseFrom(InstallDir) + names.newFolder;
+  drv::Click(drv::FindControl(folders, kFolderCreate));
+  EXPECT_TRUE(drv::WaitUntil([&] { return DirectoryExists(made); }, 5000)) << test::Narrow(made);
   drv::Click(drv::FindControl(folders, kFolderCancel));
   ASSERT_TRUE(drv::WaitForWindowGone(folders));
   EXPECT_EQ(InstallDir, drv::Text(Control(wizard, kLocationEdit))) << "cancelled: the field is unchanged";
+  RemoveDirectoryW(made.c_str());
 
   drv::Click(Control(wizard, kWizardButtonInstall));
   ASSERT_TRUE(test::WaitUntilShows(wizard, kProgressInstallBar, 10000));
