@@ -13,6 +13,7 @@
 #include "sysutil/processes.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
+#include "test_http_server.h"
 #include "test_support.h"
 #include "ui_driver.h"
 #include "wizard/location_page.h"
@@ -125,6 +126,24 @@ TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   EXPECT_TRUE(test::FileExists(InstallDir + L"Tandu.exe"));
   EXPECT_TRUE(test::FileExists(SMProgramsDir + L"Tandu\\Tandu.lnk"));
   EXPECT_EQ(L"\"" + InstallDir + L"Tandu.exe\" -startup", ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"));
+}
+
+// TanduSetupLocalStats.exe is the setup built with the statistics host 127.0.0.1:PORT.
+TEST_F(Wizard, AFirstInstallationInGermanReportsToTheStatisticsEndpoint) {
+  test::TestHttpServer server(true, "200 OK", "OK", "", TANDU_TEST_STATS_PORT);
+  RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
+  HWND wizard = StartWizard(setup, lGerman);
+  ASSERT_NE(nullptr, wizard);
+  drv::Click(Control(wizard, kWizardButtonNext));
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
+  drv::Click(Control(wizard, kWizardButtonInstall));
+  EXPECT_EQ(0, setup.ExitCode(180000));
+  EXPECT_NE(std::string::npos, ClientStarts(InstallDir, 30000).find("-install"));
+  const std::string id = test::Narrow(ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, L"guid"));
+  EXPECT_EQ(38u, id.size()) << id;
+  EXPECT_EQ("GET /desktop_stats.jsp?install=true&build=Lumo121323689&tb=&langdesk=de&updated=False&guid=" + id +
+                " HTTP/1.1",
+            server.OnlyRequestLine());
 }
 
 TEST_F(Wizard, UpdateSkipsTheLocationPageAndInstallsIntoTheRecordedFolder) {
