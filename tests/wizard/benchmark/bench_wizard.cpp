@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/folders.h"
+#include "process_timing.h"
 #include "setup_driver.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/processes.h"
@@ -61,21 +62,6 @@ double TimeWizard(const std::wstring& setupExe) {
   return seconds;
 }
 
-double TimeSevenZip(const std::wstring& sevenZip, const std::wstring& archive, const std::wstring& out) {
-  test::RemoveTree(out);
-  std::wstring cmd = L"\"" + sevenZip + L"\" x -y -bso0 -bsp0 -o\"" + out + L"\" \"" + archive + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  const auto start = Clock::now();
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  const double seconds = Seconds(start);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return seconds;
-}
-
 // The setup's payload (its LZMADATA resource) as a file.
 bool SavePayload(const std::wstring& setupExe, const std::wstring& file) {
   HMODULE module = LoadLibraryExW(setupExe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -106,7 +92,8 @@ int wmain(int argc, wchar_t** argv) {
     const double w = TimeWizard(setupExe);
     if (w < 0) return std::fprintf(stderr, "the wizard did not get to the client's start\n"), 1;
     wizard = std::min(wizard, w);
-    sevenZipBest = std::min(sevenZipBest, TimeSevenZip(sevenZip, payload, work + L"7z-out"));
+    test::RemoveTree(work + L"7z-out");
+    sevenZipBest = std::min(sevenZipBest, test::TimeSevenZipExtract(sevenZip, payload, work + L"7z-out"));
   }
   RemoveInstallation();
   std::printf("%-28s wizard %14.2f s   7z.exe x %8.2f s   ratio %6.2f\n", "wizard, Install to client", wizard,
