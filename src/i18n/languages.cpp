@@ -41,4 +41,6 @@ std::wstring LanguageResourceName(TLang ALang) {
   return L"LNG_" + name.substr(0, name.rfind(L'.'));
 }
 
+bool IsRightToLeft(TLang ALang) { return ALang == lArabic; }
+
 }  // namespace tandu

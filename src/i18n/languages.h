@@ -46,6 +46,9 @@ TLang FindLang(const TLanguageTable& ATable, const std::wstring& AText);
 // The language whose built-in name equals AName ignoring letter case, else lEnglish.
 TLang LangFromName(const std::wstring& AName);
 
+// Whether the language is written right to left (Arabic): its windows are laid out mirrored.
+bool IsRightToLeft(TLang ALang);
+
 // "LNG_" followed by the language's file name without extension ("LNG_English").
 std::wstring LanguageResourceName(TLang ALang);
 

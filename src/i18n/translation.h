@@ -46,8 +46,11 @@ struct TToolbarPageTranslation {
 struct TAddonPageTranslation {
   std::wstring CB_Addon1, CB_Addon2, CB_Addon3;
 };
+// DialogDesktop, DialogDocuments and DialogComputer caption the folder dialog's places;
+// DialogNewFolder names the folder its Create button makes.
 struct TLocationPageTranslation {
-  std::wstring LabelLocationHint, LabelLocation, DialogTitle, DialogCreateButton;
+  std::wstring LabelLocationHint, LabelLocation, DialogTitle, DialogCreateButton, DialogDesktop, DialogDocuments,
+      DialogComputer, DialogNewFolder;
 };
 struct TReportPageTranslation {
   std::wstring LabelReport;

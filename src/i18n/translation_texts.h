@@ -18,7 +18,7 @@ struct TTextKey {
   const wchar_t* Default;
 };
 
-constexpr size_t kTextKeyCount = 63;
+constexpr size_t kTextKeyCount = 67;
 
 extern const std::array<TTextKey, kTextKeyCount> TextKeys;
 

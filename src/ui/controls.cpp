@@ -164,6 +164,20 @@ void Button::SetDefault(bool isDefault) {
 
 void Button::Click() { SendMessageW(hwnd_, BM_CLICK, 0, 0); }
 
+int Button::IdealWidth() const {
+  constexpr int kPadding = 10;  // units each side of the caption
+  const std::wstring text = Text();
+  HDC dc = GetDC(hwnd_);
+  RECT rc{};
+  {
+    SelectScope font(dc, Fonts().ForText(text));
+    DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, DT_CALCRECT | DT_SINGLELINE);
+  }
+  ReleaseDC(hwnd_, dc);
+  const int glyph = glyph_ ? SkinMetrics::kButtonGlyph + SkinMetrics::kGlyphGap : 0;
+  return Scale().UnitsCeil(rc.right - rc.left) + glyph + 2 * kPadding;
+}
+
 bool Button::OnCommand(WORD code) {
   if (code != BN_CLICKED) return false;
   if (OnClick) OnClick();
@@ -473,6 +487,10 @@ Edit::Edit(Container& parent, bool readOnly, int id)
     : Control(parent, id, WC_EDITW, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0)) {
   SetWindowSubclass(hwnd_, FramedTextProc, kSkinSubclassId, 0);
 }
+
+Edit::~Edit() { SetKeepsLeftToRight(hwnd_, false); }
+
+void Edit::SetLeftToRight() { SetKeepsLeftToRight(hwnd_, true); }
 
 void Edit::SetMaxLength(int characters) { SendMessageW(hwnd_, EM_SETLIMITTEXT, static_cast<WPARAM>(characters), 0); }
 

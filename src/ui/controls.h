@@ -115,6 +115,8 @@ class Button : public Control {
   void SetGlyph(std::optional<Glyph> glyph);
   void SetDefault(bool isDefault);
   void Click();
+  // The width in units that shows the caption (and glyph) whole with the skin's padding.
+  int IdealWidth() const;
 
  protected:
   bool OnCommand(WORD code) override;
@@ -225,7 +227,10 @@ class ProgressBar : public Control {
 class Edit : public Control {
  public:
   Edit(Container& parent, bool readOnly, int id = 0);
+  ~Edit() override;
   void SetMaxLength(int characters);
+  // The text reads left to right, also in a mirrored form (paths).
+  void SetLeftToRight();
   std::function<void()> OnChange;
 
  protected:

@@ -15,6 +15,7 @@ constexpr wchar_t kFormClass[] = L"TanduForm";
 constexpr wchar_t kPanelClass[] = L"TanduPanel";
 
 bool g_timersDrivenByCaller = false;
+bool g_rightToLeft = false;
 
 template <typename Fn>
 Fn User32Proc(const char* name) {
@@ -32,6 +33,19 @@ struct DisabledWindows {
   HWND except;
   std::vector<HWND> windows;
 };
+
+constexpr wchar_t kLeftToRightProperty[] = L"TanduLeftToRight";
+
+void SetMirrored(HWND wnd, bool mirrored) {
+  if (GetPropW(wnd, kLeftToRightProperty)) mirrored = false;
+  const LONG ex = GetWindowLongW(wnd, GWL_EXSTYLE);
+  SetWindowLongW(wnd, GWL_EXSTYLE, mirrored ? (ex | WS_EX_LAYOUTRTL) : (ex & ~WS_EX_LAYOUTRTL));
+}
+
+BOOL CALLBACK MirrorChild(HWND wnd, LPARAM mirrored) {
+  SetMirrored(wnd, mirrored != 0);
+  return TRUE;
+}
 
 BOOL CALLBACK DisableThreadWindow(HWND wnd, LPARAM p) {
   auto* d = reinterpret_cast<DisabledWindows*>(p);
@@ -189,6 +203,7 @@ Form::Form(const std::wstring& caption, int clientWidth, int clientHeight, FormS
   if (style.closeButton || style.minimizeBox) ws |= WS_SYSMENU;
   if (style.minimizeBox) ws |= WS_MINIMIZEBOX;
   DWORD ex = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  if (g_rightToLeft) ex |= WS_EX_LAYOUTRTL;
   if (style.topMost) ex |= WS_EX_TOPMOST;
   if (style.taskbarButton) ex |= WS_EX_APPWINDOW;
   CreateContainerWindow(ex, kFormClass, ws, nullptr, 0);
@@ -348,6 +363,14 @@ bool Form::PreTranslate(MSG& msg) {
   return false;
 }
 
+void Form::ApplyLayoutDirection() {
+  SetMirrored(hwnd_, g_rightToLeft);
+  EnumChildWindows(hwnd_, MirrorChild, g_rightToLeft);
+  // The children keep their screen places until placed again in the new coordinates.
+  Relayout();
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
 void Form::ApplyDpi(UINT dpi) {
   scale_ = DpiScale(dpi);
   fonts_ = std::make_unique<FontSet>(dpi);
@@ -420,5 +443,17 @@ int RunMessageLoop() {
 }
 
 void SetTimersDrivenByCaller(bool driven) { g_timersDrivenByCaller = driven; }
+
+void SetRightToLeftLayout(bool rightToLeft) { g_rightToLeft = rightToLeft; }
+bool RightToLeftLayout() { return g_rightToLeft; }
+
+void SetKeepsLeftToRight(HWND wnd, bool keeps) {
+  if (!keeps) {
+    RemovePropW(wnd, kLeftToRightProperty);
+    return;
+  }
+  SetPropW(wnd, kLeftToRightProperty, reinterpret_cast<HANDLE>(1));
+  SetMirrored(wnd, false);
+}
 
 }  // namespace tandu::ui

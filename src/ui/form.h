@@ -135,6 +135,11 @@ class Form : public Container {
   // Messages the form's loop sees first: a control's key handler may take them.
   bool PreTranslate(MSG& msg);
 
+  // Lays the form out again in the direction RightToLeftLayout() gives now: the form and every
+  // window inside it mirrored (or not), the controls placed again and repainted. For a form
+  // created before the direction was known; forms created later take it at creation.
+  void ApplyLayoutDirection();
+
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
@@ -160,6 +165,16 @@ class Panel;
 
 // Runs the thread's message loop (with the dialog keys of every form) until WM_QUIT.
 int RunMessageLoop();
+
+// The direction of the forms created from here on: right to left mirrors a form and everything
+// in it (WS_EX_LAYOUTRTL, which child windows inherit), so left and right swap as a user of a
+// right-to-left language expects. Off at start. Set it on the main thread before the forms of
+// other threads are created.
+void SetRightToLeftLayout(bool rightToLeft);
+bool RightToLeftLayout();
+// A window inside a mirrored form that keeps the left-to-right layout (a path reads from its
+// drive letter on); false removes the mark, which must go before the window is destroyed.
+void SetKeepsLeftToRight(HWND wnd, bool keeps);
 
 // Tests drive timers themselves: while set, StartTimer arms no system timer and the ticks come
 // only from WM_TIMER messages sent to the form with the timer's id.

@@ -167,7 +167,12 @@ void DrawAlphaBitmap(HDC dc, int x, int y, const AlphaBitmap& image) {
   MemoryDC mem;
   SelectScope sel(mem.Get(), image.bitmap.Get());
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  // In a mirrored window the glyph takes the mirrored place but keeps its own orientation.
+  const DWORD layout = GetLayout(dc);
+  const bool mirrored = layout != GDI_ERROR && (layout & LAYOUT_RTL) != 0;
+  if (mirrored) SetLayout(dc, layout | LAYOUT_BITMAPORIENTATIONPRESERVED);
   GdiAlphaBlend(dc, x, y, image.width, image.height, mem.Get(), 0, 0, image.width, image.height, blend);
+  if (mirrored) SetLayout(dc, layout);
 }
 
 }  // namespace tandu::ui

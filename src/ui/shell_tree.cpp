@@ -250,14 +250,14 @@ void ShellTree::SelectFirst() {
 
 void ShellTree::ExpandSelected() { TreeView_Expand(hwnd_, TreeView_GetSelection(hwnd_), TVE_EXPAND); }
 
-bool ShellTree::CreateFolderInSelection() {
+bool ShellTree::CreateFolderInSelection(const std::wstring& name) {
   HTREEITEM parent = TreeView_GetSelection(hwnd_);
   const std::wstring base = PathOf(parent);
   if (base.empty()) return false;
   const std::wstring folder = WithoutDelimiter(base) + (base.size() > 3 || base.back() != L'\\' ? L"\\" : L"");
   std::wstring made;
   for (int n = 1; n < 1000 && made.empty(); ++n) {
-    std::wstring candidate = folder + L"New folder" + (n > 1 ? L" (" + std::to_wstring(n) + L")" : L"");
+    std::wstring candidate = folder + name + (n > 1 ? L" (" + std::to_wstring(n) + L")" : L"");
     if (CreateDirectoryW(candidate.c_str(), nullptr)) made = candidate;
     else if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
   }

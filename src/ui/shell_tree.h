@@ -46,10 +46,10 @@ class ShellTree : public Control {
   // Selects and opens the first node.
   void SelectFirst();
   void ExpandSelected();
-  // Makes a new folder ("New folder", "New folder (2)", ...) in the selected node's folder,
-  // selects it and starts editing its name; the name typed renames the folder. False when the
-  // selection has no folder or the folder cannot be made.
-  bool CreateFolderInSelection();
+  // Makes a new folder (name, "name (2)", ...) in the selected node's folder, selects it and
+  // starts editing its name; the name typed renames the folder. False when the selection has no
+  // folder or the folder cannot be made.
+  bool CreateFolderInSelection(const std::wstring& name);
   // Called when the selection changes.
   std::function<void()> OnSelect;
 

@@ -2,6 +2,7 @@
 
 #include <shlobj.h>  // CSIDL values
 
+#include <algorithm>
 #include <vector>
 
 #include "sysutil/file_paths.h"
@@ -15,7 +16,7 @@ namespace {
 
 // Layout in units. The dialog is 330 x 362 at least without the places bar, and wider by the bar.
 constexpr int kMargin = 8;
-constexpr int kPlacesWidth = 88;
+constexpr int kPlacesWidth = 88;  // at least
 constexpr int kPlaceHeight = 25;
 // OK and Cancel carry a glyph beside the caption: wide enough for "キャンセル" or "Abbrechen" with it.
 constexpr int kButtonWidth = 90;
@@ -23,17 +24,22 @@ constexpr int kButtonHeight = 25;
 constexpr int kMinWidth = 330;
 constexpr int kMinHeight = 362;
 
+// The places, in the bar's order; the program-files place is captioned with its folder's
+// display name.
 struct Place {
   int csidl;
+  std::wstring TFolderDialogNames::*caption;
 };
-constexpr Place kPlaces[] = {{CSIDL_DESKTOPDIRECTORY}, {CSIDL_PERSONAL}, {CSIDL_DRIVES}, {CSIDL_PROGRAM_FILES}};
+const Place kPlaces[] = {{CSIDL_DESKTOPDIRECTORY, &TFolderDialogNames::Desktop},
+                         {CSIDL_PERSONAL, &TFolderDialogNames::Documents},
+                         {CSIDL_DRIVES, &TFolderDialogNames::Computer},
+                         {CSIDL_PROGRAM_FILES, nullptr}};
 
 class TFolderDialog : public ui::Form {
  public:
   TFolderDialog(bool AShowPlaces, const std::wstring& ACaption, const std::wstring& AOK, const std::wstring& ACancel,
-                const std::wstring& ACreate)
-      : Form(ACaption, kMinWidth + (AShowPlaces ? kPlacesWidth + 4 : 0), kMinHeight - 24,
-             ui::FormStyle{true, true, false, false}),
+                const std::wstring& ACreate, const TFolderDialogNames& ANames)
+      : Form(ACaption, kMinWidth, kMinHeight - 24, ui::FormStyle{true, true, false, false}),
         Tree(Add<ui::ShellTree>(CSIDL_DRIVES, kFolderTree)),
         ButtonCreate(Add<ui::Button>(ACreate, ui::mrNone, kFolderCreate)),
         ButtonOK(Add<ui::Button>(AOK, ui::mrOk, kFolderOK)),
@@ -42,10 +48,13 @@ class TFolderDialog : public ui::Form {
     if (showPlaces_) {
       int id = kFolderPlaces;
       for (const Place& place : kPlaces) {
-        ui::Button& b = Add<ui::Button>(ui::SpecialFolderName(place.csidl), ui::mrNone, id++);
+        const std::wstring caption = place.caption ? ANames.*place.caption : ui::SpecialFolderName(place.csidl);
+        ui::Button& b = Add<ui::Button>(caption, ui::mrNone, id++);
         const int csidl = place.csidl;
         b.OnClick = [this, csidl] { GoToPlace(csidl); };
         places_.push_back(&b);
+        // The bar is as wide as its longest caption needs.
+        placesWidth_ = std::max(placesWidth_, b.IdealWidth());
       }
       // The places come after the tree in the Tab order: tree, places, Create, OK, Cancel.
       HWND after = Tree.Handle();
@@ -56,7 +65,8 @@ class TFolderDialog : public ui::Form {
     }
     ButtonOK.SetGlyph(ui::Glyph::Accept);
     ButtonCancel.SetGlyph(ui::Glyph::Refuse);
-    ButtonCreate.OnClick = [this] { Tree.CreateFolderInSelection(); };
+    const std::wstring newFolder = ANames.NewFolder;
+    ButtonCreate.OnClick = [this, newFolder] { Tree.CreateFolderInSelection(newFolder); };
     Tree.OnSelect = [this] { ButtonCreate.SetEnabled(!Tree.SelectedPath().empty()); };
     SetDefaultButton(&ButtonOK);
     SetCancelButton(&ButtonCancel);
@@ -64,7 +74,7 @@ class TFolderDialog : public ui::Form {
     // Resizable, with a minimum size; no minimise box.
     SetWindowLongW(Handle(), GWL_STYLE, GetWindowLongW(Handle(), GWL_STYLE) | WS_THICKFRAME);
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-    SetClientSize(kMinWidth + (AShowPlaces ? kPlacesWidth + 4 : 0), kMinHeight - 24);
+    SetClientSize(MinClientWidth(), kMinHeight - 24);
     LayOut();
   }
 
@@ -83,7 +93,7 @@ class TFolderDialog : public ui::Form {
     if (msg == WM_GETMINMAXINFO) {
       auto* info = reinterpret_cast<MINMAXINFO*>(lp);
       const int frame = GetSystemMetrics(SM_CXSIZEFRAME);
-      info->ptMinTrackSize.x = Scale().Px(kMinWidth + (showPlaces_ ? kPlacesWidth + 4 : 0)) + 2 * frame;
+      info->ptMinTrackSize.x = Scale().Px(MinClientWidth()) + 2 * frame;
       info->ptMinTrackSize.y = Scale().Px(kMinHeight);
       return 0;
     }
@@ -91,16 +101,18 @@ class TFolderDialog : public ui::Form {
   }
 
  private:
+  int MinClientWidth() const { return kMinWidth + (showPlaces_ ? placesWidth_ + 4 : 0); }
+
   void LayOut() {
     RECT rc;
     GetClientRect(Handle(), &rc);
     const int w = Scale().Units(rc.right), h = Scale().Units(rc.bottom);
     if (w <= 0 || h <= 0) return;
-    const int treeLeft = kMargin + (showPlaces_ ? kPlacesWidth + 4 : 0);
+    const int treeLeft = kMargin + (showPlaces_ ? placesWidth_ + 4 : 0);
     const int buttonsTop = h - kMargin - kButtonHeight;
     int top = kMargin;
     for (ui::Button* b : places_) {
-      b->SetBounds(kMargin, top, kPlacesWidth, kPlaceHeight);
+      b->SetBounds(kMargin, top, placesWidth_, kPlaceHeight);
       top += kPlaceHeight + 4;
     }
     Tree.SetBounds(treeLeft, kMargin, w - treeLeft - kMargin, buttonsTop - 2 * kMargin + 2);
@@ -122,6 +134,7 @@ class TFolderDialog : public ui::Form {
   }
 
   bool showPlaces_;
+  int placesWidth_ = kPlacesWidth;
   std::vector<ui::Button*> places_;
 };
 
@@ -138,9 +151,10 @@ std::wstring InitialFolder(const std::wstring& APath) {
 }
 
 bool SelectFolder(std::wstring& APath, bool AShowPlaces, const std::wstring& ACaption, const std::wstring& AOK,
-                  const std::wstring& ACancel, const std::wstring& ACreate, HWND AOwner) {
+                  const std::wstring& ACancel, const std::wstring& ACreate, const TFolderDialogNames& ANames,
+                  HWND AOwner) {
   ui::ComApartment com;
-  TFolderDialog dialog(AShowPlaces, ACaption, AOK, ACancel, ACreate);
+  TFolderDialog dialog(AShowPlaces, ACaption, AOK, ACancel, ACreate, ANames);
   const std::wstring initial = InitialFolder(APath);
   if (initial.empty()) {
     dialog.Tree.SelectFirst();

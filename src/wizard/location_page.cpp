@@ -46,6 +46,7 @@ TFormDefLocation::TFormDefLocation(ui::Container& ASheet)
   LabelLocationHint.SetBounds(8, 72, 0, 0);
   DE_Location.SetBounds(8, kFieldTop, kFieldWidth - kBrowseWidth - 4, 21);
   DE_Location.SetMaxLength(255);
+  DE_Location.SetLeftToRight();  // a path, also in a right-to-left language
   ButtonBrowse.SetBounds(8 + kFieldWidth - kBrowseWidth, kFieldTop - 1, kBrowseWidth, 23);
   DE_Location.OnChange = [this] { DE_LocationChange(); };
   ButtonBrowse.OnClick = [this] {
@@ -75,9 +76,10 @@ void TFormDefLocation::DE_LocationBeforeDialog(std::wstring& AName) {
   const TPTranslation* texts = Translation();
   if (!texts) return;
   AName = FolderToBrowseFrom(AName);
-  if (SelectFolder(AName, true, texts->LocationPageTranslation.DialogTitle + L":", texts->Common.OK,
-                   texts->Common.Cancel, texts->LocationPageTranslation.DialogCreateButton,
-                   OwnerForm().Handle())) {
+  const TLocationPageTranslation& page = texts->LocationPageTranslation;
+  const TFolderDialogNames names{page.DialogDesktop, page.DialogDocuments, page.DialogComputer, page.DialogNewFolder};
+  if (SelectFolder(AName, true, page.DialogTitle + L":", texts->Common.OK, texts->Common.Cancel,
+                   page.DialogCreateButton, names, OwnerForm().Handle())) {
     DE_Location.SetText(ProductFolderIn(AName));
   }
 }

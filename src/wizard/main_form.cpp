@@ -96,6 +96,10 @@ void TFormMain::FormCreate() {
   const std::wstring language = table->Language();
   PublishTranslation(std::move(table));
   WriteRegString(HKEY_LOCAL_MACHINE, ProductKey, L"Install_Lang", language);
+  // The language dialog stays left to right; the wizard and every window after it follow the
+  // chosen language's direction.
+  ui::SetRightToLeftLayout(IsRightToLeft(lang));
+  if (ui::RightToLeftLayout()) ApplyLayoutDirection();
   SetTranslation(true);
   SetControls();
   if (Callbacks.LanguageChosen) Callbacks.LanguageChosen(lang);
@@ -290,7 +294,9 @@ bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AFor
   switch (APageType) {
     case ipWelcome: {
       const bool result = APage->OnBeforePage(APageType, AForward);
-      if (!CloseApplication(ClientWindowClass, ClientFileName)) {
+      // "Retry" tries the close again: the wizard goes on once the client is gone, and asks
+      // again while it still runs (an installation over a running client cannot replace it).
+      while (!CloseApplication(ClientWindowClass, ClientFileName)) {
         const TPTranslation& t = Texts();
         const int answer = MessageDialog(Caption(), t.DialogMessages.ConfirmTerminate, mtConfirmation,
                                          {mbYes, mbCancel}, mbYes, -1, 75, t.Common.OK, t.Common.Cancel,

@@ -1,6 +1,7 @@
 #include "wizard/wizard_art.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/fonts.h"
 #include "ui/gdi_handles.h"
@@ -29,16 +30,24 @@ void FillVertical(HDC dc, const RECT& rc, COLORREF top, COLORREF bottom) {
 
 void Disc(HDC dc, int cx, int cy, int r) { Ellipse(dc, cx - r, cy - r, cx + r + 1, cy + r + 1); }
 
+// -1 in a mirrored window's DC, else 1: the product's mark is drawn with its horizontal offsets
+// turned, so that the window's mirroring shows it the right way round.
+int Facing(HDC dc) {
+  const DWORD layout = GetLayout(dc);
+  return layout != GDI_ERROR && (layout & LAYOUT_RTL) ? -1 : 1;
+}
+
 // The product's cloud, width w pixels, its base line at (cx, baseY).
 void DrawCloud(HDC dc, int cx, int baseY, int w, COLORREF fill) {
   Brush brush(CreateSolidBrush(fill));
   SelectScope b(dc, brush.Get());
   SelectScope p(dc, GetStockObject(NULL_PEN));
+  const int d = Facing(dc);
   const int h = w * 30 / 100;
   RoundRect(dc, cx - w / 2, baseY - h, cx + w / 2, baseY, h, h);
-  Disc(dc, cx - w * 18 / 100, baseY - h, w * 20 / 100);
-  Disc(dc, cx + w * 8 / 100, baseY - h - w * 6 / 100, w * 27 / 100);
-  Disc(dc, cx + w * 32 / 100, baseY - h + w * 4 / 100, w * 14 / 100);
+  Disc(dc, cx - d * w * 18 / 100, baseY - h, w * 20 / 100);
+  Disc(dc, cx + d * w * 8 / 100, baseY - h - w * 6 / 100, w * 27 / 100);
+  Disc(dc, cx + d * w * 32 / 100, baseY - h + w * 4 / 100, w * 14 / 100);
 }
 
 // Two arcs with arrow heads: the sync mark, inside a circle of radius r around (cx, cy).
@@ -46,13 +55,25 @@ void DrawSyncMark(HDC dc, int cx, int cy, int r, COLORREF color, int stroke) {
   ui::Pen pen(CreatePen(PS_SOLID, stroke, color));
   SelectScope p(dc, pen.Get());
   SelectScope b(dc, GetStockObject(NULL_BRUSH));
-  Arc(dc, cx - r, cy - r, cx + r, cy + r, cx + r, cy - r / 3, cx - r / 3, cy - r);
-  Arc(dc, cx - r, cy - r, cx + r, cy + r, cx - r, cy + r / 3, cx + r / 3, cy + r);
+  const int d = Facing(dc);
+  // Each arc a quarter turn, counter-clockwise on the screen, as a line through its points (an
+  // Arc call's direction would depend on how the system mirrors it).
+  auto arc = [&](double fromDegrees) {
+    constexpr int kSteps = 24;
+    POINT points[kSteps + 1];
+    for (int i = 0; i <= kSteps; ++i) {
+      const double a = (fromDegrees + 90.0 * i / kSteps) * 3.14159265358979 / 180.0;
+      points[i] = {cx + d * static_cast<int>(std::lround(r * std::cos(a))), cy - static_cast<int>(std::lround(r * std::sin(a)))};
+    }
+    Polyline(dc, points, kSteps + 1);
+  };
+  arc(18.43);   // from the right, a third of r above the centre, to the top
+  arc(198.43);  // from the left, a third of r below the centre, to the bottom
   Brush fill(CreateSolidBrush(color));
   SelectScope f(dc, fill.Get());
   const int a = r / 2 + stroke;
-  POINT head1[3] = {{cx + r - a, cy - r / 4}, {cx + r + a / 2, cy - r / 4}, {cx + r - a / 4, cy + a / 2}};
-  POINT head2[3] = {{cx - r + a, cy + r / 4}, {cx - r - a / 2, cy + r / 4}, {cx - r + a / 4, cy - a / 2}};
+  POINT head1[3] = {{cx + d * (r - a), cy - r / 4}, {cx + d * (r + a / 2), cy - r / 4}, {cx + d * (r - a / 4), cy + a / 2}};
+  POINT head2[3] = {{cx + d * (-r + a), cy + r / 4}, {cx + d * (-r - a / 2), cy + r / 4}, {cx + d * (-r + a / 4), cy - a / 2}};
   SelectScope np(dc, GetStockObject(NULL_PEN));
   Polygon(dc, head1, 3);
   Polygon(dc, head2, 3);

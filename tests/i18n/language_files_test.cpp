@@ -61,18 +61,21 @@ struct LanguageFile {
 };
 
 const std::set<std::wstring> kOk = {L"Common.OK", L"Common.ResultOK"};
+const std::wstring kDesktop = L"LocationPageTranslation.DialogDesktop";
+const std::wstring kComputer = L"LocationPageTranslation.DialogComputer";
 
 const LanguageFile kLanguageFiles[] = {
     {lEnglish, L"English", "en", {}},
     {lRussian, L"\u0420\u0443\u0441\u0441\u043A\u0438\u0439", "ru", {}},
     {lArabic, L"\u0627\u0644\u0639\u0631\u0628\u064A\u0629", "ar", {}},
     {lChinese, L"\u4E2D\u6587", "zh", {}},
-    {lFrench, L"Fran\u00E7ais", "fr", kOk},
-    {lGerman, L"Deutsch", "de", {L"Common.OK", L"Common.ResultOK", L"ProgressPageTranslation.ButtonDetails"}},
-    {lItalian, L"Italiano", "it", {L"Common.OK", L"Common.ResultOK", L"Common.No"}},
+    {lFrench, L"Fran\u00E7ais", "fr", {L"Common.OK", L"Common.ResultOK", L"LocationPageTranslation.DialogDocuments"}},
+    {lGerman, L"Deutsch", "de",
+     {L"Common.OK", L"Common.ResultOK", L"ProgressPageTranslation.ButtonDetails", kDesktop, kComputer}},
+    {lItalian, L"Italiano", "it", {L"Common.OK", L"Common.ResultOK", L"Common.No", kDesktop, kComputer}},
     {lJapanese, L"\u65E5\u672C\u8A9E", "ja", {L"Common.OK"}},
     {lKorean, L"\uD55C\uAD6D\uC5B4", "ko", {}},
-    {lMalay, L"Bahasa Melayu", "ms", kOk},
+    {lMalay, L"Bahasa Melayu", "ms", {L"Common.OK", L"Common.ResultOK", kDesktop}},
     {lPolish, L"Polski", "pl", kOk},
     {lPortuguese, L"Portugu\u00EAs", "pt-BR", kOk},
     {lSpanish, L"Espa\u00F1ol", "es", {L"Common.No"}},
@@ -107,7 +110,7 @@ TEST(LanguageFiles, AllSixteenAreWellFormedAndComplete) {
     EXPECT_EQ(test::Narrow(root.FirstChild(L"LanguageKey")->Text()), f.key);
 
     const std::map<std::wstring, std::wstring> texts = RawTexts(resource);
-    EXPECT_EQ(texts.size(), 60u);
+    EXPECT_EQ(texts.size(), 64u);
     for (const TTextKey& key : TextKeys) {
       const std::wstring name = std::wstring(key.Group) + L"." + key.Key;
       SCOPED_TRACE(test::Narrow(name));

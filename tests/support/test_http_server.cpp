@@ -32,7 +32,8 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-TestHttpServer::TestHttpServer(bool AAnswer, std::string AStatusLine, std::string ABody, std::string AHeaders)
+TestHttpServer::TestHttpServer(bool AAnswer, std::string AStatusLine, std::string ABody, std::string AHeaders,
+                               unsigned short APort)
     : answer_(AAnswer), statusLine_(std::move(AStatusLine)), body_(std::move(ABody)), headers_(std::move(AHeaders)) {
   static WinsockScope winsock;
   listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -40,7 +41,11 @@ TestHttpServer::TestHttpServer(bool AAnswer, std::string AStatusLine, std::strin
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
+  addr.sin_port = htons(APort);
+  if (APort != 0) {
+    const BOOL reuse = TRUE;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+  }
   int size = sizeof(addr);
   if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(listener_, 4) != 0 ||
       getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {

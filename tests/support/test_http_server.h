@@ -16,9 +16,10 @@ class TestHttpServer {
  public:
   // With AAnswer each request gets AStatusLine ("200 OK"), AHeaders (each line ended by CR LF),
   // the body and its length, then the connection is closed. Without it the server reads the
-  // request and then never answers (the connection stays open until destruction).
+  // request and then never answers (the connection stays open until destruction). APort 0
+  // takes a free port; another one is taken even while earlier connections on it linger.
   explicit TestHttpServer(bool AAnswer = true, std::string AStatusLine = "200 OK", std::string ABody = "OK",
-                          std::string AHeaders = "");
+                          std::string AHeaders = "", unsigned short APort = 0);
   ~TestHttpServer();
   TestHttpServer(const TestHttpServer&) = delete;
   TestHttpServer& operator=(const TestHttpServer&) = delete;

@@ -13,8 +13,10 @@
 #include "sysutil/processes.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
+#include "test_http_server.h"
 #include "test_support.h"
 #include "ui_driver.h"
+#include "wizard/location_page.h"
 #include "wizard/message_dialog.h"
 #include "wizard/wizard_ids.h"
 
@@ -126,6 +128,24 @@ TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   EXPECT_EQ(L"\"" + InstallDir + L"Tandu.exe\" -startup", ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"));
 }
 
+// TanduSetupLocalStats.exe is the setup built with the statistics host 127.0.0.1:PORT.
+TEST_F(Wizard, AFirstInstallationInGermanReportsToTheStatisticsEndpoint) {
+  test::TestHttpServer server(true, "200 OK", "OK", "", TANDU_TEST_STATS_PORT);
+  RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
+  HWND wizard = StartWizard(setup, lGerman);
+  ASSERT_NE(nullptr, wizard);
+  drv::Click(Control(wizard, kWizardButtonNext));
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
+  drv::Click(Control(wizard, kWizardButtonInstall));
+  EXPECT_EQ(0, setup.ExitCode(180000));
+  EXPECT_NE(std::string::npos, ClientStarts(InstallDir, 30000).find("-install"));
+  const std::string id = test::Narrow(ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, L"guid"));
+  EXPECT_EQ(38u, id.size()) << id;
+  EXPECT_EQ("GET /desktop_stats.jsp?install=true&build=Lumo121323689&tb=&langdesk=de&updated=False&guid=" + id +
+                " HTTP/1.1",
+            server.OnlyRequestLine());
+}
+
 TEST_F(Wizard, UpdateSkipsTheLocationPageAndInstallsIntoTheRecordedFolder) {
   const std::wstring earlier = L"C:\\TanduEarlier\\Tandu\\";
   ASSERT_TRUE(ForceDirectories(earlier));
@@ -209,23 +229,63 @@ TEST_F(Wizard, TheWholeInstallationWithTheKeyboardAlone) {
 }
 
 // Every page, the folder dialog and the cancel question in five languages, each written by the
-// tests as a screenshot; the progress page with its log open.
-class WizardScreens : public Wizard, public ::testing::WithParamInterface<TLang> {};
+// tests as a screenshot; the progress page with its log open. Arabic's windows are mirrored (the
+// language dialog, shown before the choice, is not), and a path still reads left to right.
+class WizardScreens : public Wizard, public ::testing::WithParamInterface<TLang> {
+ protected:
+  // The folder dialog's places and the name of a folder it makes, in the language.
+  struct FolderNames {
+    TLang lang;
+    std::wstring desktop, documents, computer, newFolder;
+  };
+  static const FolderNames& FolderNamesIn(TLang lang) {
+    static const FolderNames names[] = {
+        {lEnglish, L"Desktop", L"Documents", L"Computer", L"New folder"},
+        {lGerman, L"Desktop", L"Dokumente", L"Computer", L"Neuer Ordner"},
+        {lRussian, L"\u0420\u0430\u0431\u043E\u0447\u0438\u0439 \u0441\u0442\u043E\u043B",
+         L"\u0414\u043E\u043A\u0443\u043C\u0435\u043D\u0442\u044B", L"\u041A\u043E\u043C\u043F\u044C\u044E\u0442\u0435\u0440",
+         L"\u041D\u043E\u0432\u0430\u044F \u043F\u0430\u043F\u043A\u0430"},
+        {lArabic, L"\u0633\u0637\u062D \u0627\u0644\u0645\u0643\u062A\u0628", L"\u0627\u0644\u0645\u0633\u062A\u0646\u062F\u0627\u062A",
+         L"\u0627\u0644\u0643\u0645\u0628\u064A\u0648\u062A\u0631", L"\u0645\u062C\u0644\u062F \u062C\u062F\u064A\u062F"},
+        {lJapanese, L"\u30C7\u30B9\u30AF\u30C8\u30C3\u30D7", L"\u30C9\u30AD\u30E5\u30E1\u30F3\u30C8",
+         L"\u30B3\u30F3\u30D4\u30E5\u30FC\u30BF\u30FC", L"\u65B0\u3057\u3044\u30D5\u30A9\u30EB\u30C0\u30FC"},
+    };
+    for (const FolderNames& n : names)
+      if (n.lang == lang) return n;
+    return names[0];
+  }
+  static bool Mirrored(HWND wnd) { return (GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0; }
+  // The screen's left edge of a control.
+  static LONG ScreenLeft(HWND wnd) {
+    RECT rc{};
+    GetWindowRect(wnd, &rc);
+    return rc.left;
+  }
+};
 
 TEST_P(WizardScreens, EveryPageAndTheFolderDialog) {
   const TLang lang = GetParam();
   const UINT dpiExpected = GetEnvironmentVariableW(L"TANDU_EXPECT_DPI", nullptr, 0) ? 144 : 96;
   const std::wstring prefix = L"wizard_" + std::wstring(LanguageCodes[lang]) + L"_" + std::to_wstring(dpiExpected) + L"_";
+  const bool rtl = lang == lArabic;
   RunningSetup setup;
+  HWND languageDialog = test::WaitForLanguageDialog(setup);
+  ASSERT_NE(nullptr, languageDialog);
+  EXPECT_FALSE(Mirrored(languageDialog));
   HWND wizard = StartWizard(setup, lang, prefix);
   ASSERT_NE(nullptr, wizard);
   EXPECT_EQ(dpiExpected, drv::Dpi(wizard));
+  EXPECT_EQ(rtl, Mirrored(wizard));
+  EXPECT_EQ(rtl, Mirrored(Control(wizard, kWelcomeTitle)));
+  EXPECT_EQ(rtl, ScreenLeft(Control(wizard, kWizardButtonCancel)) < ScreenLeft(Control(wizard, kWizardButtonNext)))
+      << "Cancel stands at the row's far end";
   EXPECT_FALSE(drv::SaveScreenshot(wizard, prefix + L"1_welcome").empty());
 
   // The cancel question, answered No: the wizard stays.
   PostMessageW(wizard, WM_CLOSE, 0, 0);
   HWND question = test::WaitForMessageDialog(setup);
   ASSERT_NE(nullptr, question);
+  EXPECT_EQ(rtl, Mirrored(question));
   drv::SaveScreenshot(question, prefix + L"1_cancel_question");
   drv::Click(drv::FindControl(question, kMessageButtonNo));
   ASSERT_TRUE(drv::WaitForWindowGone(question));
@@ -234,13 +294,25 @@ TEST_P(WizardScreens, EveryPageAndTheFolderDialog) {
   drv::Click(Control(wizard, kWizardButtonNext));
   ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
   drv::SaveScreenshot(wizard, prefix + L"2_location");
+  EXPECT_FALSE(Mirrored(Control(wizard, kLocationEdit)));
   PostMessageW(Control(wizard, kLocationBrowse), BM_CLICK, 0, 0);
   HWND folders = test::WaitForFolderDialog(setup);
   ASSERT_NE(nullptr, folders);
+  EXPECT_EQ(rtl, Mirrored(folders));
+  EXPECT_EQ(rtl, Mirrored(drv::FindControl(folders, kFolderTree)));
   drv::SaveScreenshot(folders, prefix + L"2_folder_dialog");
+  // The places and Create's new folder speak the chosen language.
+  const FolderNames& names = FolderNamesIn(lang);
+  EXPECT_EQ(names.desktop, drv::Text(drv::FindControl(folders, kFolderPlaces)));
+  EXPECT_EQ(names.documents, drv::Text(drv::FindControl(folders, kFolderPlaces + 1)));
+  EXPECT_EQ(names.computer, drv::Text(drv::FindControl(folders, kFolderPlaces + 2)));
+  const std::wstring made = FolderToBrowseFrom(InstallDir) + names.newFolder;
+  drv::Click(drv::FindControl(folders, kFolderCreate));
+  EXPECT_TRUE(drv::WaitUntil([&] { return DirectoryExists(made); }, 5000)) << test::Narrow(made);
   drv::Click(drv::FindControl(folders, kFolderCancel));
   ASSERT_TRUE(drv::WaitForWindowGone(folders));
   EXPECT_EQ(InstallDir, drv::Text(Control(wizard, kLocationEdit))) << "cancelled: the field is unchanged";
+  RemoveDirectoryW(made.c_str());
 
   drv::Click(Control(wizard, kWizardButtonInstall));
   ASSERT_TRUE(test::WaitUntilShows(wizard, kProgressInstallBar, 10000));

@@ -21,6 +21,7 @@
 #include "engine/install_thread.h"
 #include "engine/payload_extraction.h"
 #include "engine/payload_session.h"
+#include "process_timing.h"
 #include <fstream>
 #include <iterator>
 #include "sysutil/system_paths.h"
@@ -45,23 +46,6 @@ void RedirectFolders(const std::wstring& work) {
   ForceDirectories(TempDir);
 }
 
-double TimeProcess(const std::wstring& commandLine) {
-  std::wstring cmd = commandLine;
-  STARTUPINFOW si{sizeof si};
-  PROCESS_INFORMATION pi{};
-  const auto start = Clock::now();
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  const double seconds = Seconds(start);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return seconds;
-}
-
-double TimeSevenZip(const std::wstring& sevenZip, const std::wstring& archive, const std::wstring& out) {
-  return TimeProcess(L"\"" + sevenZip + L"\" x -y -bso0 -bsp0 -o\"" + out + L"\" \"" + archive + L"\"");
-}
-
 void Report(const char* what, double install, double sevenZip) {
   std::printf("%-28s installation %8.2f s   7z.exe x %8.2f s   ratio %6.2f\n", what, install, sevenZip,
               install / sevenZip);
@@ -79,7 +63,7 @@ int Manifest(const std::wstring& sevenZip, const std::wstring& work) {
 
   const std::wstring payload = work + L"payload.7z";
   ExtractResourceToFile(L"LZMADATA", payload);
-  Report("demo payload (manifest)", install, TimeSevenZip(sevenZip, payload, work + L"7z-out"));
+  Report("demo payload (manifest)", install, test::TimeSevenZipExtract(sevenZip, payload, work + L"7z-out"));
   return 0;
 }
 
@@ -117,7 +101,7 @@ int Archive(const std::wstring& archivePath, const std::wstring& sevenZip, const
   if (failed) return std::fprintf(stderr, "%d items failed\n", failed), 1;
   char what[64];
   std::snprintf(what, sizeof what, "%zu items", actions.size());
-  Report(what, install, TimeSevenZip(sevenZip, archivePath, work + L"7z-out"));
+  Report(what, install, test::TimeSevenZipExtract(sevenZip, archivePath, work + L"7z-out"));
   return 0;
 }
 
@@ -128,8 +112,8 @@ int Start(const std::wstring& setup) {
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   double best[2] = {1e9, 1e9};
   for (int round = 0; round < 5; ++round) {
-    best[0] = std::min(best[0], TimeProcess(L"\"" + setup + L"\" /silent"));
-    best[1] = std::min(best[1], TimeProcess(L"\"" + std::wstring(self) + L"\""));
+    best[0] = std::min(best[0], test::TimeProcess(L"\"" + setup + L"\" /silent"));
+    best[1] = std::min(best[1], test::TimeProcess(L"\"" + std::wstring(self) + L"\""));
   }
   std::printf("%-28s setup /silent %7.3f s   bare program %7.3f s   ratio %6.2f\n", "start, nothing recorded",
               best[0], best[1], best[0] / best[1]);

@@ -1,0 +1,95 @@
+// The welcome page's question when the client cannot be closed: a running stand-in client that
+// ignores closing, and a test build of the setup whose close cannot end it (client_stays.cpp).
+// Retry closes again and asks again while the client runs; once it is gone the wizard goes on.
+// Cancel ends the setup at once and installs nothing.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "core/folders.h"
+#include "process_test_support.h"
+#include "setup_driver.h"
+#include "sysutil/registry.h"
+#include "test_support.h"
+#include "ui_driver.h"
+#include "wizard/message_dialog.h"
+#include "wizard/wizard_ids.h"
+
+using namespace tandu;
+using tandu::test::RunningSetup;
+namespace drv = tandu::test::ui;
+
+namespace {
+
+const wchar_t* const kProductKey = L"Software\\Tandu";
+const wchar_t* const kQuestion =
+    L"Tandu is still running. Close it and click \"Retry\" to continue or click \"Cancel\" to abort process.";
+
+class ConfirmTerminate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(InitFolders());
+    client_ = std::make_unique<test::RunningStandin>(L"Tandu.exe", true);
+    setup_ = std::make_unique<RunningSetup>(L"", test::ExeDir() + L"TanduSetupClientStays.exe");
+    HWND dialog = test::WaitForLanguageDialog(*setup_);
+    ASSERT_NE(nullptr, dialog);
+    test::ChooseLanguage(dialog, lEnglish);
+  }
+  void TearDown() override {
+    setup_.reset();
+    client_.reset();
+    test::DeleteRegTree(HKEY_LOCAL_MACHINE, kProductKey);
+  }
+
+  // The question, checked for its text and buttons; null when it did not come.
+  HWND WaitForQuestion() {
+    HWND question = test::WaitForMessageDialog(*setup_, 30000);
+    if (!question) return nullptr;
+    EXPECT_EQ(kQuestion, drv::Text(drv::FindControl(question, kMessageText)));
+    EXPECT_EQ(L"Retry", drv::Text(drv::FindControl(question, kMessageButtonYes)));
+    EXPECT_EQ(L"Cancel", drv::Text(drv::FindControl(question, kMessageButtonCancel)));
+    EXPECT_FALSE(drv::IsVisible(drv::FindControl(question, kMessageButtonNo)));
+    return question;
+  }
+  void NothingInstalled() {
+    EXPECT_FALSE(test::FileExists(InstallDir + L"Tandu.exe"));
+    EXPECT_EQ(L"", ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Dir"));
+  }
+
+  std::unique_ptr<test::RunningStandin> client_;
+  std::unique_ptr<RunningSetup> setup_;
+};
+
+TEST_F(ConfirmTerminate, CancelEndsTheSetupAtOnceAndInstallsNothing) {
+  HWND question = WaitForQuestion();
+  ASSERT_NE(nullptr, question);
+  drv::Click(drv::FindControl(question, kMessageButtonCancel));
+  EXPECT_EQ(0, setup_->ExitCode(15000));
+  EXPECT_FALSE(client_->Ended()) << "the setup could not end it";
+  NothingInstalled();
+}
+
+TEST_F(ConfirmTerminate, RetryAsksAgainWhileTheClientRunsAndGoesOnOnceItIsGone) {
+  HWND question = WaitForQuestion();
+  ASSERT_NE(nullptr, question);
+  PostMessageW(drv::FindControl(question, kMessageButtonYes), BM_CLICK, 0, 0);
+  ASSERT_TRUE(drv::WaitForWindowGone(question));
+
+  // Still running: the close is tried again and the question comes back.
+  question = WaitForQuestion();
+  ASSERT_NE(nullptr, question);
+  EXPECT_EQ(-1, setup_->ExitCode(0));
+  client_.reset();  // the user closes the client
+  PostMessageW(drv::FindControl(question, kMessageButtonYes), BM_CLICK, 0, 0);
+
+  // Gone: the welcome page shows and no question follows.
+  HWND wizard = test::WaitForWizard(*setup_, 30000);
+  ASSERT_NE(nullptr, wizard);
+  EXPECT_TRUE(test::WaitUntilShows(wizard, kWelcomeTitle, 30000));
+  EXPECT_EQ(-1, setup_->ExitCode(0));
+  NothingInstalled();
+}
+
+}  // namespace
