@@ -294,9 +294,9 @@ bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AFor
   switch (APageType) {
     case ipWelcome: {
       const bool result = APage->OnBeforePage(APageType, AForward);
-      // "Retry" tries the close again: the wizard goes on once the client is gone, and asks
-      // again while it still runs (an installation over a running client cannot replace it).
-      while (!CloseApplication(ClientWindowClass, ClientFileName)) {
+      // The question asks the user to close the client first; "Retry" goes on without asking
+      // again (a file the running client holds is replaced at the restart).
+      if (!CloseApplication(ClientWindowClass, ClientFileName)) {
         const TPTranslation& t = Texts();
         const int answer = MessageDialog(Caption(), t.DialogMessages.ConfirmTerminate, mtConfirmation,
                                          {mbYes, mbCancel}, mbYes, -1, 75, t.Common.OK, t.Common.Cancel,

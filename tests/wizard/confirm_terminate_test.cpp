@@ -1,7 +1,7 @@
 // The welcome page's question when the client cannot be closed: a running stand-in client that
 // ignores closing, and a test build of the setup whose close cannot end it (client_stays.cpp).
-// Retry closes again and asks again while the client runs; once it is gone the wizard goes on.
-// Cancel ends the setup at once and installs nothing.
+// Retry goes on to the welcome page without asking again; Cancel ends the setup at once and
+// installs nothing.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -71,23 +71,18 @@ TEST_F(ConfirmTerminate, CancelEndsTheSetupAtOnceAndInstallsNothing) {
   NothingInstalled();
 }
 
-TEST_F(ConfirmTerminate, RetryAsksAgainWhileTheClientRunsAndGoesOnOnceItIsGone) {
+TEST_F(ConfirmTerminate, RetryGoesOnWithoutAskingAgain) {
   HWND question = WaitForQuestion();
   ASSERT_NE(nullptr, question);
   PostMessageW(drv::FindControl(question, kMessageButtonYes), BM_CLICK, 0, 0);
   ASSERT_TRUE(drv::WaitForWindowGone(question));
 
-  // Still running: the close is tried again and the question comes back.
-  question = WaitForQuestion();
-  ASSERT_NE(nullptr, question);
-  EXPECT_EQ(-1, setup_->ExitCode(0));
-  client_.reset();  // the user closes the client
-  PostMessageW(drv::FindControl(question, kMessageButtonYes), BM_CLICK, 0, 0);
-
-  // Gone: the welcome page shows and no question follows.
+  // The client still runs, yet the welcome page shows and no question follows.
   HWND wizard = test::WaitForWizard(*setup_, 30000);
   ASSERT_NE(nullptr, wizard);
   EXPECT_TRUE(test::WaitUntilShows(wizard, kWelcomeTitle, 30000));
+  EXPECT_EQ(nullptr, test::WaitForMessageDialog(*setup_, 2000));
+  EXPECT_FALSE(client_->Ended());
   EXPECT_EQ(-1, setup_->ExitCode(0));
   NothingInstalled();
 }
