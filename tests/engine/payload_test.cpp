@@ -20,6 +20,7 @@ using tandu::test::ExeDir;
 using tandu::test::ListDir;
 using tandu::test::Narrow;
 using tandu::test::ReadFileBytes;
+using tandu::test::Quoted;
 using tandu::test::ScratchDir;
 using tandu::test::Widen;
 
@@ -49,39 +50,15 @@ const wchar_t kRegisteredKey[] = L"Software\\TanduStandIn\\Registered";
 
 std::wstring PayloadDir() { return ExeDir() + L"payload\\"; }
 std::wstring StagingDir() { return PayloadDir() + L"staging\\"; }
-std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
-
-// Runs a program with its standard output going to a file; returns the exit code or -1.
-int RunToFile(const std::wstring& commandLine, const std::wstring& outPath) {
-  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
-  if (out == INVALID_HANDLE_VALUE) return -1;
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = out;
-  si.hStdError = out;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION pi{};
-  std::wstring cmd = commandLine;
-  BOOL started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
-  CloseHandle(out);
-  if (!started) return -1;
-  CloseHandle(pi.hThread);
-  DWORD code = static_cast<DWORD>(-1);
-  if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  return static_cast<int>(code);
-}
 
 std::wstring SevenZip() { return Quoted(ExeDir() + L"7zip\\7z.exe"); }
 
 // Item paths of the payload archive as the Windows 7-Zip reports them (files only).
-std::set<std::wstring> ListArchive(const ScratchDir& scratch) {
-  const std::wstring listing = scratch / L"listing.txt";
-  EXPECT_EQ(RunToFile(SevenZip() + L" l -slt -ba " + Quoted(PayloadDir() + L"payload.7z"), listing), 0);
+std::set<std::wstring> ListArchive() {
+  std::string listing;
+  EXPECT_EQ(tandu::test::RunProcess(SevenZip() + L" l -slt -ba " + Quoted(PayloadDir() + L"payload.7z"), listing), 0);
   std::set<std::wstring> items;
-  std::istringstream lines(ReadFileBytes(listing));
+  std::istringstream lines(listing);
   std::string line, path;
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -92,8 +69,7 @@ std::set<std::wstring> ListArchive(const ScratchDir& scratch) {
 }
 
 TEST(PayloadArchive, HoldsEveryReportedManifestItemAndNothingElse) {
-  ScratchDir scratch(L"payload-list");
-  const std::set<std::wstring> items = ListArchive(scratch);
+  const std::set<std::wstring> items = ListArchive();
   const std::vector<ManifestItem> manifestItems = ManifestItems();
   ASSERT_EQ(manifestItems.size(), 39u);
   std::set<std::wstring> known;
@@ -109,10 +85,8 @@ TEST(PayloadArchive, HoldsEveryReportedManifestItemAndNothingElse) {
 // The setup extracts every item in one pass, so the payload is packed solid: one block, one
 // decoding, about half the size of a non-solid archive.
 TEST(PayloadArchive, IsPackedSolid) {
-  ScratchDir scratch(L"payload-solid");
-  const std::wstring listing = scratch / L"technical.txt";
-  ASSERT_EQ(RunToFile(SevenZip() + L" l -slt " + Quoted(PayloadDir() + L"payload.7z"), listing), 0);
-  const std::string text = ReadFileBytes(listing);
+  std::string text;
+  ASSERT_EQ(tandu::test::RunProcess(SevenZip() + L" l -slt " + Quoted(PayloadDir() + L"payload.7z"), text), 0);
   EXPECT_NE(text.find("Solid = +"), std::string::npos) << text.substr(0, 600);
 }
 
@@ -121,7 +95,7 @@ TEST(PayloadArchive, ExtractsToTheStagedFilesByteForByte) {
   ASSERT_EQ(tandu::test::RunProcess(SevenZip() + L" x -y -bso0 -o" + Quoted(scratch / L"out") + L" " +
                                     Quoted(PayloadDir() + L"payload.7z")),
             0);
-  for (const auto& item : ListArchive(scratch)) {
+  for (const auto& item : ListArchive()) {
     ASSERT_TRUE(tandu::test::FileExists(scratch / (L"out\\" + item))) << Narrow(item);
     EXPECT_TRUE(ReadFileBytes(scratch / (L"out\\" + item)) == ReadFileBytes(StagingDir() + item)) << Narrow(item);
   }

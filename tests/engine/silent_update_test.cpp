@@ -91,19 +91,15 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
   const std::string startMenuLink = tandu::test::ReadFileBytes(SMProgramsDir + L"Tandu\\Tandu.lnk");
 
   // The client runs, and Explorer holds one of the shell extensions.
-  STARTUPINFOW si{sizeof si};
-  PROCESS_INFORMATION pi{};
-  std::wstring cmd = L"\"" + InstallDir + L"Tandu.exe\" -startup";
-  ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  CloseHandle(pi.hThread);
+  const tandu::test::StartedProcess client = tandu::test::StartProcess(L"\"" + InstallDir + L"Tandu.exe\" -startup");
+  ASSERT_TRUE(client);
   for (int i = 0; i < 100 && !FindWindowW(L"fMain", nullptr); ++i) Sleep(50);
   held_ = LoadLibraryW((InstallDir + L"Extension.dll").c_str());
   ASSERT_NE(held_, nullptr);
 
   EXPECT_EQ(RunSilentSetup(), 0);
 
-  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), WAIT_OBJECT_0) << "the running client was closed";
-  CloseHandle(pi.hProcess);
+  EXPECT_TRUE(client.Ended()) << "the running client was closed";
   EXPECT_EQ(ClientStarts(10000), "-startup\r\n-update -norestart\r\n");
 
   // The locked library went aside and is deleted at the next start; its replacement is in place.

@@ -141,23 +141,4 @@ RegKeyCleanup::RegKeyCleanup(HKEY root, std::wstring path) : root_(root), path_(
 
 RegKeyCleanup::~RegKeyCleanup() { DeleteRegTree(root_, path_); }
 
-int RunProcess(const std::wstring& commandLine, DWORD timeoutMs) {
-  std::wstring cmd = commandLine;
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
-  CloseHandle(pi.hThread);
-  int result = -1;
-  if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0) {
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    result = static_cast<int>(code);
-  } else {
-    TerminateProcess(pi.hProcess, 1);
-  }
-  CloseHandle(pi.hProcess);
-  return result;
-}
-
 }  // namespace tandu::test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "process_runner.h"
+
 namespace tandu::test {
 
 // Folder of the running test executable, with a trailing backslash. Fixtures built by
@@ -71,9 +73,5 @@ bool CreateRegKey(HKEY root, const std::wstring& path);
 
 // Posts WM_CLOSE to a top-level window and waits up to waitMs for its process to end.
 void CloseWindowAndWait(HWND window, DWORD waitMs = 5000);
-
-// Runs a program and waits for it; returns its exit code, or -1 when it could not be started
-// or did not end within the time limit (it is then terminated).
-int RunProcess(const std::wstring& commandLine, DWORD timeoutMs = 60000);
 
 }  // namespace tandu::test

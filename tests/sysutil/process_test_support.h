@@ -12,8 +12,6 @@
 
 namespace tandu::test {
 
-std::wstring Quoted(const std::wstring& path);
-
 // A copy of the stand-in client named exeName in the scratch folder; returns its full path.
 std::wstring PlaceStandinClient(const ScratchDir& dir, const std::wstring& exeName, bool ignoreClose = false);
 
@@ -34,7 +32,7 @@ class RunningStandin {
 
  private:
   ScratchDir dir_{L"tandu-standin"};
-  win::Handle process_;
+  StartedProcess process_;
   HWND window_ = nullptr;
 };
 

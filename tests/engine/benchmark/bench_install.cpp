@@ -21,6 +21,7 @@
 #include "engine/install_thread.h"
 #include "engine/payload_extraction.h"
 #include "engine/payload_session.h"
+#include "process_runner.h"
 #include <fstream>
 #include <iterator>
 #include "sysutil/system_paths.h"
@@ -46,16 +47,10 @@ void RedirectFolders(const std::wstring& work) {
 }
 
 double TimeProcess(const std::wstring& commandLine) {
-  std::wstring cmd = commandLine;
-  STARTUPINFOW si{sizeof si};
-  PROCESS_INFORMATION pi{};
   const auto start = Clock::now();
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
-  WaitForSingleObject(pi.hProcess, INFINITE);
+  const bool started = tandu::test::RunProgram(commandLine, INFINITE).started;
   const double seconds = Seconds(start);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return seconds;
+  return started ? seconds : -1;
 }
 
 double TimeSevenZip(const std::wstring& sevenZip, const std::wstring& archive, const std::wstring& out) {
