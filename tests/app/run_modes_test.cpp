@@ -15,12 +15,7 @@ namespace {
 
 TEST(LanguageArgument, CarriesTheChosenLanguageAndRecordsIt) {
   tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
-  RegCloseKey([] {
-    HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Tandu", 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
-                    &key, nullptr);
-    return key;
-  }());
+  tandu::test::CreateRegKey(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
 
   LanguageArgument = L"-lng%s";
   SetLanguageArgument(true, lChinese, false);

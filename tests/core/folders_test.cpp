@@ -102,13 +102,10 @@ TEST(PreviousInstallation, ReadFromTheProductKeyInThe32BitView) {
   EXPECT_EQ(Narrow(dir), "unchanged");
 
   // The lookup created the product key, in the 32-bit view.
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\Tandu", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
-                          &key),
+  RegKey key;
+  ASSERT_EQ(tandu::test::OpenRegKeyInNativeView(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\Tandu", KEY_SET_VALUE, key),
             ERROR_SUCCESS);
-  const wchar_t value[] = L"D:\\Apps\\Tandu";
-  RegSetValueExW(key, L"Install_Dir", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value);
-  RegCloseKey(key);
+  key.SetString(L"Install_Dir", L"D:\\Apps\\Tandu");
 
   EXPECT_TRUE(ReadPrevInstallDir(dir));
   EXPECT_EQ(Narrow(dir), "D:\\Apps\\Tandu");

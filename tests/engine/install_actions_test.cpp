@@ -230,14 +230,9 @@ TEST_F(RegistryAction, CreatedKeyGivesTheKeyRecordThenTheValueRecord) {
   EXPECT_EQ(logs.details, std::vector<std::string>{"Writing to registry: Path - OK"});
   EXPECT_EQ(logs.uninstall, (std::vector<std::string>{"131*2147483649*Software\\TanduActionTest\\Tandu**",
                                                       "134*2147483649*Software\\TanduActionTest\\Tandu*Path"}));
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(kHKCU, L"Software\\TanduActionTest\\Tandu", 0, KEY_READ | KEY_WOW64_32KEY, &key),
-            ERROR_SUCCESS);
-  wchar_t value[64] = {};
-  DWORD size = sizeof value;
-  RegQueryValueExW(key, L"Path", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
-  RegCloseKey(key);
-  EXPECT_EQ(Narrow(value), "C:\\Apps\\Tandu");  // one trailing delimiter removed
+  ASSERT_TRUE(RegKeyExists(kHKCU, L"Software\\TanduActionTest\\Tandu", false));
+  // One trailing delimiter removed.
+  EXPECT_EQ(Narrow(ReadRegString(kHKCU, L"Software\\TanduActionTest\\Tandu", L"Path")), "C:\\Apps\\Tandu");
 }
 
 TEST_F(RegistryAction, DoNotOverwriteKeepsTheValueButReportsIt) {

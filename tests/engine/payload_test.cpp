@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/install_manifest.h"
+#include "sysutil/registry.h"
 #include "test_support.h"
 
 namespace {
@@ -110,25 +111,14 @@ std::vector<std::wstring> FilesIn(const std::wstring& dir, const std::wstring& p
 }
 
 bool ReadRegisteredVersion(const std::wstring& name, std::wstring* version) {
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRegisteredKey, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
-    return false;
-  wchar_t buf[64] = {};
-  DWORD size = sizeof buf - sizeof buf[0];
-  DWORD type = 0;
-  LSTATUS rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS || type != REG_SZ) return false;
-  *version = buf;
-  return true;
+  tandu::RegKey key;
+  if (key.Open(HKEY_LOCAL_MACHINE, kRegisteredKey, KEY_QUERY_VALUE) != ERROR_SUCCESS) return false;
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+  return key.QueryValue(name, type, data) == ERROR_SUCCESS && tandu::StringOfValue(type, data, *version);
 }
 
-bool KeyExists(const wchar_t* path) {
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
+bool KeyExists(const wchar_t* path) { return tandu::RegKeyExists(HKEY_LOCAL_MACHINE, path, false); }
 
 std::wstring Regsvr32() {
   wchar_t system[MAX_PATH];

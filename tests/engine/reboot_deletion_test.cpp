@@ -29,10 +29,9 @@ class RebootDeletionTest : public ::testing::Test {
  protected:
   ~RebootDeletionTest() override {
     SetQueueDeletionForTesting(nullptr);
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunOnce, 0, KEY_SET_VALUE | kRegistryView, &key) != ERROR_SUCCESS) return;
-    for (const std::wstring& name : runOnceValues_) RegDeleteValueW(key, name.c_str());
-    RegCloseKey(key);
+    RegKey key;
+    if (key.Open(HKEY_LOCAL_MACHINE, kRunOnce, KEY_SET_VALUE) != ERROR_SUCCESS) return;
+    for (const std::wstring& name : runOnceValues_) key.DeleteValue(name);
   }
   // Reads a value this test may have written; it is deleted when the test ends.
   std::wstring RunOnceValue(const std::wstring& name) {

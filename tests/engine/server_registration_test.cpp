@@ -15,12 +15,7 @@ std::wstring FolderOf(UINT(WINAPI* query)(LPWSTR, UINT)) {
   return std::wstring(buf, query(buf, MAX_PATH)) + L"\\";
 }
 
-bool FixtureKeyExists() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kFixtureKey, 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
+bool FixtureKeyExists() { return RegKeyExists(HKEY_CURRENT_USER, kFixtureKey, false); }
 
 TEST(IsServerFile, DecidesByExtension) {
   const struct {

@@ -35,11 +35,7 @@ void RemoveInstallation() {
   tandu::test::DeleteRegTree(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
   tandu::test::DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
   tandu::test::DeleteRegTree(HKEY_LOCAL_MACHINE, L"Software\\TanduStandIn");
-  HKEY run = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &run) == ERROR_SUCCESS) {
-    RegDeleteValueW(run, L"Tandu");
-    RegCloseKey(run);
-  }
+  tandu::test::DeleteRegValues(HKEY_CURRENT_USER, kRunKey, {L"Tandu"});
 }
 
 int RunSilentSetup(const std::wstring& setup = tandu::test::ExeDir() + L"TanduSetup.exe") {
@@ -122,11 +118,7 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
 
 void RecordGoneInstallation() {
   ASSERT_TRUE(ForceDirectories(InstallDir));
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Tandu", 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY,
-                            nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
+  ASSERT_TRUE(tandu::test::CreateRegKey(HKEY_LOCAL_MACHINE, L"Software\\Tandu"));
   ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir", L"C:\\Gone\\Tandu"));
   RemoveDirectoryW(ExcludeTrailingDelimiter(InstallDir).c_str());
 }

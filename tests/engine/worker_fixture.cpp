@@ -35,11 +35,7 @@ LRESULT CALLBACK WizardProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void DeleteRunValue() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &key) == ERROR_SUCCESS) {
-    RegDeleteValueW(key, L"Tandu");
-    RegCloseKey(key);
-  }
+  tandu::test::DeleteRegValues(HKEY_CURRENT_USER, kRunKey, {L"Tandu"});
 }
 
 }  // namespace

@@ -99,29 +99,48 @@ ScratchDir::ScratchDir(const std::wstring& hint) {
 
 ScratchDir::~ScratchDir() { RemoveTree(path_); }
 
+namespace {
+
+constexpr REGSAM kTreeDeletionAccess = DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE;
+
+}  // namespace
+
 void DeleteRegTree(HKEY root, const std::wstring& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) return;
-  std::vector<std::wstring> children;
-  wchar_t name[256];
-  for (DWORD i = 0;; ++i) {
-    DWORD len = ARRAYSIZE(name);
-    if (RegEnumKeyExW(key, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    children.emplace_back(name, len);
-  }
-  RegCloseKey(key);
-  for (const auto& child : children) DeleteRegTree(root, path + L"\\" + child);
-  RegDeleteKeyExW(root, path.c_str(), KEY_WOW64_32KEY, 0);
+  const size_t slash = path.find_last_of(L'\\');
+  const std::wstring parentPath = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+  RegKey parent;
+  if (parent.Open(root, parentPath, kTreeDeletionAccess) != ERROR_SUCCESS) return;
+  parent.DeleteTree(slash == std::wstring::npos ? path : path.substr(slash + 1));
 }
 
 bool CreateRegKey(HKEY root, const std::wstring& path) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS) {
-    return false;
-  }
-  RegCloseKey(key);
-  return true;
+  RegKey key;
+  return key.Create(root, path, KEY_QUERY_VALUE) == ERROR_SUCCESS;
+}
+
+LSTATUS SetRegString(HKEY root, const std::wstring& path, const std::wstring& name, const std::wstring& text) {
+  RegKey key;
+  const LSTATUS rc = key.Create(root, path, KEY_SET_VALUE);
+  return rc == ERROR_SUCCESS ? key.SetString(name, text) : rc;
+}
+
+LSTATUS SetRegDword(HKEY root, const std::wstring& path, const std::wstring& name, DWORD value) {
+  RegKey key;
+  const LSTATUS rc = key.Create(root, path, KEY_SET_VALUE);
+  return rc == ERROR_SUCCESS ? key.SetDword(name, value) : rc;
+}
+
+void DeleteRegValues(HKEY root, const std::wstring& path, std::initializer_list<std::wstring> names) {
+  RegKey key;
+  if (key.Open(root, path, KEY_SET_VALUE) != ERROR_SUCCESS) return;
+  for (const std::wstring& name : names) key.DeleteValue(name);
+}
+
+LSTATUS OpenRegKeyInNativeView(HKEY root, const std::wstring& path, REGSAM access, RegKey& key) {
+  HKEY opened = nullptr;
+  const LSTATUS rc = ::RegOpenKeyExW(root, path.c_str(), 0, access | KEY_WOW64_64KEY, &opened);
+  if (rc == ERROR_SUCCESS) key.Attach(opened);
+  return rc;
 }
 
 void CloseWindowAndWait(HWND window, DWORD waitMs) {

@@ -4,10 +4,12 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "process_runner.h"
+#include "sysutil/registry.h"
 
 namespace tandu::test {
 
@@ -66,10 +68,22 @@ class RegKeyCleanup {
   std::wstring path_;
 };
 
+// Registry set-up and clean-up for tests, through the registry layer's key (32-bit view).
 void DeleteRegTree(HKEY root, const std::wstring& path);
 
 // Creates the key (32-bit view) if it is missing. True when it exists afterwards.
 bool CreateRegKey(HKEY root, const std::wstring& path);
+
+// Write a value, creating the key first when it is missing; the system's code.
+LSTATUS SetRegString(HKEY root, const std::wstring& path, const std::wstring& name, const std::wstring& text);
+LSTATUS SetRegDword(HKEY root, const std::wstring& path, const std::wstring& name, DWORD value);
+
+// Deletes the values of the key that exist; a missing key or value is no failure.
+void DeleteRegValues(HKEY root, const std::wstring& path, std::initializer_list<std::wstring> names);
+
+// Opens a key in the registry's native view, which the registry layer itself never uses: for
+// tests that look at the layer's keys from outside it.
+LSTATUS OpenRegKeyInNativeView(HKEY root, const std::wstring& path, REGSAM access, RegKey& key);
 
 // Posts WM_CLOSE to a top-level window and waits up to waitMs for its process to end.
 void CloseWindowAndWait(HWND window, DWORD waitMs = 5000);
