@@ -15,6 +15,7 @@
 #include "sysutil/http_get.h"
 #include "sysutil/registry.h"
 #include "test_http_server.h"
+#include "saved_globals.h"
 #include "test_support.h"
 
 using namespace tandu;
@@ -32,11 +33,6 @@ class FinishStep : public ::testing::Test {
   }
   void TearDown() override {
     FreeTranslation();
-    InstallDir = saved_.installDir;
-    PrevInstallDir = saved_.prevInstallDir;
-    LanguageArgument = saved_.languageArgument;
-    LaunchAsUpdate = saved_.asUpdate;
-    StatsEndpoint = saved_.endpoint;
   }
 
   // The command line the client was started with, after closing it again; "" when it did not start.
@@ -59,11 +55,8 @@ class FinishStep : public ::testing::Test {
     return start == 0 ? line : line.substr(start, line.rfind(' ') - start);
   }
 
-  struct Saved {
-    std::wstring installDir = InstallDir, prevInstallDir = PrevInstallDir, languageArgument = LanguageArgument;
-    bool asUpdate = LaunchAsUpdate;
-    std::wstring endpoint = StatsEndpoint;
-  } saved_;
+  test::SavedGlobals<std::wstring, std::wstring, std::wstring, bool, std::wstring> saved_{
+      InstallDir, PrevInstallDir, LanguageArgument, LaunchAsUpdate, StatsEndpoint};
   test::RegKeyCleanup product_{HKEY_LOCAL_MACHINE, ProductKey};
   test::ScratchDir dir_{L"finish"};
 };
