@@ -103,19 +103,16 @@ TEST_F(FinishStep, ASilentEndpointOnlyDelaysTheClient) {
 TEST_F(FinishStep, ALaunchThatRaisesAnswersFalse) {
   test::TestHttpServer server;
   StatsEndpoint = server.Address(L"/desktop_stats.jsp");
-  wchar_t savedTmp[MAX_PATH] = {}, savedTemp[MAX_PATH] = {};
-  GetEnvironmentVariableW(L"TMP", savedTmp, MAX_PATH);
-  GetEnvironmentVariableW(L"TEMP", savedTemp, MAX_PATH);
-  // A temporary path below a file: no folder can be made there.
-  test::WriteFileBytes(dir_ / L"file", "x");
-  const std::wstring unusable = dir_ / L"file\\temp\\";
-  SetEnvironmentVariableW(L"TMP", unusable.c_str());
-  SetEnvironmentVariableW(L"TEMP", unusable.c_str());
+  {
+    const test::SavedEnvironment savedTemp({L"TMP", L"TEMP"});
+    // A temporary path below a file: no folder can be made there.
+    test::WriteFileBytes(dir_ / L"file", "x");
+    const std::wstring unusable = dir_ / L"file\\temp\\";
+    SetEnvironmentVariableW(L"TMP", unusable.c_str());
+    SetEnvironmentVariableW(L"TEMP", unusable.c_str());
 
-  EXPECT_FALSE(FinishInstallation());
-
-  SetEnvironmentVariableW(L"TMP", savedTmp);
-  SetEnvironmentVariableW(L"TEMP", savedTemp);
+    EXPECT_FALSE(FinishInstallation());
+  }
   EXPECT_EQ(server.Requests().size(), 1u) << "the report went out before the launch";
   EXPECT_EQ(FindWindowW(L"fMain", nullptr), nullptr);
 }

@@ -225,14 +225,13 @@ TEST(ProgramEntry, MissingProgramFilesFolderIsReported) {
 TEST(ProgramEntry, SilentRunLeavesNoTemporaryFolder) {
   tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
   tandu::test::ScratchDir temp(L"tandu temp");
-  wchar_t savedTemp[MAX_PATH] = {}, savedTmp[MAX_PATH] = {};
-  GetEnvironmentVariableW(L"TEMP", savedTemp, MAX_PATH);
-  GetEnvironmentVariableW(L"TMP", savedTmp, MAX_PATH);
-  SetEnvironmentVariableW(L"TEMP", ExcludeTrailingDelimiter(temp.Path()).c_str());
-  SetEnvironmentVariableW(L"TMP", ExcludeTrailingDelimiter(temp.Path()).c_str());
-  const int exitCode = tandu::test::RunProcess(L"\"" + tandu::test::ExeDir() + L"TanduSetup.exe\" /silent", 30000);
-  SetEnvironmentVariableW(L"TEMP", savedTemp);
-  SetEnvironmentVariableW(L"TMP", savedTmp);
+  int exitCode = -1;
+  {
+    const tandu::test::SavedEnvironment savedTemp({L"TEMP", L"TMP"});
+    SetEnvironmentVariableW(L"TEMP", ExcludeTrailingDelimiter(temp.Path()).c_str());
+    SetEnvironmentVariableW(L"TMP", ExcludeTrailingDelimiter(temp.Path()).c_str());
+    exitCode = tandu::test::RunProcess(L"\"" + tandu::test::ExeDir() + L"TanduSetup.exe\" /silent", 30000);
+  }
 
   EXPECT_EQ(exitCode, 0);
   EXPECT_FALSE(tandu::test::DirExists(temp / L"TempInst"));

@@ -143,6 +143,18 @@ LSTATUS OpenRegKeyInNativeView(HKEY root, const std::wstring& path, REGSAM acces
   return rc;
 }
 
+SavedEnvironment::SavedEnvironment(std::initializer_list<std::wstring> names) {
+  for (const std::wstring& name : names) {
+    std::vector<wchar_t> value(32767);  // the longest value the system allows
+    const DWORD n = GetEnvironmentVariableW(name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    saved_.push_back({name, std::wstring(value.data(), n), n > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND});
+  }
+}
+
+SavedEnvironment::~SavedEnvironment() {
+  for (const Variable& v : saved_) SetEnvironmentVariableW(v.name.c_str(), v.set ? v.value.c_str() : nullptr);
+}
+
 void CloseWindowAndWait(HWND window, DWORD waitMs) {
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);

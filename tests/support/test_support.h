@@ -85,6 +85,23 @@ void DeleteRegValues(HKEY root, const std::wstring& path, std::initializer_list<
 // tests that look at the layer's keys from outside it.
 LSTATUS OpenRegKeyInNativeView(HKEY root, const std::wstring& path, REGSAM access, RegKey& key);
 
+// Environment variables of the process, saved when made and restored when destroyed (one that
+// was not set is removed again).
+class SavedEnvironment {
+ public:
+  explicit SavedEnvironment(std::initializer_list<std::wstring> names);
+  ~SavedEnvironment();
+  SavedEnvironment(const SavedEnvironment&) = delete;
+  SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+ private:
+  struct Variable {
+    std::wstring name, value;
+    bool set;
+  };
+  std::vector<Variable> saved_;
+};
+
 // Posts WM_CLOSE to a top-level window and waits up to waitMs for its process to end.
 void CloseWindowAndWait(HWND window, DWORD waitMs = 5000);
 
