@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "copy_action_fixture.h"
 #include "core/folders.h"
 #include "engine/install_actions.h"
 #include "engine/reboot_deletion.h"
@@ -27,19 +28,11 @@ struct Outcome {
   std::vector<std::string> details;
 };
 
-class PayloadPass : public ::testing::Test {
+class PayloadPass : public tandu::test::CopyActionFixture {
  protected:
-  void SetUp() override {
-    savedTemp_ = TempDir;
-    TempDir = temp_.Path();
-    archive_ = ReadFileBytes(tandu::test::ExeDir() + L"actions.7z");
-  }
-  void TearDown() override { TempDir = savedTemp_; }
+  void SetUp() override { archive_ = ReadFileBytes(tandu::test::ExeDir() + L"actions.7z"); }
 
-  const std::wstring& Dir() const { return target_.Path(); }
-  void Add(const std::wstring& name, const std::wstring& item = L"") {
-    actions_.push_back(std::make_unique<TCopyFileAction>(L"FILE", Dir(), name, item, false, wbAll, TDotNetVersions{}, true));
-  }
+  void Add(const std::wstring& name, const std::wstring& item = L"") { actions_.push_back(Make(name, item)); }
 
   // Stages every action's item in one pass over the archive bytes, then runs the actions in
   // order, as the install worker does.
@@ -61,10 +54,6 @@ class PayloadPass : public ::testing::Test {
     return outcomes;
   }
 
-  tandu::test::ScratchDir temp_{L"temp"};
-  tandu::test::ScratchDir target_{L"target"};
-  tandu::test::PendingCleanup pending_{target_.Path()};
-  std::wstring savedTemp_;
   std::string archive_;
   std::vector<std::unique_ptr<TCopyFileAction>> actions_;
 };
