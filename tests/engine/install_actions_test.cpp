@@ -70,12 +70,11 @@ TEST_F(CopyAction, MovesALockedTargetAsideAndSchedulesItsDeletion) {
 
     // Held open without delete sharing: it cannot be deleted, but it can be renamed? Not in
     // Windows; so share delete to allow the move, as a running program's image is.
-    HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ | FILE_SHARE_DELETE);
+    ASSERT_TRUE(held);
     ReportedCopy copy(Make(L"readme.txt"));
     EXPECT_TRUE(copy.action.Execute());
-    CloseHandle(held);
+    held.Close();
 
     EXPECT_EQ(tandu::test::ReadFileBytes(target), "readme\n");
     EXPECT_EQ(tandu::test::ReadFileBytes(expectedBackup), "old");
@@ -93,10 +92,10 @@ TEST_F(CopyAction, MovesALockedTargetAsideAndSchedulesItsDeletion) {
 TEST_F(CopyAction, ATargetThatCannotBeClearedIsReplacedAtTheRestart) {
   const std::wstring target = Dir() + L"readme.txt";
   tandu::test::WriteFileBytes(target, "old");
-  HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ);
   ReportedCopy copy(Make(L"readme.txt"));
   EXPECT_TRUE(copy.action.Execute());
-  CloseHandle(held);
+  held.Close();
   EXPECT_EQ(tandu::test::ReadFileBytes(target), "old");
   EXPECT_EQ(tandu::test::ReadFileBytes(target + L".new"), "readme\n");
   EXPECT_EQ(copy.logs.details, std::vector<std::string>{"Replacing file at restart: readme.txt - OK"});

@@ -134,13 +134,13 @@ TEST_F(PayloadPass, AnArchiveThatDoesNotOpenIsAFailureOfTheSession) {
 TEST_F(PayloadPass, ALockedTargetIsReplacedAtTheRestart) {
   const std::wstring target = Dir() + L"readme.txt";
   tandu::test::WriteFileBytes(target, "old");
-  HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ);
+  ASSERT_TRUE(held);
   ASSERT_FALSE(DeleteFileW(target.c_str()));
   DeleteOnReboot(target, true);  // what the update's uninstall step does with such a file
   Add(L"readme.txt");
   const auto outcomes = Run(archive_);
-  CloseHandle(held);
+  held.Close();
   EXPECT_TRUE(outcomes[0].result);
   EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Replacing file at restart: readme.txt - OK"});
   EXPECT_EQ(ReadFileBytes(target), "old");
@@ -156,13 +156,13 @@ TEST_F(PayloadPass, ALockedTargetIsReplacedAtTheRestart) {
 TEST_F(PayloadPass, AFileReleasedDuringTheRunSurvivesTheRestart) {
   const std::wstring target = Dir() + L"readme.txt";
   tandu::test::WriteFileBytes(target, "old");
-  HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ);
+  ASSERT_TRUE(held);
   ASSERT_TRUE(RenameAndDeleteOnReboot(target));
   ASSERT_TRUE(FileExists(target)) << "held: the move fails and the path itself is scheduled";
   auto pending = tandu::test::PendingDeletions();
   ASSERT_NE(std::find(pending.begin(), pending.end(), target), pending.end());
-  CloseHandle(held);
+  held.Close();
   Add(L"readme.txt");
   const auto outcomes = Run(archive_);
   EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Copying file: readme.txt - OK"});

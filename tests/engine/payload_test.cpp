@@ -13,6 +13,7 @@
 
 #include "engine/install_manifest.h"
 #include "sysutil/registry.h"
+#include "sysutil/win_handles.h"
 #include "test_support.h"
 
 namespace {
@@ -285,16 +286,16 @@ TEST(PayloadData, GuidePdfHasAValidCrossReferenceTable) {
 }
 
 TEST(PayloadData, LanguageFilesParseWithMsxml) {
-  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  const tandu::test::ComInit com(COINIT_APARTMENTTHREADED);
+  ASSERT_TRUE(com.Initialised());
   CLSID clsid;
   ASSERT_TRUE(SUCCEEDED(CLSIDFromProgID(L"Msxml2.DOMDocument.6.0", &clsid)));
   const std::vector<std::wstring> files = FilesIn(StagingDir() + L"Language\\", L"*.xml");
   EXPECT_FALSE(files.empty());
   for (const auto& name : files) {
     SCOPED_TRACE(Narrow(name));
-    IXMLDOMDocument* doc = nullptr;
-    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                           reinterpret_cast<void**>(&doc))));
+    tandu::win::ComPtr<IXMLDOMDocument> doc;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument, doc.ReceiveVoid())));
     VARIANT path;
     VariantInit(&path);
     path.vt = VT_BSTR;
@@ -303,18 +304,13 @@ TEST(PayloadData, LanguageFilesParseWithMsxml) {
     doc->put_async(VARIANT_FALSE);
     EXPECT_TRUE(SUCCEEDED(doc->load(path, &loaded)) && loaded == VARIANT_TRUE);
     VariantClear(&path);
-    IXMLDOMNodeList* texts = nullptr;
+    tandu::win::ComPtr<IXMLDOMNodeList> texts;
     BSTR query = SysAllocString(L"/TanduClientLanguage/Text");
     long count = 0;
-    if (SUCCEEDED(doc->selectNodes(query, &texts)) && texts) {
-      texts->get_length(&count);
-      texts->Release();
-    }
+    if (SUCCEEDED(doc->selectNodes(query, texts.Receive())) && texts) texts->get_length(&count);
     SysFreeString(query);
     EXPECT_GT(count, 0);
-    doc->Release();
   }
-  CoUninitialize();
 }
 
 }  // namespace

@@ -114,10 +114,10 @@ TEST_F(RebootDeletionTest, RefusedListLeavesFoldersAndMissingFilesUnscheduled) {
 TEST_F(RebootDeletionTest, MovableFileIsScheduledUnderItsBackupName) {
   const std::wstring file = dir_ / L"Extension.dll";
   test::WriteFileBytes(file, "x");
-  HANDLE open = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+  win::Handle open = test::OpenHeld(file, FILE_SHARE_READ | FILE_SHARE_DELETE);
+  ASSERT_TRUE(open);
   EXPECT_TRUE(RenameAndDeleteOnReboot(file));
-  CloseHandle(open);
+  open.Close();
   EXPECT_FALSE(test::FileExists(file)) << "the name is free for the new file";
   EXPECT_TRUE(Contains(test::PendingDeletions(), file + L".bak"));
 }
@@ -125,11 +125,11 @@ TEST_F(RebootDeletionTest, MovableFileIsScheduledUnderItsBackupName) {
 TEST_F(RebootDeletionTest, UnmovableFileIsScheduledUnderItsOwnName) {
   const std::wstring file = dir_ / L"Extension.dll";
   test::WriteFileBytes(file, "x");
-  HANDLE open = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+  win::Handle open = test::OpenHeld(file, FILE_SHARE_READ);
+  ASSERT_TRUE(open);
   const bool scheduled = RenameAndDeleteOnReboot(file);
   const bool stillThere = test::FileExists(file);
-  CloseHandle(open);
+  open.Close();
   ASSERT_TRUE(stillThere) << "the open file could not be moved";
   EXPECT_TRUE(scheduled);
   EXPECT_TRUE(Contains(test::PendingDeletions(), file));

@@ -75,11 +75,8 @@ TEST(ServerRegistration, HangingUnregistrationIsEndedAfterTheBound) {
   // The tool reached the library's entry and is gone now.
   const std::string pid = test::ReadFileBytes(library + L".pid");
   ASSERT_EQ(pid.size(), sizeof(DWORD));
-  HANDLE tool = OpenProcess(SYNCHRONIZE, FALSE, *reinterpret_cast<const DWORD*>(pid.data()));
-  if (tool) {
-    EXPECT_EQ(WaitForSingleObject(tool, 0), WAIT_OBJECT_0);
-    CloseHandle(tool);
-  }
+  const win::Handle tool(OpenProcess(SYNCHRONIZE, FALSE, *reinterpret_cast<const DWORD*>(pid.data())));
+  if (tool) EXPECT_EQ(WaitForSingleObject(tool.Get(), 0), WAIT_OBJECT_0);
 }
 
 TEST(ServerRegistration, UnregisteringAMissingLibraryFails) {

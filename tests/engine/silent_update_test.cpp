@@ -64,7 +64,7 @@ class SilentUpdate : public ::testing::Test {
     RegisterInstallWorkers();
   }
   void TearDown() override {
-    if (held_) FreeLibrary(held_);
+    held_.Free();
     Sleep(500);
     RemoveInstallation();
   }
@@ -78,7 +78,7 @@ class SilentUpdate : public ::testing::Test {
     Sleep(1500);  // the registrations are not waited for by the installation
   }
 
-  HMODULE held_ = nullptr;
+  win::Library held_;
 };
 
 TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
@@ -90,8 +90,8 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
   const tandu::test::StartedProcess client = tandu::test::StartProcess(L"\"" + InstallDir + L"Tandu.exe\" -startup");
   ASSERT_TRUE(client);
   for (int i = 0; i < 100 && !FindWindowW(L"fMain", nullptr); ++i) Sleep(50);
-  held_ = LoadLibraryW((InstallDir + L"Extension.dll").c_str());
-  ASSERT_NE(held_, nullptr);
+  held_ = win::Library(LoadLibraryW((InstallDir + L"Extension.dll").c_str()));
+  ASSERT_TRUE(held_);
 
   EXPECT_EQ(RunSilentSetup(), 0);
 

@@ -31,23 +31,24 @@ std::wstring Widen(const std::string& text) {
 }
 
 std::string ReadFileBytes(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + Narrow(path));
+  const win::Handle file = OpenHeld(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  if (!file) throw std::runtime_error("cannot open " + Narrow(path));
   std::string out;
   char buf[65536];
   DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
-  CloseHandle(h);
+  while (ReadFile(file.Get(), buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
   return out;
 }
 
 void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + Narrow(path));
+  const win::Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  if (!file) throw std::runtime_error("cannot create " + Narrow(path));
   DWORD written = 0;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(h);
+  WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+win::Handle OpenHeld(const std::wstring& path, DWORD share) {
+  return win::Handle(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
 bool FileExists(const std::wstring& path) {
@@ -158,12 +159,9 @@ SavedEnvironment::~SavedEnvironment() {
 void CloseWindowAndWait(HWND window, DWORD waitMs) {
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  const win::Handle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
   PostMessageW(window, WM_CLOSE, 0, 0);
-  if (process) {
-    WaitForSingleObject(process, waitMs);
-    CloseHandle(process);
-  }
+  if (process) WaitForSingleObject(process.Get(), waitMs);
 }
 
 RegKeyCleanup::RegKeyCleanup(HKEY root, std::wstring path) : root_(root), path_(std::move(path)) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "process_runner.h"
+#include "sysutil/win_handles.h"
 #include "sysutil/registry.h"
 
 namespace tandu::test {
@@ -24,6 +25,9 @@ std::wstring Widen(const std::string& text);
 std::string ReadFileBytes(const std::wstring& path);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
+// The file opened for reading with the given sharing, as another program holding it open would;
+// closed when the handle goes. Invalid when it cannot be opened.
+win::Handle OpenHeld(const std::wstring& path, DWORD share);
 bool DirExists(const std::wstring& path);
 
 // One entry of a folder listing.
@@ -100,6 +104,22 @@ class SavedEnvironment {
     bool set;
   };
   std::vector<Variable> saved_;
+};
+
+// COM initialised on the calling thread while this lives; Initialised() tells whether that worked.
+class ComInit {
+ public:
+  explicit ComInit(DWORD model) : ok_(SUCCEEDED(CoInitializeEx(nullptr, model))) {}
+  ~ComInit() {
+    if (ok_) CoUninitialize();
+  }
+  ComInit(const ComInit&) = delete;
+  ComInit& operator=(const ComInit&) = delete;
+
+  bool Initialised() const { return ok_; }
+
+ private:
+  bool ok_;
 };
 
 // Posts WM_CLOSE to a top-level window and waits up to waitMs for its process to end.
