@@ -22,12 +22,13 @@ HWND FindWindowOfProcess(const wchar_t* windowClass, DWORD processId) {
 
 }  // namespace
 
-std::wstring PlaceStandinClient(const ScratchDir& dir, const std::wstring& exeName, bool ignoreClose) {
+std::wstring PlaceStandinClient(const ScratchDir& dir, const std::wstring& exeName, Standin behaviour) {
   const std::wstring path = dir / exeName;
   if (!CopyFileW((ExeDir() + L"Lumo.exe").c_str(), path.c_str(), FALSE)) {
     throw std::runtime_error("cannot copy Lumo.exe to " + Narrow(path));
   }
-  if (ignoreClose) WriteFileBytes(path + L".ignore-close", "");
+  if (behaviour == Standin::IgnoresClose) WriteFileBytes(path + L".ignore-close", "");
+  if (behaviour == Standin::Hangs) WriteFileBytes(path + L".hang", "");
   return path;
 }
 
@@ -42,8 +43,8 @@ int CountProcesses(const std::wstring& exeName) {
   return count;
 }
 
-RunningStandin::RunningStandin(const std::wstring& exeName, bool ignoreClose) {
-  process_ = StartProcess(Quoted(PlaceStandinClient(dir_, exeName, ignoreClose)));
+RunningStandin::RunningStandin(const std::wstring& exeName, Standin behaviour) {
+  process_ = StartProcess(Quoted(PlaceStandinClient(dir_, exeName, behaviour)));
   if (!process_) throw std::runtime_error("cannot start the stand-in client");
   const DWORD start = GetTickCount();
   while (!(window_ = FindWindowOfProcess(kClientClass, process_.id))) {
