@@ -10,6 +10,7 @@
 #include "app/run_modes.h"
 #include "sysutil/shell_launch.h"
 #include "sysutil/system_paths.h"
+#include "saved_globals.h"
 #include "test_support.h"
 
 using namespace tandu;
@@ -119,15 +120,13 @@ void LaunchAndCheck(const std::wstring& installDir) {
   SCOPED_TRACE(Narrow(installDir));
   ASSERT_TRUE(ForceDirectories(installDir));
   ASSERT_TRUE(CopyFileW((tandu::test::ExeDir() + L"Lumo.exe").c_str(), (installDir + L"Tandu.exe").c_str(), FALSE));
-  const std::wstring savedInstallDir = InstallDir, savedArgument = LanguageArgument;
+  tandu::test::SavedGlobals saved(InstallDir, LanguageArgument);
   InstallDir = installDir;
   LanguageArgument = L"-lngfr";
 
   ASSERT_TRUE(IsVistaOrLater());
   const std::set<std::wstring> before = LaunchFolders();
   LaunchClient(false, true);
-  InstallDir = savedInstallDir;
-  LanguageArgument = savedArgument;
 
   // The client records its arguments first (a start under load may take a while), then shows its
   // window.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/run_modes.h"
+#include "saved_globals.h"
 
 using namespace tandu;
 
@@ -24,13 +25,13 @@ TEST(CommandLine, RecognisesOnlyTheWholeSwitches) {
       {{L"silent", L"/admin "}, false, false},
       {{L"/x", L"/admin"}, false, true},
   };
+  tandu::test::SavedGlobals saved(SilentMode, AdminRelaunch);
   for (const auto& c : cases) {
     SilentMode = AdminRelaunch = false;
     ParseArguments(c.args);
     EXPECT_EQ(SilentMode, c.silent) << ::testing::PrintToString(c.args.size());
     EXPECT_EQ(AdminRelaunch, c.admin);
   }
-  SilentMode = AdminRelaunch = false;
 }
 
 }  // namespace

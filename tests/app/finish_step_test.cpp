@@ -15,6 +15,7 @@
 #include "sysutil/http_get.h"
 #include "sysutil/registry.h"
 #include "test_http_server.h"
+#include "saved_globals.h"
 #include "test_support.h"
 
 using namespace tandu;
@@ -32,11 +33,6 @@ class FinishStep : public ::testing::Test {
   }
   void TearDown() override {
     FreeTranslation();
-    InstallDir = saved_.installDir;
-    PrevInstallDir = saved_.prevInstallDir;
-    LanguageArgument = saved_.languageArgument;
-    LaunchAsUpdate = saved_.asUpdate;
-    StatsEndpoint = saved_.endpoint;
   }
 
   // The command line the client was started with, after closing it again; "" when it did not start.
@@ -59,11 +55,8 @@ class FinishStep : public ::testing::Test {
     return start == 0 ? line : line.substr(start, line.rfind(' ') - start);
   }
 
-  struct Saved {
-    std::wstring installDir = InstallDir, prevInstallDir = PrevInstallDir, languageArgument = LanguageArgument;
-    bool asUpdate = LaunchAsUpdate;
-    std::wstring endpoint = StatsEndpoint;
-  } saved_;
+  test::SavedGlobals<std::wstring, std::wstring, std::wstring, bool, std::wstring> saved_{
+      InstallDir, PrevInstallDir, LanguageArgument, LaunchAsUpdate, StatsEndpoint};
   test::RegKeyCleanup product_{HKEY_LOCAL_MACHINE, ProductKey};
   test::ScratchDir dir_{L"finish"};
 };
@@ -110,19 +103,16 @@ TEST_F(FinishStep, ASilentEndpointOnlyDelaysTheClient) {
 TEST_F(FinishStep, ALaunchThatRaisesAnswersFalse) {
   test::TestHttpServer server;
   StatsEndpoint = server.Address(L"/desktop_stats.jsp");
-  wchar_t savedTmp[MAX_PATH] = {}, savedTemp[MAX_PATH] = {};
-  GetEnvironmentVariableW(L"TMP", savedTmp, MAX_PATH);
-  GetEnvironmentVariableW(L"TEMP", savedTemp, MAX_PATH);
-  // A temporary path below a file: no folder can be made there.
-  test::WriteFileBytes(dir_ / L"file", "x");
-  const std::wstring unusable = dir_ / L"file\\temp\\";
-  SetEnvironmentVariableW(L"TMP", unusable.c_str());
-  SetEnvironmentVariableW(L"TEMP", unusable.c_str());
+  {
+    const test::SavedEnvironment savedTemp({L"TMP", L"TEMP"});
+    // A temporary path below a file: no folder can be made there.
+    test::WriteFileBytes(dir_ / L"file", "x");
+    const std::wstring unusable = dir_ / L"file\\temp\\";
+    SetEnvironmentVariableW(L"TMP", unusable.c_str());
+    SetEnvironmentVariableW(L"TEMP", unusable.c_str());
 
-  EXPECT_FALSE(FinishInstallation());
-
-  SetEnvironmentVariableW(L"TMP", savedTmp);
-  SetEnvironmentVariableW(L"TEMP", savedTemp);
+    EXPECT_FALSE(FinishInstallation());
+  }
   EXPECT_EQ(server.Requests().size(), 1u) << "the report went out before the launch";
   EXPECT_EQ(FindWindowW(L"fMain", nullptr), nullptr);
 }

@@ -7,6 +7,7 @@
 #include "core/folders.h"
 #include "sysutil/registry.h"
 #include "test_http_server.h"
+#include "saved_globals.h"
 #include "test_support.h"
 
 using namespace tandu;
@@ -38,11 +39,7 @@ TEST(InstallStatsAddress, PlainConcatenationAfterOneQuestionMark) {
 
 class StatsReport : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(test::CreateRegKey(HKEY_LOCAL_MACHINE, ProductKey));
-    savedEndpoint_ = StatsEndpoint;
-  }
-  void TearDown() override { StatsEndpoint = savedEndpoint_; }
+  void SetUp() override { ASSERT_TRUE(test::CreateRegKey(HKEY_LOCAL_MACHINE, ProductKey)); }
 
   // The query the server received for the one report sent.
   static std::string SendAndReceive(const std::wstring& lang, bool updated) {
@@ -55,7 +52,7 @@ class StatsReport : public ::testing::Test {
   }
 
   test::RegKeyCleanup product_{HKEY_LOCAL_MACHINE, ProductKey};
-  std::wstring savedEndpoint_;
+  test::SavedGlobals<std::wstring> savedEndpoint_{StatsEndpoint};
 };
 
 TEST_F(StatsReport, FirstReportCreatesTheIdentifierAndLaterReportsReuseIt) {

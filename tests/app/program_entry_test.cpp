@@ -8,6 +8,7 @@
 #include "core/folders.h"
 #include "app/run_modes.h"
 #include "sysutil/system_paths.h"
+#include "saved_globals.h"
 #include "test_support.h"
 
 using namespace tandu;
@@ -66,6 +67,7 @@ struct PathCase {
 
 TEST(ProgramEntry, ChoosesOneOfThreePaths) {
   tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  tandu::test::SavedGlobals saved(SilentMode, AdminRelaunch);
   const PathCase cases[] = {
       {false, {}, 1, L"/admin", L"", 0},
       {false, {L"/silent"}, 1, L"/admin /silent", L"", 0},
@@ -101,7 +103,6 @@ TEST(ProgramEntry, ChoosesOneOfThreePaths) {
       RemoveDirectoryW(TempDir.c_str());
     }
   }
-  SilentMode = AdminRelaunch = false;
 }
 
 // The real program, started as a user would: a silent run on a machine without an earlier
@@ -159,6 +160,7 @@ TEST(ProgramEntry, PlantedLibraryBesideTheProgramIsNotLoaded) {
 // reaches the entry ends the run with exit code 0.
 TEST(ProgramEntry, TempDirIsRemovedOnEveryWayOut) {
   tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  tandu::test::SavedGlobals saved(SilentMode);
   const struct {
     std::vector<std::wstring> args;
     bool wizardThrows;
@@ -176,7 +178,6 @@ TEST(ProgramEntry, TempDirIsRemovedOnEveryWayOut) {
     EXPECT_FALSE(DirectoryExists(TempDir));
     if (g.wizards) EXPECT_EQ(Narrow(g.tempDirDuringWizard), Narrow(TempDir));
   }
-  SilentMode = false;
 }
 
 // No temporary folder can be made (the temporary path lies under a file): the user is told so.
@@ -187,13 +188,12 @@ TEST(ProgramEntry, TempDirThatCannotBeMadeIsReported) {
   tandu::test::ScratchDir scratch;
   tandu::test::WriteFileBytes(scratch / L"file", "a file, not a folder");
   g_blockedTempPath = scratch / L"file\\temp\\";
-  const FolderLookup saved = FolderSources;
+  tandu::test::SavedGlobals saved(FolderSources);
   FolderSources.tempPath = [] { return g_blockedTempPath; };
   g = Recorded{};
   SilentMode = AdminRelaunch = false;
 
   EXPECT_EQ(RunProgram({}, FakeServicesRemovingTempDir()), 0);
-  FolderSources = saved;
 
   EXPECT_EQ(g.wizards, 0);
   EXPECT_EQ(g.informations, 1);
@@ -205,7 +205,7 @@ TEST(ProgramEntry, TempDirThatCannotBeMadeIsReported) {
 // A folder the shell cannot supply: the program refuses with its error.
 TEST(ProgramEntry, MissingProgramFilesFolderIsReported) {
   tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
-  const FolderLookup saved = FolderSources;
+  tandu::test::SavedGlobals saved(FolderSources);
   FolderSources.specialFolder = [](int csidl) {
     return csidl == 38 || csidl == 42 ? std::wstring() : GetSpecialFolder(csidl);
   };
@@ -213,7 +213,6 @@ TEST(ProgramEntry, MissingProgramFilesFolderIsReported) {
   SilentMode = AdminRelaunch = false;
 
   EXPECT_EQ(RunProgram({}, FakeServicesRemovingTempDir()), 0);
-  FolderSources = saved;
 
   EXPECT_EQ(g.wizards, 0);
   EXPECT_EQ(Narrow(g.caption), "Error");
@@ -226,14 +225,13 @@ TEST(ProgramEntry, MissingProgramFilesFolderIsReported) {
 TEST(ProgramEntry, SilentRunLeavesNoTemporaryFolder) {
   tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
   tandu::test::ScratchDir temp(L"tandu temp");
-  wchar_t savedTemp[MAX_PATH] = {}, savedTmp[MAX_PATH] = {};
-  GetEnvironmentVariableW(L"TEMP", savedTemp, MAX_PATH);
-  GetEnvironmentVariableW(L"TMP", savedTmp, MAX_PATH);
-  SetEnvironmentVariableW(L"TEMP", ExcludeTrailingDelimiter(temp.Path()).c_str());
-  SetEnvironmentVariableW(L"TMP", ExcludeTrailingDelimiter(temp.Path()).c_str());
-  const int exitCode = tandu::test::RunProcess(L"\"" + tandu::test::ExeDir() + L"TanduSetup.exe\" /silent", 30000);
-  SetEnvironmentVariableW(L"TEMP", savedTemp);
-  SetEnvironmentVariableW(L"TMP", savedTmp);
+  int exitCode = -1;
+  {
+    const tandu::test::SavedEnvironment savedTemp({L"TEMP", L"TMP"});
+    SetEnvironmentVariableW(L"TEMP", ExcludeTrailingDelimiter(temp.Path()).c_str());
+    SetEnvironmentVariableW(L"TMP", ExcludeTrailingDelimiter(temp.Path()).c_str());
+    exitCode = tandu::test::RunProcess(L"\"" + tandu::test::ExeDir() + L"TanduSetup.exe\" /silent", 30000);
+  }
 
   EXPECT_EQ(exitCode, 0);
   EXPECT_FALSE(tandu::test::DirExists(temp / L"TempInst"));

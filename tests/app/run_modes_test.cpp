@@ -6,6 +6,7 @@
 #include "core/folders.h"
 #include "i18n/translation.h"
 #include "sysutil/registry.h"
+#include "saved_globals.h"
 #include "test_support.h"
 
 using namespace tandu;
@@ -15,12 +16,8 @@ namespace {
 
 TEST(LanguageArgument, CarriesTheChosenLanguageAndRecordsIt) {
   tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
-  RegCloseKey([] {
-    HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Tandu", 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
-                    &key, nullptr);
-    return key;
-  }());
+  tandu::test::CreateRegKey(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  tandu::test::SavedGlobals saved(LanguageArgument);
 
   LanguageArgument = L"-lng%s";
   SetLanguageArgument(true, lChinese, false);
@@ -31,7 +28,6 @@ TEST(LanguageArgument, CarriesTheChosenLanguageAndRecordsIt) {
   SetLanguageArgument(false, lFrench, true);
   EXPECT_EQ(LanguageArgument, L"");
   EXPECT_EQ(Narrow(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"CheckMediaSearch")), "True");
-  LanguageArgument = L"-lng%s";
 }
 
 TEST(SilentRunCheck, NeedsAnEarlierInstallationAndPublishesEnglish) {
@@ -46,7 +42,7 @@ TEST(SilentRunCheck, NeedsAnEarlierInstallationAndPublishesEnglish) {
       {true, L"", false, false},
       {true, L"C:\\Program Files (x86)\\Tandu\\", true, true},
   };
-  const std::wstring savedPrevious = PrevInstallDir;
+  tandu::test::SavedGlobals saved(SilentMode, PrevInstallDir);
   for (const auto& c : cases) {
     FreeTranslation();
     SilentMode = c.silent;
@@ -55,8 +51,6 @@ TEST(SilentRunCheck, NeedsAnEarlierInstallationAndPublishesEnglish) {
     ASSERT_EQ(Translation() != nullptr, c.published);
     if (c.published) EXPECT_EQ(Translation()->Lang(), lEnglish);
   }
-  SilentMode = false;
-  PrevInstallDir = savedPrevious;
   FreeTranslation();
 }
 

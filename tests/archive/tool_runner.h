@@ -13,7 +13,7 @@ class ToolRunner : public ::testing::Test {
  protected:
   // Runs the tool with `args`, capturing both outputs into `out` and `err`; the exit code.
   int Run(const std::wstring& args);
-  static std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
+  static std::wstring Quoted(const std::wstring& s) { return test::Quoted(s); }
 
   ScratchDir dir{L"tandu-tool"};
   std::string out, err;

@@ -29,14 +29,7 @@ int Run7zz(const std::string& arguments, std::string& output) {
   const std::string script = "LC_ALL=C.UTF-8 7zz " + arguments + " </dev/null >" + ShellQuoted(log) +
                              " 2>&1; echo $? >" + ShellQuoted(status + L".part") + "; mv " +
                              ShellQuoted(status + L".part") + " " + ShellQuoted(status);
-  std::wstring command = L"Z:\\bin\\sh -c \"" + Widen(script) + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return -1;
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+  if (!StartProcess(L"Z:\\bin\\sh -c \"" + Widen(script) + L"\"")) return -1;
   for (int waited = 0; !FileExists(status); waited += 20) {
     if (waited > 120000) return -1;
     ::Sleep(20);

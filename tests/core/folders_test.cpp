@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "sysutil/system_paths.h"
+#include "saved_folders.h"
 #include "test_support.h"
 
 using namespace tandu;
@@ -15,8 +16,6 @@ namespace {
 class FolderMacros : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = {ProgFilesDir, InstallDir, PrevInstallDir, AppDataDir, AppDataAllDir, SMProgramsDir, SMProgramsAllDir,
-              DesktopDir, DesktopAllDir, FavoritesDir, WinDir, SystemDir, ProfileDir, TempDir};
     ProgFilesDir = L"C:\\PF\\";
     InstallDir = L"C:\\PF\\Tandu\\";
     PrevInstallDir = L"D:\\Old\\";
@@ -32,15 +31,9 @@ class FolderMacros : public ::testing::Test {
     ProfileDir = L"C:\\PRO\\";
     TempDir = L"C:\\TMP\\TempInst\\";
   }
-  void TearDown() override {
-    std::wstring* globals[] = {&ProgFilesDir, &InstallDir, &PrevInstallDir, &AppDataDir, &AppDataAllDir,
-                               &SMProgramsDir, &SMProgramsAllDir, &DesktopDir, &DesktopAllDir, &FavoritesDir,
-                               &WinDir, &SystemDir, &ProfileDir, &TempDir};
-    for (size_t i = 0; i < saved_.size(); ++i) *globals[i] = saved_[i];
-  }
 
  private:
-  std::vector<std::wstring> saved_;
+  tandu::test::SavedFolders saved_;
 };
 
 struct ExpandCase {
@@ -102,13 +95,10 @@ TEST(PreviousInstallation, ReadFromTheProductKeyInThe32BitView) {
   EXPECT_EQ(Narrow(dir), "unchanged");
 
   // The lookup created the product key, in the 32-bit view.
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\Tandu", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
-                          &key),
+  RegKey key;
+  ASSERT_EQ(tandu::test::OpenRegKeyInNativeView(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\Tandu", KEY_SET_VALUE, key),
             ERROR_SUCCESS);
-  const wchar_t value[] = L"D:\\Apps\\Tandu";
-  RegSetValueExW(key, L"Install_Dir", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value);
-  RegCloseKey(key);
+  key.SetString(L"Install_Dir", L"D:\\Apps\\Tandu");
 
   EXPECT_TRUE(ReadPrevInstallDir(dir));
   EXPECT_EQ(Narrow(dir), "D:\\Apps\\Tandu");
@@ -154,13 +144,12 @@ TEST(InitFoldersWithAFolderMissing, FailsForTheFoldersTheInstallationNeeds) {
       {-1, true, false},
       {6 /* CSIDL_FAVORITES: not needed */, false, true},
   };
-  const FolderLookup saved = FolderSources;
+  tandu::test::SavedFolders saved;
   FolderSources = {LookUpWithGap, TempPathWithGap};
   for (const auto& c : cases) {
     g_missing = c;
     EXPECT_EQ(InitFolders(), c.expected) << c.csidl << " " << c.tempMissing;
   }
-  FolderSources = saved;
 }
 
 // Anyone can make a file or folder under the temporary path: a name held by either is skipped.
@@ -169,14 +158,13 @@ std::wstring g_tempPath;
 TEST(TempInstallDir, NameHeldByAFileIsSkipped) {
   tandu::test::ScratchDir temp(L"temp path");
   g_tempPath = temp.Path();
-  const FolderLookup saved = FolderSources;
+  tandu::test::SavedGlobals saved(FolderSources);
   FolderSources.tempPath = [] { return g_tempPath; };
   tandu::test::WriteFileBytes(temp / L"TempInst", "planted");
   ASSERT_TRUE(CreateDirectoryW((temp / L"TempInst-1").c_str(), nullptr));
   tandu::test::WriteFileBytes(temp / L"TempInst-2", "planted");
 
   EXPECT_EQ(Narrow(MakeTempInstallDir()), Narrow(temp / L"TempInst-3\\"));
-  FolderSources = saved;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "copy_action_fixture.h"
 #include "core/folders.h"
 #include "engine/platform_checks.h"
 #include "pending_operations.h"
@@ -18,35 +19,15 @@ namespace {
 const HKEY kHKLM = HKEY_LOCAL_MACHINE;
 const HKEY kHKCU = HKEY_CURRENT_USER;
 
-// Collects what an action reports.
-struct Logs {
-  std::vector<std::string> details, uninstall;
-  void Attach(TCommonAction& action) {
-    action.AddToDetails = [this](const std::wstring& line) { details.push_back(Narrow(line)); };
-    action.AddToUninstallLog = [this](const std::wstring& line) { uninstall.push_back(Narrow(line)); };
-  }
-};
+using tandu::test::Logs;
+using tandu::test::ReportedCopy;
 
 // TempDir holds the test payload as "Data.dat"; the actions install into Dir().
-class CopyAction : public ::testing::Test {
+class CopyAction : public tandu::test::CopyActionFixture {
  protected:
   void SetUp() override {
-    savedTemp_ = TempDir;
-    TempDir = temp_.Path();
     ASSERT_TRUE(CopyFileW((tandu::test::ExeDir() + L"actions.7z").c_str(), (TempDir + L"Data.dat").c_str(), FALSE));
   }
-  void TearDown() override { TempDir = savedTemp_; }
-
-  const std::wstring& Dir() const { return target_.Path(); }
-  std::unique_ptr<TCopyFileAction> Make(const std::wstring& name, const std::wstring& item = L"", bool reg = false,
-                                        TWinBit width = wbAll, TDotNetVersions dotNet = {}) {
-    return std::make_unique<TCopyFileAction>(L"FILE0", Dir(), name, item, reg, width, dotNet, true);
-  }
-
-  tandu::test::ScratchDir temp_{L"temp"};
-  tandu::test::ScratchDir target_{L"target"};
-  tandu::test::PendingCleanup pending_{target_.Path()};
-  std::wstring savedTemp_;
 };
 
 TEST_F(CopyAction, SkippedOnTheOtherWidthOrWithoutTheDotNetVersion) {
@@ -64,26 +45,20 @@ TEST_F(CopyAction, SkippedOnTheOtherWidthOrWithoutTheDotNetVersion) {
 }
 
 TEST_F(CopyAction, ExtractsUnderTheNewNameIntoSubFolders) {
-  auto actionPtr = Make(L"Docs\\guide.txt", L"Sub\\NESTED.txt");  // item names compare case-insensitively
-  TCopyFileAction& action = *actionPtr;
-  Logs logs;
-  logs.Attach(action);
-  EXPECT_TRUE(action.Execute());
+  ReportedCopy copy(Make(L"Docs\\guide.txt", L"Sub\\NESTED.txt"));  // item names compare case-insensitively
+  EXPECT_TRUE(copy.action.Execute());
   EXPECT_EQ(tandu::test::ReadFileBytes(Dir() + L"Docs\\guide.txt"), "nested\n");
-  EXPECT_EQ(logs.details, std::vector<std::string>{"Copying file: Docs\\guide.txt - OK"});
-  EXPECT_EQ(logs.uninstall, std::vector<std::string>{"11" + Narrow(Dir()) + "Docs\\guide.txt"});
+  EXPECT_EQ(copy.logs.details, std::vector<std::string>{"Copying file: Docs\\guide.txt - OK"});
+  EXPECT_EQ(copy.logs.uninstall, std::vector<std::string>{"11" + Narrow(Dir()) + "Docs\\guide.txt"});
 }
 
 TEST_F(CopyAction, ReplacesAnExistingWritableTarget) {
   tandu::test::WriteFileBytes(Dir() + L"readme.txt", "old");
   SetFileAttributesW((Dir() + L"readme.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-  auto actionPtr = Make(L"readme.txt");
-  TCopyFileAction& action = *actionPtr;
-  Logs logs;
-  logs.Attach(action);
-  EXPECT_TRUE(action.Execute());
+  ReportedCopy copy(Make(L"readme.txt"));
+  EXPECT_TRUE(copy.action.Execute());
   EXPECT_EQ(tandu::test::ReadFileBytes(Dir() + L"readme.txt"), "readme\n");
-  EXPECT_EQ(logs.details, std::vector<std::string>{"Copying file: readme.txt - OK"});
+  EXPECT_EQ(copy.logs.details, std::vector<std::string>{"Copying file: readme.txt - OK"});
 }
 
 TEST_F(CopyAction, MovesALockedTargetAsideAndSchedulesItsDeletion) {
@@ -95,21 +70,17 @@ TEST_F(CopyAction, MovesALockedTargetAsideAndSchedulesItsDeletion) {
 
     // Held open without delete sharing: it cannot be deleted, but it can be renamed? Not in
     // Windows; so share delete to allow the move, as a running program's image is.
-    HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    auto actionPtr = Make(L"readme.txt");
-    TCopyFileAction& action = *actionPtr;
-    Logs logs;
-    logs.Attach(action);
-    EXPECT_TRUE(action.Execute());
-    CloseHandle(held);
+    win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ | FILE_SHARE_DELETE);
+    ASSERT_TRUE(held);
+    ReportedCopy copy(Make(L"readme.txt"));
+    EXPECT_TRUE(copy.action.Execute());
+    held.Close();
 
     EXPECT_EQ(tandu::test::ReadFileBytes(target), "readme\n");
     EXPECT_EQ(tandu::test::ReadFileBytes(expectedBackup), "old");
     const auto pending = tandu::test::PendingDeletions();
     EXPECT_NE(std::find(pending.begin(), pending.end(), expectedBackup), pending.end()) << Narrow(expectedBackup);
-    EXPECT_EQ(logs.details, std::vector<std::string>{"Copying file: readme.txt - OK"});
+    EXPECT_EQ(copy.logs.details, std::vector<std::string>{"Copying file: readme.txt - OK"});
     tandu::test::RemovePendingUnder(Dir());
     DeleteFileW(expectedBackup.c_str());
     DeleteFileW((Dir() + L"readme.txt.bak").c_str());
@@ -121,37 +92,28 @@ TEST_F(CopyAction, MovesALockedTargetAsideAndSchedulesItsDeletion) {
 TEST_F(CopyAction, ATargetThatCannotBeClearedIsReplacedAtTheRestart) {
   const std::wstring target = Dir() + L"readme.txt";
   tandu::test::WriteFileBytes(target, "old");
-  HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  auto actionPtr = Make(L"readme.txt");
-  TCopyFileAction& action = *actionPtr;
-  Logs logs;
-  logs.Attach(action);
-  EXPECT_TRUE(action.Execute());
-  CloseHandle(held);
+  win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ);
+  ReportedCopy copy(Make(L"readme.txt"));
+  EXPECT_TRUE(copy.action.Execute());
+  held.Close();
   EXPECT_EQ(tandu::test::ReadFileBytes(target), "old");
   EXPECT_EQ(tandu::test::ReadFileBytes(target + L".new"), "readme\n");
-  EXPECT_EQ(logs.details, std::vector<std::string>{"Replacing file at restart: readme.txt - OK"});
+  EXPECT_EQ(copy.logs.details, std::vector<std::string>{"Replacing file at restart: readme.txt - OK"});
 }
 
 TEST_F(CopyAction, AMissingItemFailsWithoutALineAndStopsReporting) {
-  auto actionPtr = Make(L"absent.dll");
-  TCopyFileAction& action = *actionPtr;
-  Logs logs;
-  logs.Attach(action);
-  EXPECT_FALSE(action.Execute());
-  EXPECT_TRUE(logs.details.empty());
-  EXPECT_TRUE(logs.uninstall.empty());
-  EXPECT_FALSE(action.AddResultToDetails);
+  ReportedCopy copy(Make(L"absent.dll"));
+  EXPECT_FALSE(copy.action.Execute());
+  EXPECT_TRUE(copy.logs.details.empty());
+  EXPECT_TRUE(copy.logs.uninstall.empty());
+  EXPECT_FALSE(copy.action.AddResultToDetails);
 }
 
 TEST_F(CopyAction, AnUnreadablePayloadIsReportedWhenAsked) {
   tandu::test::WriteFileBytes(TempDir + L"Data.dat", "not an archive");
-  auto actionPtr = Make(L"readme.txt");
-  TCopyFileAction& action = *actionPtr;
-  Logs logs;
-  logs.Attach(action);
-  EXPECT_FALSE(action.Execute());
-  EXPECT_EQ(logs.details, std::vector<std::string>{"Copying file: readme.txt - failed"});
+  ReportedCopy copy(Make(L"readme.txt"));
+  EXPECT_FALSE(copy.action.Execute());
+  EXPECT_EQ(copy.logs.details, std::vector<std::string>{"Copying file: readme.txt - failed"});
 }
 
 // A registered library asks for an Explorer restart unless the earlier installation had the
@@ -167,16 +129,13 @@ TEST_F(CopyAction, RegisteredLibraryAsksForARestartOnlyWhenItsVersionChanged) {
       {{L"server.dll*1.2.0.14"}, true},
   };
   for (const auto& c : cases) {
-    auto actionPtr = Make(L"Server.dll", L"", true);
-    TCopyFileAction& action = *actionPtr;
-    action.FileVerList = &c.earlier;
-    Logs logs;
-    logs.Attach(action);
-    EXPECT_TRUE(action.Execute());
-    EXPECT_EQ(action.NeedRestartExplorer, c.restart);
-    EXPECT_EQ(logs.details,
+    ReportedCopy copy(Make(L"Server.dll", L"", true));
+    copy.action.FileVerList = &c.earlier;
+    EXPECT_TRUE(copy.action.Execute());
+    EXPECT_EQ(copy.action.NeedRestartExplorer, c.restart);
+    EXPECT_EQ(copy.logs.details,
               (std::vector<std::string>{"Copying file: Server.dll - OK", "Register dll: Server.dll - OK"}));
-    EXPECT_EQ(logs.uninstall, std::vector<std::string>{"11*" + Narrow(Dir()) + "Server.dll"});
+    EXPECT_EQ(copy.logs.uninstall, std::vector<std::string>{"11*" + Narrow(Dir()) + "Server.dll"});
   }
   // The registration runs without being waited for; let it end before the folder goes.
   Sleep(1500);
@@ -230,14 +189,9 @@ TEST_F(RegistryAction, CreatedKeyGivesTheKeyRecordThenTheValueRecord) {
   EXPECT_EQ(logs.details, std::vector<std::string>{"Writing to registry: Path - OK"});
   EXPECT_EQ(logs.uninstall, (std::vector<std::string>{"131*2147483649*Software\\TanduActionTest\\Tandu**",
                                                       "134*2147483649*Software\\TanduActionTest\\Tandu*Path"}));
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(kHKCU, L"Software\\TanduActionTest\\Tandu", 0, KEY_READ | KEY_WOW64_32KEY, &key),
-            ERROR_SUCCESS);
-  wchar_t value[64] = {};
-  DWORD size = sizeof value;
-  RegQueryValueExW(key, L"Path", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
-  RegCloseKey(key);
-  EXPECT_EQ(Narrow(value), "C:\\Apps\\Tandu");  // one trailing delimiter removed
+  ASSERT_TRUE(RegKeyExists(kHKCU, L"Software\\TanduActionTest\\Tandu", false));
+  // One trailing delimiter removed.
+  EXPECT_EQ(Narrow(ReadRegString(kHKCU, L"Software\\TanduActionTest\\Tandu", L"Path")), "C:\\Apps\\Tandu");
 }
 
 TEST_F(RegistryAction, DoNotOverwriteKeepsTheValueButReportsIt) {

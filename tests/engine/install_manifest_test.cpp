@@ -127,15 +127,10 @@ TEST(Manifest, UninstallListHasTheCloudFolderLinesOnlyWhenTheFolderExists) {
   EXPECT_EQ(Narrow(UninstallList[56]), "135*2147483649*Software\\Microsoft\\Windows\\CurrentVersion\\Run*Tandu");
 
   // The client records its folder under a numbered value; "Default" is not a number.
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Tandu\\FolderPath", 0, nullptr, 0,
-                            KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
   const std::wstring folder = cloud.Path().substr(0, cloud.Path().size() - 1);
-  RegSetValueExW(key, L"Default", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"C:\\nowhere"), 22);
-  RegSetValueExW(key, L"1", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                 static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
+  ASSERT_EQ(tandu::test::SetRegString(HKEY_CURRENT_USER, L"Software\\Tandu\\FolderPath", L"Default", L"C:\\nowhere"),
+            ERROR_SUCCESS);
+  tandu::test::SetRegString(HKEY_CURRENT_USER, L"Software\\Tandu\\FolderPath", L"1", folder);
 
   ResetManifest();
   BuildManifest();

@@ -85,14 +85,10 @@ TEST_F(ArchiveFile, UsesAnExistingLibraryOnlyWhenItIsTheSetupsOwn) {
 
   // Our own library is reused as it is: not written again.
   FILETIME before{}, after{};
-  HANDLE h = CreateFileW(library.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  GetFileTime(h, nullptr, nullptr, &before);
-  CloseHandle(h);
+  GetFileTime(tandu::test::OpenHeld(library, FILE_SHARE_READ).Get(), nullptr, nullptr, &before);
   Sleep(50);
   EXPECT_EQ(Extract(L"again.txt", L"readme.txt"), kExtractOK);
-  h = CreateFileW(library.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  GetFileTime(h, nullptr, nullptr, &after);
-  CloseHandle(h);
+  GetFileTime(tandu::test::OpenHeld(library, FILE_SHARE_READ).Get(), nullptr, nullptr, &after);
   EXPECT_EQ(CompareFileTime(&before, &after), 0);
 }
 

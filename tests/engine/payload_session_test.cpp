@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "copy_action_fixture.h"
 #include "core/folders.h"
 #include "engine/install_actions.h"
 #include "engine/reboot_deletion.h"
@@ -27,19 +28,11 @@ struct Outcome {
   std::vector<std::string> details;
 };
 
-class PayloadPass : public ::testing::Test {
+class PayloadPass : public tandu::test::CopyActionFixture {
  protected:
-  void SetUp() override {
-    savedTemp_ = TempDir;
-    TempDir = temp_.Path();
-    archive_ = ReadFileBytes(tandu::test::ExeDir() + L"actions.7z");
-  }
-  void TearDown() override { TempDir = savedTemp_; }
+  void SetUp() override { archive_ = ReadFileBytes(tandu::test::ExeDir() + L"actions.7z"); }
 
-  const std::wstring& Dir() const { return target_.Path(); }
-  void Add(const std::wstring& name, const std::wstring& item = L"") {
-    actions_.push_back(std::make_unique<TCopyFileAction>(L"FILE", Dir(), name, item, false, wbAll, TDotNetVersions{}, true));
-  }
+  void Add(const std::wstring& name, const std::wstring& item = L"") { actions_.push_back(Make(name, item)); }
 
   // Stages every action's item in one pass over the archive bytes, then runs the actions in
   // order, as the install worker does.
@@ -61,10 +54,6 @@ class PayloadPass : public ::testing::Test {
     return outcomes;
   }
 
-  tandu::test::ScratchDir temp_{L"temp"};
-  tandu::test::ScratchDir target_{L"target"};
-  tandu::test::PendingCleanup pending_{target_.Path()};
-  std::wstring savedTemp_;
   std::string archive_;
   std::vector<std::unique_ptr<TCopyFileAction>> actions_;
 };
@@ -145,13 +134,13 @@ TEST_F(PayloadPass, AnArchiveThatDoesNotOpenIsAFailureOfTheSession) {
 TEST_F(PayloadPass, ALockedTargetIsReplacedAtTheRestart) {
   const std::wstring target = Dir() + L"readme.txt";
   tandu::test::WriteFileBytes(target, "old");
-  HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ);
+  ASSERT_TRUE(held);
   ASSERT_FALSE(DeleteFileW(target.c_str()));
   DeleteOnReboot(target, true);  // what the update's uninstall step does with such a file
   Add(L"readme.txt");
   const auto outcomes = Run(archive_);
-  CloseHandle(held);
+  held.Close();
   EXPECT_TRUE(outcomes[0].result);
   EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Replacing file at restart: readme.txt - OK"});
   EXPECT_EQ(ReadFileBytes(target), "old");
@@ -167,13 +156,13 @@ TEST_F(PayloadPass, ALockedTargetIsReplacedAtTheRestart) {
 TEST_F(PayloadPass, AFileReleasedDuringTheRunSurvivesTheRestart) {
   const std::wstring target = Dir() + L"readme.txt";
   tandu::test::WriteFileBytes(target, "old");
-  HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ);
+  ASSERT_TRUE(held);
   ASSERT_TRUE(RenameAndDeleteOnReboot(target));
   ASSERT_TRUE(FileExists(target)) << "held: the move fails and the path itself is scheduled";
   auto pending = tandu::test::PendingDeletions();
   ASSERT_NE(std::find(pending.begin(), pending.end(), target), pending.end());
-  CloseHandle(held);
+  held.Close();
   Add(L"readme.txt");
   const auto outcomes = Run(archive_);
   EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Copying file: readme.txt - OK"});

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/install_manifest.h"
+#include "sysutil/registry.h"
+#include "sysutil/win_handles.h"
 #include "test_support.h"
 
 namespace {
@@ -20,6 +22,7 @@ using tandu::test::ExeDir;
 using tandu::test::ListDir;
 using tandu::test::Narrow;
 using tandu::test::ReadFileBytes;
+using tandu::test::Quoted;
 using tandu::test::ScratchDir;
 using tandu::test::Widen;
 
@@ -49,39 +52,15 @@ const wchar_t kRegisteredKey[] = L"Software\\TanduStandIn\\Registered";
 
 std::wstring PayloadDir() { return ExeDir() + L"payload\\"; }
 std::wstring StagingDir() { return PayloadDir() + L"staging\\"; }
-std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
-
-// Runs a program with its standard output going to a file; returns the exit code or -1.
-int RunToFile(const std::wstring& commandLine, const std::wstring& outPath) {
-  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
-  if (out == INVALID_HANDLE_VALUE) return -1;
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = out;
-  si.hStdError = out;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION pi{};
-  std::wstring cmd = commandLine;
-  BOOL started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
-  CloseHandle(out);
-  if (!started) return -1;
-  CloseHandle(pi.hThread);
-  DWORD code = static_cast<DWORD>(-1);
-  if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  return static_cast<int>(code);
-}
 
 std::wstring SevenZip() { return Quoted(ExeDir() + L"7zip\\7z.exe"); }
 
 // Item paths of the payload archive as the Windows 7-Zip reports them (files only).
-std::set<std::wstring> ListArchive(const ScratchDir& scratch) {
-  const std::wstring listing = scratch / L"listing.txt";
-  EXPECT_EQ(RunToFile(SevenZip() + L" l -slt -ba " + Quoted(PayloadDir() + L"payload.7z"), listing), 0);
+std::set<std::wstring> ListArchive() {
+  std::string listing;
+  EXPECT_EQ(tandu::test::RunProcess(SevenZip() + L" l -slt -ba " + Quoted(PayloadDir() + L"payload.7z"), listing), 0);
   std::set<std::wstring> items;
-  std::istringstream lines(ReadFileBytes(listing));
+  std::istringstream lines(listing);
   std::string line, path;
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -92,8 +71,7 @@ std::set<std::wstring> ListArchive(const ScratchDir& scratch) {
 }
 
 TEST(PayloadArchive, HoldsEveryReportedManifestItemAndNothingElse) {
-  ScratchDir scratch(L"payload-list");
-  const std::set<std::wstring> items = ListArchive(scratch);
+  const std::set<std::wstring> items = ListArchive();
   const std::vector<ManifestItem> manifestItems = ManifestItems();
   ASSERT_EQ(manifestItems.size(), 39u);
   std::set<std::wstring> known;
@@ -109,10 +87,8 @@ TEST(PayloadArchive, HoldsEveryReportedManifestItemAndNothingElse) {
 // The setup extracts every item in one pass, so the payload is packed solid: one block, one
 // decoding, about half the size of a non-solid archive.
 TEST(PayloadArchive, IsPackedSolid) {
-  ScratchDir scratch(L"payload-solid");
-  const std::wstring listing = scratch / L"technical.txt";
-  ASSERT_EQ(RunToFile(SevenZip() + L" l -slt " + Quoted(PayloadDir() + L"payload.7z"), listing), 0);
-  const std::string text = ReadFileBytes(listing);
+  std::string text;
+  ASSERT_EQ(tandu::test::RunProcess(SevenZip() + L" l -slt " + Quoted(PayloadDir() + L"payload.7z"), text), 0);
   EXPECT_NE(text.find("Solid = +"), std::string::npos) << text.substr(0, 600);
 }
 
@@ -121,7 +97,7 @@ TEST(PayloadArchive, ExtractsToTheStagedFilesByteForByte) {
   ASSERT_EQ(tandu::test::RunProcess(SevenZip() + L" x -y -bso0 -o" + Quoted(scratch / L"out") + L" " +
                                     Quoted(PayloadDir() + L"payload.7z")),
             0);
-  for (const auto& item : ListArchive(scratch)) {
+  for (const auto& item : ListArchive()) {
     ASSERT_TRUE(tandu::test::FileExists(scratch / (L"out\\" + item))) << Narrow(item);
     EXPECT_TRUE(ReadFileBytes(scratch / (L"out\\" + item)) == ReadFileBytes(StagingDir() + item)) << Narrow(item);
   }
@@ -136,25 +112,14 @@ std::vector<std::wstring> FilesIn(const std::wstring& dir, const std::wstring& p
 }
 
 bool ReadRegisteredVersion(const std::wstring& name, std::wstring* version) {
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRegisteredKey, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
-    return false;
-  wchar_t buf[64] = {};
-  DWORD size = sizeof buf - sizeof buf[0];
-  DWORD type = 0;
-  LSTATUS rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS || type != REG_SZ) return false;
-  *version = buf;
-  return true;
+  tandu::RegKey key;
+  if (key.Open(HKEY_LOCAL_MACHINE, kRegisteredKey, KEY_QUERY_VALUE) != ERROR_SUCCESS) return false;
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+  return key.QueryValue(name, type, data) == ERROR_SUCCESS && tandu::StringOfValue(type, data, *version);
 }
 
-bool KeyExists(const wchar_t* path) {
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
+bool KeyExists(const wchar_t* path) { return tandu::RegKeyExists(HKEY_LOCAL_MACHINE, path, false); }
 
 std::wstring Regsvr32() {
   wchar_t system[MAX_PATH];
@@ -321,16 +286,16 @@ TEST(PayloadData, GuidePdfHasAValidCrossReferenceTable) {
 }
 
 TEST(PayloadData, LanguageFilesParseWithMsxml) {
-  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  const tandu::test::ComInit com(COINIT_APARTMENTTHREADED);
+  ASSERT_TRUE(com.Initialised());
   CLSID clsid;
   ASSERT_TRUE(SUCCEEDED(CLSIDFromProgID(L"Msxml2.DOMDocument.6.0", &clsid)));
   const std::vector<std::wstring> files = FilesIn(StagingDir() + L"Language\\", L"*.xml");
   EXPECT_FALSE(files.empty());
   for (const auto& name : files) {
     SCOPED_TRACE(Narrow(name));
-    IXMLDOMDocument* doc = nullptr;
-    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                           reinterpret_cast<void**>(&doc))));
+    tandu::win::ComPtr<IXMLDOMDocument> doc;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument, doc.ReceiveVoid())));
     VARIANT path;
     VariantInit(&path);
     path.vt = VT_BSTR;
@@ -339,18 +304,13 @@ TEST(PayloadData, LanguageFilesParseWithMsxml) {
     doc->put_async(VARIANT_FALSE);
     EXPECT_TRUE(SUCCEEDED(doc->load(path, &loaded)) && loaded == VARIANT_TRUE);
     VariantClear(&path);
-    IXMLDOMNodeList* texts = nullptr;
+    tandu::win::ComPtr<IXMLDOMNodeList> texts;
     BSTR query = SysAllocString(L"/TanduClientLanguage/Text");
     long count = 0;
-    if (SUCCEEDED(doc->selectNodes(query, &texts)) && texts) {
-      texts->get_length(&count);
-      texts->Release();
-    }
+    if (SUCCEEDED(doc->selectNodes(query, texts.Receive())) && texts) texts->get_length(&count);
     SysFreeString(query);
     EXPECT_GT(count, 0);
-    doc->Release();
   }
-  CoUninitialize();
 }
 
 }  // namespace

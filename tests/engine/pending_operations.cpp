@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "sysutil/registry.h"
+
 namespace tandu::test {
 
 namespace {
@@ -12,15 +14,13 @@ const wchar_t kNtPrefix[] = L"\\??\\";
 
 std::vector<std::wstring> ReadList() {
   std::vector<std::wstring> items;
-  DWORD size = 0;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, kSessionManager, kPending, RRF_RT_REG_MULTI_SZ, nullptr, nullptr, &size) !=
-      ERROR_SUCCESS)
+  RegKey key;
+  DWORD type = REG_NONE;
+  std::vector<BYTE> bytes;
+  if (key.Open(HKEY_LOCAL_MACHINE, kSessionManager, KEY_QUERY_VALUE) != ERROR_SUCCESS ||
+      key.QueryValue(kPending, type, bytes) != ERROR_SUCCESS || type != REG_MULTI_SZ)
     return items;
-  std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, kSessionManager, kPending, RRF_RT_REG_MULTI_SZ, nullptr, data.data(), &size) !=
-      ERROR_SUCCESS)
-    return items;
-  data.resize(size / sizeof(wchar_t));
+  std::wstring data(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
   // Pairs of source and target; an empty string is a real target ("delete"), so split exactly.
   size_t start = 0;
   for (size_t i = 0; i < data.size(); ++i) {
@@ -61,16 +61,14 @@ void RemovePendingUnder(const std::wstring& prefix) {
     kept += items[i] + L'\0' + items[i + 1] + L'\0';
   }
   if (!changed) return;
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+  RegKey key;
+  if (key.Open(HKEY_LOCAL_MACHINE, kSessionManager, KEY_SET_VALUE) != ERROR_SUCCESS) return;
   if (kept.empty()) {
-    RegDeleteValueW(key, kPending);
+    key.DeleteValue(kPending);
   } else {
     kept += L'\0';
-    RegSetValueExW(key, kPending, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kept.data()),
-                   static_cast<DWORD>(kept.size() * sizeof(wchar_t)));
+    key.SetValue(kPending, REG_MULTI_SZ, kept.data(), static_cast<DWORD>(kept.size() * sizeof(wchar_t)));
   }
-  RegCloseKey(key);
 }
 
 }  // namespace tandu::test

@@ -30,27 +30,12 @@ class DotNetTest : public ::testing::Test {
       cleanups_.push_back(std::make_unique<test::RegKeyCleanup>(HKEY_LOCAL_MACHINE, key));
   }
 
-  static void CreateKey(const std::wstring& key) {
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | kRegistryView, nullptr, &k,
-                              nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(k);
-  }
+  static void CreateKey(const std::wstring& key) { ASSERT_TRUE(test::CreateRegKey(HKEY_LOCAL_MACHINE, key)); }
   static void SetString(const std::wstring& key, const wchar_t* name, const std::wstring& text) {
-    CreateKey(key);
-    HKEY k = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE | kRegistryView, &k), ERROR_SUCCESS);
-    RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(k);
+    ASSERT_EQ(test::SetRegString(HKEY_LOCAL_MACHINE, key, name, text), ERROR_SUCCESS);
   }
   static void SetInstall(const std::wstring& key, DWORD value) {
-    CreateKey(key);
-    HKEY k = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE | kRegistryView, &k), ERROR_SUCCESS);
-    RegSetValueExW(k, L"Install", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(k);
+    ASSERT_EQ(test::SetRegDword(HKEY_LOCAL_MACHINE, key, L"Install", value), ERROR_SUCCESS);
   }
 
   std::vector<std::unique_ptr<test::RegKeyCleanup>> cleanups_;

@@ -29,10 +29,9 @@ class RebootDeletionTest : public ::testing::Test {
  protected:
   ~RebootDeletionTest() override {
     SetQueueDeletionForTesting(nullptr);
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunOnce, 0, KEY_SET_VALUE | kRegistryView, &key) != ERROR_SUCCESS) return;
-    for (const std::wstring& name : runOnceValues_) RegDeleteValueW(key, name.c_str());
-    RegCloseKey(key);
+    RegKey key;
+    if (key.Open(HKEY_LOCAL_MACHINE, kRunOnce, KEY_SET_VALUE) != ERROR_SUCCESS) return;
+    for (const std::wstring& name : runOnceValues_) key.DeleteValue(name);
   }
   // Reads a value this test may have written; it is deleted when the test ends.
   std::wstring RunOnceValue(const std::wstring& name) {
@@ -115,10 +114,10 @@ TEST_F(RebootDeletionTest, RefusedListLeavesFoldersAndMissingFilesUnscheduled) {
 TEST_F(RebootDeletionTest, MovableFileIsScheduledUnderItsBackupName) {
   const std::wstring file = dir_ / L"Extension.dll";
   test::WriteFileBytes(file, "x");
-  HANDLE open = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+  win::Handle open = test::OpenHeld(file, FILE_SHARE_READ | FILE_SHARE_DELETE);
+  ASSERT_TRUE(open);
   EXPECT_TRUE(RenameAndDeleteOnReboot(file));
-  CloseHandle(open);
+  open.Close();
   EXPECT_FALSE(test::FileExists(file)) << "the name is free for the new file";
   EXPECT_TRUE(Contains(test::PendingDeletions(), file + L".bak"));
 }
@@ -126,11 +125,11 @@ TEST_F(RebootDeletionTest, MovableFileIsScheduledUnderItsBackupName) {
 TEST_F(RebootDeletionTest, UnmovableFileIsScheduledUnderItsOwnName) {
   const std::wstring file = dir_ / L"Extension.dll";
   test::WriteFileBytes(file, "x");
-  HANDLE open = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+  win::Handle open = test::OpenHeld(file, FILE_SHARE_READ);
+  ASSERT_TRUE(open);
   const bool scheduled = RenameAndDeleteOnReboot(file);
   const bool stillThere = test::FileExists(file);
-  CloseHandle(open);
+  open.Close();
   ASSERT_TRUE(stillThere) << "the open file could not be moved";
   EXPECT_TRUE(scheduled);
   EXPECT_TRUE(Contains(test::PendingDeletions(), file));

@@ -15,12 +15,7 @@ std::wstring FolderOf(UINT(WINAPI* query)(LPWSTR, UINT)) {
   return std::wstring(buf, query(buf, MAX_PATH)) + L"\\";
 }
 
-bool FixtureKeyExists() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kFixtureKey, 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
+bool FixtureKeyExists() { return RegKeyExists(HKEY_CURRENT_USER, kFixtureKey, false); }
 
 TEST(IsServerFile, DecidesByExtension) {
   const struct {
@@ -80,11 +75,8 @@ TEST(ServerRegistration, HangingUnregistrationIsEndedAfterTheBound) {
   // The tool reached the library's entry and is gone now.
   const std::string pid = test::ReadFileBytes(library + L".pid");
   ASSERT_EQ(pid.size(), sizeof(DWORD));
-  HANDLE tool = OpenProcess(SYNCHRONIZE, FALSE, *reinterpret_cast<const DWORD*>(pid.data()));
-  if (tool) {
-    EXPECT_EQ(WaitForSingleObject(tool, 0), WAIT_OBJECT_0);
-    CloseHandle(tool);
-  }
+  const win::Handle tool(OpenProcess(SYNCHRONIZE, FALSE, *reinterpret_cast<const DWORD*>(pid.data())));
+  if (tool) EXPECT_EQ(WaitForSingleObject(tool.Get(), 0), WAIT_OBJECT_0);
 }
 
 TEST(ServerRegistration, UnregisteringAMissingLibraryFails) {

@@ -35,11 +35,7 @@ void RemoveInstallation() {
   tandu::test::DeleteRegTree(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
   tandu::test::DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
   tandu::test::DeleteRegTree(HKEY_LOCAL_MACHINE, L"Software\\TanduStandIn");
-  HKEY run = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &run) == ERROR_SUCCESS) {
-    RegDeleteValueW(run, L"Tandu");
-    RegCloseKey(run);
-  }
+  tandu::test::DeleteRegValues(HKEY_CURRENT_USER, kRunKey, {L"Tandu"});
 }
 
 int RunSilentSetup(const std::wstring& setup = tandu::test::ExeDir() + L"TanduSetup.exe") {
@@ -68,7 +64,7 @@ class SilentUpdate : public ::testing::Test {
     RegisterInstallWorkers();
   }
   void TearDown() override {
-    if (held_) FreeLibrary(held_);
+    held_.Free();
     Sleep(500);
     RemoveInstallation();
   }
@@ -82,7 +78,7 @@ class SilentUpdate : public ::testing::Test {
     Sleep(1500);  // the registrations are not waited for by the installation
   }
 
-  HMODULE held_ = nullptr;
+  win::Library held_;
 };
 
 TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
@@ -91,19 +87,15 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
   const std::string startMenuLink = tandu::test::ReadFileBytes(SMProgramsDir + L"Tandu\\Tandu.lnk");
 
   // The client runs, and Explorer holds one of the shell extensions.
-  STARTUPINFOW si{sizeof si};
-  PROCESS_INFORMATION pi{};
-  std::wstring cmd = L"\"" + InstallDir + L"Tandu.exe\" -startup";
-  ASSERT_TRUE(CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  CloseHandle(pi.hThread);
+  const tandu::test::StartedProcess client = tandu::test::StartProcess(L"\"" + InstallDir + L"Tandu.exe\" -startup");
+  ASSERT_TRUE(client);
   for (int i = 0; i < 100 && !FindWindowW(L"fMain", nullptr); ++i) Sleep(50);
-  held_ = LoadLibraryW((InstallDir + L"Extension.dll").c_str());
-  ASSERT_NE(held_, nullptr);
+  held_ = win::Library(LoadLibraryW((InstallDir + L"Extension.dll").c_str()));
+  ASSERT_TRUE(held_);
 
   EXPECT_EQ(RunSilentSetup(), 0);
 
-  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), WAIT_OBJECT_0) << "the running client was closed";
-  CloseHandle(pi.hProcess);
+  EXPECT_TRUE(client.Ended()) << "the running client was closed";
   EXPECT_EQ(ClientStarts(10000), "-startup\r\n-update -norestart\r\n");
 
   // The locked library went aside and is deleted at the next start; its replacement is in place.
@@ -126,11 +118,7 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
 
 void RecordGoneInstallation() {
   ASSERT_TRUE(ForceDirectories(InstallDir));
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Tandu", 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY,
-                            nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
+  ASSERT_TRUE(tandu::test::CreateRegKey(HKEY_LOCAL_MACHINE, L"Software\\Tandu"));
   ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir", L"C:\\Gone\\Tandu"));
   RemoveDirectoryW(ExcludeTrailingDelimiter(InstallDir).c_str());
 }

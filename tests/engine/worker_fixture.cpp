@@ -14,9 +14,6 @@ const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\R
 
 namespace {
 
-std::wstring* const kFolders[] = {&InstallDir, &PrevInstallDir, &AppDataDir, &SMProgramsDir, &DesktopDir,
-                                  &FavoritesDir, &ProfileDir, &TempDir};
-
 EndMessages* g_messages = nullptr;
 
 LRESULT CALLBACK WizardProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -35,17 +32,12 @@ LRESULT CALLBACK WizardProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void DeleteRunValue() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &key) == ERROR_SUCCESS) {
-    RegDeleteValueW(key, L"Tandu");
-    RegCloseKey(key);
-  }
+  tandu::test::DeleteRegValues(HKEY_CURRENT_USER, kRunKey, {L"Tandu"});
 }
 
 }  // namespace
 
 void WorkerFixture::SetUp() {
-  for (std::wstring* folder : kFolders) savedFolders_.push_back(*folder);
   productKey_ = std::make_unique<tandu::test::RegKeyCleanup>(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
   uninstallKey_ = std::make_unique<tandu::test::RegKeyCleanup>(
       HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu");
@@ -89,7 +81,6 @@ void WorkerFixture::TearDown() {
   standInKey_.reset();
   productKey_.reset();
   uninstallKey_.reset();
-  for (size_t i = 0; i < savedFolders_.size(); ++i) *kFolders[i] = savedFolders_[i];
 }
 
 bool WorkerFixture::StartAndWait(bool uninstall, bool updating) {

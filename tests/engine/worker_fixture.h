@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/install_worker.h"
+#include "saved_folders.h"
 #include "test_support.h"
 
 namespace tandu {
@@ -54,7 +55,7 @@ class WorkerFixture : public ::testing::Test {
   HWND window_ = nullptr;
 
  private:
-  std::vector<std::wstring> savedFolders_;
+  tandu::test::SavedFolders savedFolders_;
   std::unique_ptr<tandu::test::RegKeyCleanup> productKey_, uninstallKey_, standInKey_;
 };
 

@@ -38,29 +38,16 @@ HWND WaitForTopWithControl(const RunningSetup& setup, int controlId, DWORD timeo
 }  // namespace
 
 RunningSetup::RunningSetup(const std::wstring& args, const std::wstring& exe) {
-  std::wstring cmd = L"\"" + (exe.empty() ? ExeDir() + L"TanduSetup.exe" : exe) + L"\"";
+  std::wstring cmd = Quoted(exe.empty() ? ExeDir() + L"TanduSetup.exe" : exe);
   if (!args.empty()) cmd += L" " + args;
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  started_ = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_) != FALSE;
+  process_ = StartProcess(cmd);
 }
 
 RunningSetup::~RunningSetup() {
-  if (!started_) return;
-  if (WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0) {
-    TerminateProcess(pi_.hProcess, 1);
-    WaitForSingleObject(pi_.hProcess, 5000);
-  }
-  CloseHandle(pi_.hThread);
-  CloseHandle(pi_.hProcess);
+  if (process_) process_.Terminate();
 }
 
-long RunningSetup::ExitCode(DWORD timeoutMs) const {
-  if (!started_ || WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0) return -1;
-  DWORD code = 0;
-  GetExitCodeProcess(pi_.hProcess, &code);
-  return static_cast<long>(code);
-}
+long RunningSetup::ExitCode(DWORD timeoutMs) const { return process_ ? process_.ExitCode(timeoutMs) : -1; }
 
 HWND WaitForLanguageDialog(const RunningSetup& setup, DWORD timeoutMs) {
   return WaitForTopWithControl(setup, kLangList, timeoutMs);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "i18n/languages.h"
+#include "process_runner.h"
 
 namespace tandu::test {
 
@@ -18,14 +19,13 @@ class RunningSetup {
   RunningSetup(const RunningSetup&) = delete;
   RunningSetup& operator=(const RunningSetup&) = delete;
 
-  bool Started() const { return started_; }
-  DWORD Pid() const { return pi_.dwProcessId; }
+  bool Started() const { return static_cast<bool>(process_); }
+  DWORD Pid() const { return process_.id; }
   // The exit code once it has ended within timeoutMs, else -1.
   long ExitCode(DWORD timeoutMs = 15000) const;
 
  private:
-  PROCESS_INFORMATION pi_{};
-  bool started_ = false;
+  StartedProcess process_;
 };
 
 // The language dialog of the setup, or null when it did not show within timeoutMs.

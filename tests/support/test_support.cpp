@@ -31,23 +31,24 @@ std::wstring Widen(const std::string& text) {
 }
 
 std::string ReadFileBytes(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + Narrow(path));
+  const win::Handle file = OpenHeld(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  if (!file) throw std::runtime_error("cannot open " + Narrow(path));
   std::string out;
   char buf[65536];
   DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
-  CloseHandle(h);
+  while (ReadFile(file.Get(), buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
   return out;
 }
 
 void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + Narrow(path));
+  const win::Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  if (!file) throw std::runtime_error("cannot create " + Narrow(path));
   DWORD written = 0;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(h);
+  WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+win::Handle OpenHeld(const std::wstring& path, DWORD share) {
+  return win::Handle(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
 }
 
 bool FileExists(const std::wstring& path) {
@@ -99,40 +100,68 @@ ScratchDir::ScratchDir(const std::wstring& hint) {
 
 ScratchDir::~ScratchDir() { RemoveTree(path_); }
 
+namespace {
+
+constexpr REGSAM kTreeDeletionAccess = DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE;
+
+}  // namespace
+
 void DeleteRegTree(HKEY root, const std::wstring& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) return;
-  std::vector<std::wstring> children;
-  wchar_t name[256];
-  for (DWORD i = 0;; ++i) {
-    DWORD len = ARRAYSIZE(name);
-    if (RegEnumKeyExW(key, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    children.emplace_back(name, len);
-  }
-  RegCloseKey(key);
-  for (const auto& child : children) DeleteRegTree(root, path + L"\\" + child);
-  RegDeleteKeyExW(root, path.c_str(), KEY_WOW64_32KEY, 0);
+  const size_t slash = path.find_last_of(L'\\');
+  const std::wstring parentPath = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+  RegKey parent;
+  if (parent.Open(root, parentPath, kTreeDeletionAccess) != ERROR_SUCCESS) return;
+  parent.DeleteTree(slash == std::wstring::npos ? path : path.substr(slash + 1));
 }
 
 bool CreateRegKey(HKEY root, const std::wstring& path) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS) {
-    return false;
+  RegKey key;
+  return key.Create(root, path, KEY_QUERY_VALUE) == ERROR_SUCCESS;
+}
+
+LSTATUS SetRegString(HKEY root, const std::wstring& path, const std::wstring& name, const std::wstring& text) {
+  RegKey key;
+  const LSTATUS rc = key.Create(root, path, KEY_SET_VALUE);
+  return rc == ERROR_SUCCESS ? key.SetString(name, text) : rc;
+}
+
+LSTATUS SetRegDword(HKEY root, const std::wstring& path, const std::wstring& name, DWORD value) {
+  RegKey key;
+  const LSTATUS rc = key.Create(root, path, KEY_SET_VALUE);
+  return rc == ERROR_SUCCESS ? key.SetDword(name, value) : rc;
+}
+
+void DeleteRegValues(HKEY root, const std::wstring& path, std::initializer_list<std::wstring> names) {
+  RegKey key;
+  if (key.Open(root, path, KEY_SET_VALUE) != ERROR_SUCCESS) return;
+  for (const std::wstring& name : names) key.DeleteValue(name);
+}
+
+LSTATUS OpenRegKeyInNativeView(HKEY root, const std::wstring& path, REGSAM access, RegKey& key) {
+  HKEY opened = nullptr;
+  const LSTATUS rc = ::RegOpenKeyExW(root, path.c_str(), 0, access | KEY_WOW64_64KEY, &opened);
+  if (rc == ERROR_SUCCESS) key.Attach(opened);
+  return rc;
+}
+
+SavedEnvironment::SavedEnvironment(std::initializer_list<std::wstring> names) {
+  for (const std::wstring& name : names) {
+    std::vector<wchar_t> value(32767);  // the longest value the system allows
+    const DWORD n = GetEnvironmentVariableW(name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    saved_.push_back({name, std::wstring(value.data(), n), n > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND});
   }
-  RegCloseKey(key);
-  return true;
+}
+
+SavedEnvironment::~SavedEnvironment() {
+  for (const Variable& v : saved_) SetEnvironmentVariableW(v.name.c_str(), v.set ? v.value.c_str() : nullptr);
 }
 
 void CloseWindowAndWait(HWND window, DWORD waitMs) {
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  const win::Handle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
   PostMessageW(window, WM_CLOSE, 0, 0);
-  if (process) {
-    WaitForSingleObject(process, waitMs);
-    CloseHandle(process);
-  }
+  if (process) WaitForSingleObject(process.Get(), waitMs);
 }
 
 RegKeyCleanup::RegKeyCleanup(HKEY root, std::wstring path) : root_(root), path_(std::move(path)) {
@@ -140,24 +169,5 @@ RegKeyCleanup::RegKeyCleanup(HKEY root, std::wstring path) : root_(root), path_(
 }
 
 RegKeyCleanup::~RegKeyCleanup() { DeleteRegTree(root_, path_); }
-
-int RunProcess(const std::wstring& commandLine, DWORD timeoutMs) {
-  std::wstring cmd = commandLine;
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
-  CloseHandle(pi.hThread);
-  int result = -1;
-  if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0) {
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    result = static_cast<int>(code);
-  } else {
-    TerminateProcess(pi.hProcess, 1);
-  }
-  CloseHandle(pi.hProcess);
-  return result;
-}
 
 }  // namespace tandu::test

@@ -4,8 +4,13 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "process_runner.h"
+#include "sysutil/win_handles.h"
+#include "sysutil/registry.h"
 
 namespace tandu::test {
 
@@ -20,6 +25,9 @@ std::wstring Widen(const std::string& text);
 std::string ReadFileBytes(const std::wstring& path);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
+// The file opened for reading with the given sharing, as another program holding it open would;
+// closed when the handle goes. Invalid when it cannot be opened.
+win::Handle OpenHeld(const std::wstring& path, DWORD share);
 bool DirExists(const std::wstring& path);
 
 // One entry of a folder listing.
@@ -64,16 +72,57 @@ class RegKeyCleanup {
   std::wstring path_;
 };
 
+// Registry set-up and clean-up for tests, through the registry layer's key (32-bit view).
 void DeleteRegTree(HKEY root, const std::wstring& path);
 
 // Creates the key (32-bit view) if it is missing. True when it exists afterwards.
 bool CreateRegKey(HKEY root, const std::wstring& path);
 
+// Write a value, creating the key first when it is missing; the system's code.
+LSTATUS SetRegString(HKEY root, const std::wstring& path, const std::wstring& name, const std::wstring& text);
+LSTATUS SetRegDword(HKEY root, const std::wstring& path, const std::wstring& name, DWORD value);
+
+// Deletes the values of the key that exist; a missing key or value is no failure.
+void DeleteRegValues(HKEY root, const std::wstring& path, std::initializer_list<std::wstring> names);
+
+// Opens a key in the registry's native view, which the registry layer itself never uses: for
+// tests that look at the layer's keys from outside it.
+LSTATUS OpenRegKeyInNativeView(HKEY root, const std::wstring& path, REGSAM access, RegKey& key);
+
+// Environment variables of the process, saved when made and restored when destroyed (one that
+// was not set is removed again).
+class SavedEnvironment {
+ public:
+  explicit SavedEnvironment(std::initializer_list<std::wstring> names);
+  ~SavedEnvironment();
+  SavedEnvironment(const SavedEnvironment&) = delete;
+  SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+ private:
+  struct Variable {
+    std::wstring name, value;
+    bool set;
+  };
+  std::vector<Variable> saved_;
+};
+
+// COM initialised on the calling thread while this lives; Initialised() tells whether that worked.
+class ComInit {
+ public:
+  explicit ComInit(DWORD model) : ok_(SUCCEEDED(CoInitializeEx(nullptr, model))) {}
+  ~ComInit() {
+    if (ok_) CoUninitialize();
+  }
+  ComInit(const ComInit&) = delete;
+  ComInit& operator=(const ComInit&) = delete;
+
+  bool Initialised() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
 // Posts WM_CLOSE to a top-level window and waits up to waitMs for its process to end.
 void CloseWindowAndWait(HWND window, DWORD waitMs = 5000);
-
-// Runs a program and waits for it; returns its exit code, or -1 when it could not be started
-// or did not end within the time limit (it is then terminated).
-int RunProcess(const std::wstring& commandLine, DWORD timeoutMs = 60000);
 
 }  // namespace tandu::test

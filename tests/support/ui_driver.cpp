@@ -11,16 +11,6 @@ namespace tandu::test::ui {
 
 namespace {
 
-template <typename T>
-struct ComRef {
-  T* p = nullptr;
-  ~ComRef() {
-    if (p) p->Release();
-  }
-  T** operator&() { return &p; }
-  T* operator->() const { return p; }
-};
-
 struct TopSearch {
   const std::wstring& caption;
   const std::wstring& className;
@@ -66,27 +56,26 @@ std::wstring ScreenshotDir() {
 }
 
 bool WritePng(const std::wstring& path, const std::vector<BYTE>& bgra, UINT width, UINT height) {
-  HRESULT init = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  const win::ComScope com(COINIT_MULTITHREADED);
   bool ok = false;
   {
-    ComRef<IWICImagingFactory> factory;
-    ComRef<IWICStream> stream;
-    ComRef<IWICBitmapEncoder> encoder;
-    ComRef<IWICBitmapFrameEncode> frame;
+    win::ComPtr<IWICImagingFactory> factory;
+    win::ComPtr<IWICStream> stream;
+    win::ComPtr<IWICBitmapEncoder> encoder;
+    win::ComPtr<IWICBitmapFrameEncode> frame;
     WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
     ok = SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
-         SUCCEEDED(factory->CreateStream(&stream)) &&
+                                    IID_IWICImagingFactory, factory.ReceiveVoid())) &&
+         SUCCEEDED(factory->CreateStream(stream.Receive())) &&
          SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
-         SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
-         SUCCEEDED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) &&
-         SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+         SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Receive())) &&
+         SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
+         SUCCEEDED(encoder->CreateNewFrame(frame.Receive(), nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
          SUCCEEDED(frame->SetSize(width, height)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
          SUCCEEDED(frame->WritePixels(height, width * 4, static_cast<UINT>(bgra.size()),
                                       const_cast<BYTE*>(bgra.data()))) &&
          SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
   }
-  if (SUCCEEDED(init)) CoUninitialize();
   return ok;
 }
 
@@ -221,12 +210,12 @@ HWND FocusedControl(HWND top) {
 }
 
 std::wstring AccessibleName(HWND wnd) {
-  HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const win::ComScope com;
   std::wstring name;
   {
-    ComRef<IAccessible> acc;
+    win::ComPtr<IAccessible> acc;
     if (SUCCEEDED(AccessibleObjectFromWindow(wnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                             reinterpret_cast<void**>(&acc)))) {
+                                             acc.ReceiveVoid()))) {
       VARIANT self;
       VariantInit(&self);
       self.vt = VT_I4;
@@ -238,7 +227,6 @@ std::wstring AccessibleName(HWND wnd) {
       }
     }
   }
-  if (SUCCEEDED(init)) CoUninitialize();
   return name;
 }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "process_test_support.h"
 #include "sysutil/processes.h"
 
@@ -10,6 +8,7 @@ namespace {
 
 using test::CountProcesses;
 using test::RunningStandin;
+using test::Standin;
 
 constexpr wchar_t kClientClass[] = L"fMain";
 
@@ -46,7 +45,7 @@ TEST(CloseApplication, NeverEndsTheCallingProcess) {
 }
 
 TEST(CloseApplication, ClientThatClosesByItself) {
-  RunningStandin client(L"TanduTestClient.exe", false);
+  RunningStandin client(L"TanduTestClient.exe", Standin::ClosesOnRequest);
   EXPECT_TRUE(CloseApplication(kClientClass, L"TanduTestClient.exe"));
   EXPECT_TRUE(client.Ended());
   EXPECT_FALSE(IsWindow(client.Window()));
@@ -54,7 +53,7 @@ TEST(CloseApplication, ClientThatClosesByItself) {
 }
 
 TEST(CloseApplication, ClientIgnoringCloseIsTerminatedAfterTheGrace) {
-  RunningStandin client(L"TanduTestClient.exe", true);
+  RunningStandin client(L"TanduTestClient.exe", Standin::IgnoresClose);
   const DWORD start = GetTickCount();
   EXPECT_TRUE(CloseApplication(kClientClass, L"TanduTestClient.exe"));
   const DWORD elapsed = ElapsedSince(start);
@@ -64,42 +63,27 @@ TEST(CloseApplication, ClientIgnoringCloseIsTerminatedAfterTheGrace) {
   EXPECT_EQ(CountProcesses(L"TanduTestClient.exe"), 0);
 }
 
-// A window whose thread no longer answers must not block the caller for ever.
+// A client whose window no longer answers must not block the caller for ever: the close request
+// is given up after its limit, and the client is terminated after the grace.
 TEST(CloseApplication, HungWindowIsGivenUp) {
-  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  std::thread hung([&] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"TanduTestHungClass";
-    RegisterClassW(&wc);
-    HWND w = CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                             wc.hInstance, nullptr);
-    SetEvent(ready);
-    WaitForSingleObject(release, INFINITE);  // answers no message meanwhile
-    DestroyWindow(w);
-  });
-  WaitForSingleObject(ready, INFINITE);
+  RunningStandin client(L"TanduTestClient.exe", Standin::Hangs);
   const DWORD start = GetTickCount();
-  EXPECT_TRUE(CloseApplication(L"TanduTestHungClass", L"TanduTestNotRunning.exe"));
+  EXPECT_TRUE(CloseApplication(kClientClass, L"TanduTestClient.exe"));
   EXPECT_LT(ElapsedSince(start), 10000u);
-  SetEvent(release);
-  hung.join();
-  CloseHandle(ready);
-  CloseHandle(release);
+  EXPECT_TRUE(client.Ended());
+  EXPECT_EQ(CountProcesses(L"TanduTestClient.exe"), 0);
 }
 
 TEST(TerminateProcessesByName, NameInCapitals) {
-  RunningStandin client(L"TanduTestClient.exe", true);
+  RunningStandin client(L"TanduTestClient.exe", Standin::IgnoresClose);
   EXPECT_TRUE(TerminateProcessesByName(L"TANDUTESTCLIENT.EXE"));
   EXPECT_TRUE(client.Ended());
 }
 
 TEST(TerminateProcessesByName, EveryMatchingProcess) {
-  RunningStandin first(L"TanduTestClient.exe", true);
-  RunningStandin second(L"TanduTestClient.exe", true);
-  RunningStandin other(L"TanduTestOther.exe", true);
+  RunningStandin first(L"TanduTestClient.exe", Standin::IgnoresClose);
+  RunningStandin second(L"TanduTestClient.exe", Standin::IgnoresClose);
+  RunningStandin other(L"TanduTestOther.exe", Standin::IgnoresClose);
   EXPECT_TRUE(TerminateProcessesByName(L"TanduTestClient.exe"));
   EXPECT_TRUE(first.Ended());
   EXPECT_TRUE(second.Ended());

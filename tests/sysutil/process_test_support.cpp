@@ -22,14 +22,13 @@ HWND FindWindowOfProcess(const wchar_t* windowClass, DWORD processId) {
 
 }  // namespace
 
-std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
-
-std::wstring PlaceStandinClient(const ScratchDir& dir, const std::wstring& exeName, bool ignoreClose) {
+std::wstring PlaceStandinClient(const ScratchDir& dir, const std::wstring& exeName, Standin behaviour) {
   const std::wstring path = dir / exeName;
   if (!CopyFileW((ExeDir() + L"Lumo.exe").c_str(), path.c_str(), FALSE)) {
     throw std::runtime_error("cannot copy Lumo.exe to " + Narrow(path));
   }
-  if (ignoreClose) WriteFileBytes(path + L".ignore-close", "");
+  if (behaviour == Standin::IgnoresClose) WriteFileBytes(path + L".ignore-close", "");
+  if (behaviour == Standin::Hangs) WriteFileBytes(path + L".hang", "");
   return path;
 }
 
@@ -44,30 +43,20 @@ int CountProcesses(const std::wstring& exeName) {
   return count;
 }
 
-RunningStandin::RunningStandin(const std::wstring& exeName, bool ignoreClose) {
-  std::wstring cmd = Quoted(PlaceStandinClient(dir_, exeName, ignoreClose));
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-    throw std::runtime_error("cannot start the stand-in client");
-  }
-  CloseHandle(pi.hThread);
-  process_.Attach(pi.hProcess);
+RunningStandin::RunningStandin(const std::wstring& exeName, Standin behaviour) {
+  process_ = StartProcess(Quoted(PlaceStandinClient(dir_, exeName, behaviour)));
+  if (!process_) throw std::runtime_error("cannot start the stand-in client");
   const DWORD start = GetTickCount();
-  while (!(window_ = FindWindowOfProcess(kClientClass, pi.dwProcessId))) {
+  while (!(window_ = FindWindowOfProcess(kClientClass, process_.id))) {
     if (GetTickCount() - start > kStartLimitMs || Ended(50)) throw std::runtime_error("the stand-in shows no window");
   }
 }
 
 RunningStandin::~RunningStandin() {
-  if (!Ended()) {
-    TerminateProcess(process_.Get(), 1);
-    WaitForSingleObject(process_.Get(), 5000);  // its folder can only go once it has ended
-  }
+  process_.Terminate();  // its folder can only go once it has ended
 }
 
-bool RunningStandin::Ended(DWORD waitMs) const { return WaitForSingleObject(process_.Get(), waitMs) == WAIT_OBJECT_0; }
+bool RunningStandin::Ended(DWORD waitMs) const { return process_.Ended(waitMs); }
 
 MessageWindow::MessageWindow(Handler handler) : handler_(std::move(handler)) {
   static const wchar_t* const kClass = [] {

@@ -12,10 +12,16 @@
 
 namespace tandu::test {
 
-std::wstring Quoted(const std::wstring& path);
+// What a stand-in client does with messages, chosen by a flag file beside its copy.
+enum class Standin {
+  ClosesOnRequest,
+  IgnoresClose,  // "<exe>.ignore-close": ignores WM_CLOSE and must be terminated
+  Hangs,         // "<exe>.hang": opens its window and never answers a message again
+};
 
 // A copy of the stand-in client named exeName in the scratch folder; returns its full path.
-std::wstring PlaceStandinClient(const ScratchDir& dir, const std::wstring& exeName, bool ignoreClose = false);
+std::wstring PlaceStandinClient(const ScratchDir& dir, const std::wstring& exeName,
+                                Standin behaviour = Standin::ClosesOnRequest);
 
 // The number of running processes whose executable file name is exeName (case-insensitive).
 int CountProcesses(const std::wstring& exeName);
@@ -23,7 +29,7 @@ int CountProcesses(const std::wstring& exeName);
 // A started copy of the stand-in client whose "fMain" window is up. Terminated when destroyed.
 class RunningStandin {
  public:
-  RunningStandin(const std::wstring& exeName, bool ignoreClose);
+  RunningStandin(const std::wstring& exeName, Standin behaviour);
   ~RunningStandin();
   RunningStandin(const RunningStandin&) = delete;
   RunningStandin& operator=(const RunningStandin&) = delete;
@@ -34,7 +40,7 @@ class RunningStandin {
 
  private:
   ScratchDir dir_{L"tandu-standin"};
-  win::Handle process_;
+  StartedProcess process_;
   HWND window_ = nullptr;
 };
 

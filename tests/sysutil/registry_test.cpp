@@ -179,17 +179,17 @@ TEST(Registry, UsesThe32BitView) {
   CreateKey(HKEY_LOCAL_MACHINE, kTestKey);
   ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, kTestKey, L"guid", L"through-32"));
 
-  // Opened raw on purpose: the native view, which the registry layer never asks for.
-  HKEY opened = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\TanduTest", 0,
-                          KEY_READ | KEY_SET_VALUE | KEY_WOW64_64KEY, &opened),
-            ERROR_SUCCESS);
+  // The native view, which the registry layer never asks for.
   RegKey native;
-  native.Attach(opened);
-  wchar_t text[64] = {};
-  DWORD size = sizeof text;
-  ASSERT_EQ(RegGetValueW(native.Get(), nullptr, L"guid", RRF_RT_REG_SZ, nullptr, text, &size), ERROR_SUCCESS);
-  EXPECT_STREQ(text, L"through-32");
+  ASSERT_EQ(test::OpenRegKeyInNativeView(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\TanduTest",
+                                         KEY_READ | KEY_SET_VALUE, native),
+            ERROR_SUCCESS);
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+  std::wstring text;
+  ASSERT_EQ(native.QueryValue(L"guid", type, data), ERROR_SUCCESS);
+  ASSERT_TRUE(StringOfValue(type, data, text));
+  EXPECT_EQ(text, L"through-32");
 
   const DWORD one = 1;
   ASSERT_EQ(native.SetDword(L"Install", one), ERROR_SUCCESS);

@@ -33,7 +33,7 @@ TEST(ProcessMessages, QuitIsRecordedAndPostedAgain) {
 TEST(RunAndWait, TerminatesTheChildOnceTheApplicationIsTerminating) {
   EnterTermination();
   test::ScratchDir dir;
-  const std::wstring client = test::PlaceStandinClient(dir, L"TanduTestRun.exe", true);
+  const std::wstring client = test::PlaceStandinClient(dir, L"TanduTestRun.exe", test::Standin::IgnoresClose);
   const DWORD start = GetTickCount();
   EXPECT_FALSE(RunAndWait(test::Quoted(client)));  // cut short: not a success
   EXPECT_LT(GetTickCount() - start, 5000u);

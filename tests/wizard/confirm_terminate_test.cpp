@@ -31,7 +31,7 @@ class ConfirmTerminate : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(InitFolders());
-    client_ = std::make_unique<test::RunningStandin>(L"Tandu.exe", true);
+    client_ = std::make_unique<test::RunningStandin>(L"Tandu.exe", test::Standin::IgnoresClose);
     setup_ = std::make_unique<RunningSetup>(L"", test::ExeDir() + L"TanduSetupClientStays.exe");
     HWND dialog = test::WaitForLanguageDialog(*setup_);
     ASSERT_NE(nullptr, dialog);

@@ -37,11 +37,7 @@ void RemoveInstallation() {
   DeleteFileW((DesktopDir + L"Tandu.lnk").c_str());
   test::DeleteRegTree(HKEY_LOCAL_MACHINE, kProductKey);
   test::DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
-  HKEY run = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &run) == ERROR_SUCCESS) {
-    RegDeleteValueW(run, L"Tandu");
-    RegCloseKey(run);
-  }
+  tandu::test::DeleteRegValues(HKEY_CURRENT_USER, kRunKey, {L"Tandu"});
 }
 
 // The client's recorded command lines, waiting up to waitMs for the first one.

@@ -1,6 +1,8 @@
 // Stand-in for the client program. It opens a top-level window of the client's class "fMain",
 // appends its command line (one line, UTF-8) to "<own path>.args", and closes on WM_CLOSE,
 // unless a file "<own path>.ignore-close" exists: then it ignores WM_CLOSE and must be terminated.
+// With a file "<own path>.hang" it opens its window and then answers no message at all, as a
+// hung program does.
 #include <windows.h>
 
 #include <string>
@@ -38,6 +40,9 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, LPWSTR, int) {
   RegisterClassW(&wc);
   CreateWindowExW(0, L"fMain", L"Tandu", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 320, 200, nullptr,
                   nullptr, inst, nullptr);
+  if (GetFileAttributesW((ownPath + L".hang").c_str()) != INVALID_FILE_ATTRIBUTES) {
+    for (;;) Sleep(INFINITE);
+  }
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

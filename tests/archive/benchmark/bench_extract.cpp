@@ -5,6 +5,7 @@
 // GetIndexByFilename, then Extract of that one item), then the whole archive with one
 // component, then runs "7z.exe x" on the archive, and prints the times and their ratios.
 #include "archive/seven_zip.h"
+#include "process_runner.h"
 
 #include <windows.h>
 
@@ -95,17 +96,8 @@ bool ExtractWhole(const std::wstring& archive, const std::wstring& library, cons
 }
 
 bool RunSevenZip(const std::wstring& sevenZip, const std::wstring& archive, const std::wstring& dir) {
-  std::wstring command = L"\"" + sevenZip + L"\" x -y -bso0 -bsp0 \"-o" + dir + L"\" \"" + archive + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  ::WaitForSingleObject(pi.hProcess, INFINITE);
-  DWORD code = 1;
-  ::GetExitCodeProcess(pi.hProcess, &code);
-  ::CloseHandle(pi.hThread);
-  ::CloseHandle(pi.hProcess);
-  return code == 0;
+  return tandu::test::RunProcess(L"\"" + sevenZip + L"\" x -y -bso0 -bsp0 \"-o" + dir + L"\" \"" + archive + L"\"",
+                                 INFINITE) == 0;
 }
 
 int Run(const std::wstring& archive, const std::wstring& library, const std::wstring& sevenZip,

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "process_runner.h"
+
 namespace {
 
 struct Search {
@@ -28,17 +30,14 @@ BOOL CALLBACK FindVisible(HWND wnd, LPARAM p) {
 
 // Milliseconds to the first visible window, or -1 when none showed within 30 s.
 double TimeToWindow(const std::wstring& program) {
-  std::wstring cmd = L"\"" + program + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
   LARGE_INTEGER freq, start, now;
   QueryPerformanceFrequency(&freq);
   QueryPerformanceCounter(&start);
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+  const tandu::test::StartedProcess process = tandu::test::StartProcess(tandu::test::Quoted(program));
+  if (!process) return -1;
   double ms = -1;
   for (;;) {
-    Search s{pi.dwProcessId, false};
+    Search s{process.id, false};
     EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&s));
     QueryPerformanceCounter(&now);
     double elapsed = double(now.QuadPart - start.QuadPart) * 1000.0 / double(freq.QuadPart);
@@ -46,13 +45,10 @@ double TimeToWindow(const std::wstring& program) {
       ms = elapsed;
       break;
     }
-    if (elapsed > 30000 || WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) break;
+    if (elapsed > 30000 || process.Ended()) break;
     Sleep(1);
   }
-  TerminateProcess(pi.hProcess, 0);
-  WaitForSingleObject(pi.hProcess, 10000);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  process.Terminate(10000);
   return ms;
 }
 
