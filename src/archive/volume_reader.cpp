@@ -3,6 +3,7 @@
 #include "archive/seven_zip.h"
 #include "archive/stream_reader.h"
 #include "archive/wide_paths.h"
+#include "sysutil/system_library.h"
 
 #include <commdlg.h>
 
@@ -22,6 +23,27 @@ int ExtensionNumber(const std::wstring& path) {
     value = value * 10 + (ext[i] - L'0');
   }
   return value;
+}
+
+// The common dialogs, loaded on their first use: a program that links this component (the setup)
+// does not load them, and the printing libraries they pull in, at every start. Kept loaded for
+// the life of the process once loaded.
+struct OpenDialogFunctions {
+  decltype(&::GetOpenFileNameW) open = nullptr;
+  decltype(&::CommDlgExtendedError) error = nullptr;
+};
+
+const OpenDialogFunctions& OpenDialogApi() {
+  static const OpenDialogFunctions functions = [] {
+    OpenDialogFunctions f;
+    win::Library library = LoadSystemLibrary(L"comdlg32.dll");
+    f.open = library.Proc<decltype(f.open)>("GetOpenFileNameW");
+    f.error = library.Proc<decltype(f.error)>("CommDlgExtendedError");
+    if (f.open && f.error) library.Detach();
+    else f = OpenDialogFunctions{};
+    return f;
+  }();
+  return functions;
 }
 
 }  // namespace
@@ -140,7 +162,8 @@ bool TMyStreamReader::BrowseForFile(const wchar_t* Title, std::wstring& Name) {
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrTitle = Title;
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
-    if (!::GetOpenFileNameW(&dialog) || ::CommDlgExtendedError() != 0) return false;
+    const OpenDialogFunctions& api = OpenDialogApi();
+    if (!api.open || !api.open(&dialog) || api.error() != 0) return false;
     Name = chosen;
     return true;
   } catch (...) {

@@ -3,7 +3,6 @@
 // the setup pays before any of its own code runs.
 #include <windows.h>
 #include <commctrl.h>
-#include <commdlg.h>
 #include <oleauto.h>
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -12,11 +11,10 @@ namespace {
 
 // One function of each library, so that each stays in the import table.
 void* const kImports[] = {
-    reinterpret_cast<void*>(&RegCloseKey),     reinterpret_cast<void*>(&InitCommonControlsEx),
-    reinterpret_cast<void*>(&GetOpenFileNameW), reinterpret_cast<void*>(&DeleteObject),
-    reinterpret_cast<void*>(&CoTaskMemFree),   reinterpret_cast<void*>(&SysFreeString),
-    reinterpret_cast<void*>(&IsUserAnAdmin),   reinterpret_cast<void*>(&PathFileExistsW),
-    reinterpret_cast<void*>(&GetDesktopWindow),
+    reinterpret_cast<void*>(&RegCloseKey),   reinterpret_cast<void*>(&InitCommonControlsEx),
+    reinterpret_cast<void*>(&DeleteObject),  reinterpret_cast<void*>(&CoTaskMemFree),
+    reinterpret_cast<void*>(&SysFreeString), reinterpret_cast<void*>(&IsUserAnAdmin),
+    reinterpret_cast<void*>(&PathFileExistsW), reinterpret_cast<void*>(&GetDesktopWindow),
 };
 
 }  // namespace
