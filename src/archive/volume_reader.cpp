@@ -25,25 +25,19 @@ int ExtensionNumber(const std::wstring& path) {
   return value;
 }
 
-// The common dialogs, loaded on their first use: a program that links this component (the setup)
-// does not load them, and the printing libraries they pull in, at every start. Kept loaded for
-// the life of the process once loaded.
-struct OpenDialogFunctions {
-  decltype(&::GetOpenFileNameW) open = nullptr;
-  decltype(&::CommDlgExtendedError) error = nullptr;
-};
+// The System folder's common dialogs library, loaded on first use and kept for the life of the
+// process: a program that links this component (the setup) does not load it, and the printing
+// libraries it pulls in, at every start. Null when it cannot be loaded.
+HMODULE CommonDialogs() {
+  static const HMODULE library = LoadSystemLibrary(L"comdlg32.dll").Detach();
+  return library;
+}
 
-const OpenDialogFunctions& OpenDialogApi() {
-  static const OpenDialogFunctions functions = [] {
-    OpenDialogFunctions f;
-    win::Library library = LoadSystemLibrary(L"comdlg32.dll");
-    f.open = library.Proc<decltype(f.open)>("GetOpenFileNameW");
-    f.error = library.Proc<decltype(f.error)>("CommDlgExtendedError");
-    if (f.open && f.error) library.Detach();
-    else f = OpenDialogFunctions{};
-    return f;
-  }();
-  return functions;
+// A function of that library; null when not available.
+template <typename Fn>
+Fn CommonDialogFunction(const char* AName) {
+  const HMODULE library = CommonDialogs();
+  return library ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(library, AName))) : nullptr;
 }
 
 }  // namespace
@@ -162,8 +156,9 @@ bool TMyStreamReader::BrowseForFile(const wchar_t* Title, std::wstring& Name) {
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrTitle = Title;
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
-    const OpenDialogFunctions& api = OpenDialogApi();
-    if (!api.open || !api.open(&dialog) || api.error() != 0) return false;
+    const auto open = CommonDialogFunction<decltype(&::GetOpenFileNameW)>("GetOpenFileNameW");
+    const auto error = CommonDialogFunction<decltype(&::CommDlgExtendedError)>("CommDlgExtendedError");
+    if (!open || !error || !open(&dialog) || error() != 0) return false;
     Name = chosen;
     return true;
   } catch (...) {
