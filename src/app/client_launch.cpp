@@ -4,16 +4,14 @@
 
 #include <stdexcept>
 
-#include "app/folders.h"
+#include "core/client.h"
+#include "core/folders.h"
 #include "app/run_modes.h"
 #include "sysutil/shell_launch.h"
 #include "sysutil/system_paths.h"
 #include "sysutil/win_handles.h"
 
 namespace tandu {
-
-const wchar_t* const ClientFileName = L"Tandu.exe";
-const wchar_t* const ClientWindowClass = L"fMain";
 
 namespace {
 

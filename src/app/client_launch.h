@@ -5,9 +5,6 @@
 
 namespace tandu {
 
-extern const wchar_t* const ClientFileName;     // "Tandu.exe" in InstallDir
-extern const wchar_t* const ClientWindowClass;  // "fMain"
-
 // "-install" or "-update", then "-norestart" when asked, then (installations only) the language
 // argument when it is set; separated by single blanks.
 std::wstring ClientParameters(bool AAsUpdate, bool ANoRestart, const std::wstring& languageArgument);

@@ -2,6 +2,7 @@
 #include <shellapi.h>
 
 #include "app/run_modes.h"
+#include "sysutil/win_handles.h"
 
 namespace tandu {
 
@@ -11,10 +12,9 @@ bool AdminRelaunch = false;
 std::vector<std::wstring> CommandLineArguments() {
   std::vector<std::wstring> args;
   int count = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!argv) return args;
-  for (int i = 1; i < count; ++i) args.emplace_back(argv[i]);
-  LocalFree(argv);
+  const win::LocalMemory<LPWSTR*> argv(CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!argv.Get()) return args;
+  for (int i = 1; i < count; ++i) args.emplace_back(argv.Get()[i]);
   return args;
 }
 

@@ -1,7 +1,8 @@
 #include "app/finish_step.h"
 
 #include "app/client_launch.h"
-#include "app/folders.h"
+#include "core/client.h"
+#include "core/folders.h"
 #include "app/install_stats.h"
 #include "app/run_modes.h"
 #include "i18n/translation.h"

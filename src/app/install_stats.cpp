@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "build_settings.h"
 #include "sysutil/guid.h"
 #include "sysutil/http_get.h"

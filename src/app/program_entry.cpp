@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "app/client_launch.h"
-#include "app/folders.h"
-#include "app/install_worker.h"
+#include "core/folders.h"
+#include "core/install_worker.h"
 #include "app/run_modes.h"
 #include "app/startup_windows.h"
 #include "sysutil/admin_rights.h"

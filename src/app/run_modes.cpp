@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "app/client_launch.h"
-#include "app/folders.h"
+#include "core/client.h"
+#include "core/folders.h"
 #include "i18n/language_selection.h"
 #include "sysutil/processes.h"
 #include "sysutil/registry.h"
@@ -11,8 +11,6 @@
 namespace tandu {
 
 std::wstring LanguageArgument = L"-lng%s";
-bool LaunchNoRestart = false;
-bool LaunchAsUpdate = false;
 
 bool PrepareSilentRun() {
   const bool result = !SilentMode;

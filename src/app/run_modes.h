@@ -11,8 +11,6 @@ namespace tandu {
 extern bool SilentMode;                // "/silent" was given
 extern bool AdminRelaunch;             // "/admin": this process is the elevated relaunch
 extern std::wstring LanguageArgument;  // the client's language argument; "" for none
-extern bool LaunchNoRestart;           // pass "-norestart" to the client
-extern bool LaunchAsUpdate;            // start the client with "-update"
 
 // The process's arguments without the program path.
 std::vector<std::wstring> CommandLineArguments();

@@ -2,12 +2,15 @@
 // cancelled, walks through its pages until it closes.
 #include "app/startup_windows.h"
 
+#include "app/finish_step.h"
+#include "app/run_modes.h"
 #include "wizard/main_form.h"
 
 namespace tandu {
 
 void RunWizard() {
-  TFormMain form;
+  TFormMain form(WizardCallbacks{[](TLang lang) { SetLanguageArgument(true, lang, false); }, FinishInstallation,
+                                 [] { CancelInstallation(); }});
   if (form.ShowMainForm()) form.Run();
 }
 

@@ -6,6 +6,7 @@
 #include "archive/seven_zip.h"
 #include "archive/stream_writer.h"
 #include "archive/wide_paths.h"
+#include "sysutil/file_paths.h"
 
 namespace tandu {
 
@@ -56,7 +57,7 @@ int ErrorCodeForOperationResult(int32_t result) {
 // current folder, never "no folder".
 std::wstring FullExtractDirectory(const std::wstring& base) {
   const std::wstring full = WideFullPath(base.empty() ? std::wstring(L".") : base);
-  return full.empty() ? std::wstring() : WideIncludeTrailingBackslash(full);
+  return full.empty() ? std::wstring() : IncludeTrailingDelimiter(full);
 }
 
 }  // namespace
@@ -150,7 +151,7 @@ void TMyArchiveExtractCallback::FailItem(int code, const std::wstring& name) {
 
 std::wstring TMyArchiveExtractCallback::CheckedRelativeName(const std::wstring& path, bool noPath) {
   const std::wstring& source = FNewFileName.empty() ? path : FNewFileName;
-  const std::wstring relative = noPath ? WideExtractFileName(source) : source;
+  const std::wstring relative = noPath ? FileNamePart(source) : source;
   ItemPathVerdict verdict = CheckItemPath(relative);
   // The rules above keep a name below the folder; the full paths must agree.
   if (verdict == ItemPathVerdict::kSafe && !ResolvesInside(FExtractDirectory, FExtractDirectory + relative))
@@ -165,7 +166,7 @@ std::wstring TMyArchiveExtractCallback::Destination(uint32_t index, const std::w
   std::wstring destination = FExtractDirectory + relative;
   // The handler may rename the item; where it puts it is the caller's choice.
   if (FNewFileName.empty() && FSevenzip.OnSetExtractName) FSevenzip.OnSetExtractName(FSevenzip, index, destination);
-  if (!overwrite && WideFileExists(destination)) {
+  if (!overwrite && PathExists(destination)) {
     if (FSevenzip.OnExtractOverwrite) FSevenzip.OnExtractOverwrite(FSevenzip, destination, overwrite);
     if (!overwrite) return {};
   }
@@ -213,9 +214,9 @@ HRESULT TMyArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream*
       return S_OK;
     }
     if (--FFilestoextract == 0) FLastFileToExt = true;
-    if (!overwrite && WideFileExists(destination)) return S_OK;
+    if (!overwrite && PathExists(destination)) return S_OK;
     // The parent folders get default attributes: the item's own are a file's.
-    WideForceDirectories(WideExtractFilePath(destination));
+    WideForceDirectories(FolderPart(destination));
     win::ComPtr<TMyStreamWriter> writer =
         TMyStreamWriter::Create(FSevenzip.LastErrorCell(), destination, modified, attributes);
     if (!writer) {

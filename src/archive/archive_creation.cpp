@@ -7,6 +7,9 @@
 #include "archive/stream_writer.h"
 #include "archive/update_callback.h"
 #include "archive/wide_paths.h"
+#include "sysutil/directory_walk.h"
+#include "sysutil/file_paths.h"
+#include "sysutil/text_case.h"
 
 namespace tandu {
 
@@ -94,22 +97,19 @@ std::vector<TCompressionSetting> CompressionSettings(TCompressType type, TCompre
 
 void TSevenZipEx::CollectFolder(TMyArchiveUpdateCallback& callback, const std::wstring& folder,
                                 const std::wstring& mask, int64_t& total) {
-  WIN32_FIND_DATAW data;
-  HANDLE search = ::FindFirstFileW((folder + L"*").c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    if (IsDotOrDotDot(data.cFileName)) continue;
+  ForEachFound(folder + L"*", [&](const WIN32_FIND_DATAW& data) {
+    if (IsDotOrDotDot(data.cFileName)) return true;
     const std::wstring path = folder + data.cFileName;
     const int64_t size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       if (!(FAddOptions & AddStoreOnlyFilename)) callback.AddItem(path, 0, data.ftLastWriteTime, data.dwFileAttributes);
       if (FAddOptions & AddRecurseDirs) CollectFolder(callback, path + L"\\", mask, total);
-    } else if (mask == L".*" || mask == WideExtractFileExt(path)) {
+    } else if (mask == L".*" || mask == FileExtension(path)) {
       callback.AddItem(path, size, data.ftLastWriteTime, data.dwFileAttributes);
       total += size;
     }
-  } while (!FMainCancel && ::FindNextFileW(search, &data));
-  ::FindClose(search);
+    return !FMainCancel;
+  });
 }
 
 void TSevenZipEx::CollectItems(TMyArchiveUpdateCallback& callback, int64_t& total) {
@@ -117,13 +117,13 @@ void TSevenZipEx::CollectItems(TMyArchiveUpdateCallback& callback, int64_t& tota
     if (FMainCancel) return;
     const size_t star = entry.find(L'*');
     if (star != std::wstring::npos) {
-      const std::wstring folder = WideIncludeTrailingBackslash(entry.substr(0, star));
+      const std::wstring folder = IncludeTrailingDelimiter(entry.substr(0, star));
       const std::wstring mask = entry.substr(star + 1, 8);
-      if (WideDirectoryExists(folder)) {
+      if (DirectoryExists(folder)) {
         // The folder's own item, named relative to the root folder (or without its drive).
         const size_t cut = callback.RootDir.empty() ? 3 : callback.RootDir.size();
-        const std::wstring name = folder.size() > cut ? WideExcludeTrailingBackslash(folder.substr(cut)) : L"";
-        const TWideFileInfo info = WideFindFileInfo(WideExcludeTrailingBackslash(folder));
+        const std::wstring name = folder.size() > cut ? ExcludeTrailingDelimiter(folder.substr(cut)) : L"";
+        const TWideFileInfo info = WideFindFileInfo(ExcludeTrailingDelimiter(folder));
         if (!name.empty()) callback.AddItem(name, 0, info.LastWrite, info.Attributes);
       }
       CollectFolder(callback, folder, mask, total);
@@ -155,8 +155,8 @@ int TSevenZipEx::Add() {
   if (!outA) return E_NOINTERFACE;  // an extraction-only library writes nothing
 
   win::ComPtr<TMyArchiveUpdateCallback> callback(new TMyArchiveUpdateCallback(this));
-  FRootDir = WideUpperCase(FRootDir);
-  callback->RootDir = WideIncludeTrailingBackslash(FRootDir);
+  FRootDir = UpperCase(FRootDir);
+  callback->RootDir = IncludeTrailingDelimiter(FRootDir);
   int64_t total = 0;
   CollectItems(*callback.Get(), total);
   if (OnPreProgress) OnPreProgress(*this, total);
@@ -166,7 +166,7 @@ int TSevenZipEx::Add() {
     return -1;
   }
 
-  const bool sfx = FSFXCreate && WideFileExists(FSFXModule);
+  const bool sfx = FSFXCreate && PathExists(FSFXModule);
   if (sfx) {
     FSevenZipFileName = WideChangeFileExt(FSevenZipFileName, L".exe");
     if (!::CopyFileW(FSFXModule.c_str(), FSevenZipFileName.c_str(), TRUE)) {

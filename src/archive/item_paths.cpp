@@ -1,6 +1,6 @@
 #include "archive/item_paths.h"
 
-#include "archive/wide_paths.h"
+#include "sysutil/text_case.h"
 
 #include <windows.h>
 
@@ -83,7 +83,7 @@ std::wstring WideFullPath(const std::wstring& path) {
 bool ResolvesInside(const std::wstring& fullBase, const std::wstring& path) {
   const std::wstring full = WideFullPath(path);
   if (fullBase.empty() || full.size() <= fullBase.size()) return false;
-  return WideUpperCase(full.substr(0, fullBase.size())) == WideUpperCase(fullBase);
+  return UpperCase(full.substr(0, fullBase.size())) == UpperCase(fullBase);
 }
 
 }  // namespace tandu

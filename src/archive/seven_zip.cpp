@@ -7,6 +7,8 @@
 #include "archive/sfx_check.h"
 #include "archive/stream_reader.h"
 #include "archive/wide_paths.h"
+#include "sysutil/file_paths.h"
+#include "sysutil/text_case.h"
 
 #include <algorithm>
 #include <climits>
@@ -45,7 +47,7 @@ bool ParseDecimal(const std::wstring& text, long long& value) {
   return true;
 }
 
-bool IsExeName(const std::wstring& name) { return WideUpperCase(WideExtractFileExt(name)) == L".EXE"; }
+bool IsExeName(const std::wstring& name) { return UpperCase(FileExtension(name)) == L".EXE"; }
 
 }  // namespace
 
@@ -141,11 +143,11 @@ bool TSevenZipEx::PassesArchiveTypeGate() {
 }
 
 int TSevenZipEx::FindItemIndex(const std::wstring& Name) {
-  const std::wstring wanted = WideUpperCase(Name);
+  const std::wstring wanted = UpperCase(Name);
   UINT32 count = 0;
   if (inA->GetNumberOfItems(&count) != S_OK) return -1;
   for (UINT32 i = 0; i < count && i <= INT_MAX; ++i) {
-    if (WideUpperCase(ItemString(inA.Get(), i, kpidPath)) == wanted) return static_cast<int>(i);
+    if (UpperCase(ItemString(inA.Get(), i, kpidPath)) == wanted) return static_cast<int>(i);
   }
   return -1;
 }
@@ -181,7 +183,7 @@ int TSevenZipEx::List() {
       const bool isDir = ItemIsDir(inA.Get(), index);
       const std::wstring method = (isDir || size == 0) ? L"None" : ItemString(inA.Get(), index, kpidMethod);
       const TDateTime modified = ItemDateTime(inA.Get(), index, kpidMTime);
-      if (isDir) path = WideIncludeTrailingBackslash(path);
+      if (isDir) path = IncludeTrailingDelimiter(path);
       Ffiles.AddString(path);
       if (OnListfile)
         OnListfile(*this, path, i, static_cast<int64_t>(size), static_cast<int64_t>(packed),

@@ -4,6 +4,7 @@
 #include "archive/seven_zip.h"
 #include "archive/stream_reader.h"
 #include "archive/wide_paths.h"
+#include "sysutil/text_case.h"
 
 namespace tandu {
 
@@ -69,7 +70,7 @@ HRESULT TMyArchiveUpdateCallback::GetUpdateItemInfo(UINT32, INT32* newData, INT3
 
 std::wstring TMyArchiveUpdateCallback::StoredPath(uint32_t index) const {
   std::wstring name = Files[index];
-  if (!RootDir.empty() && WideUpperCase(name.substr(0, RootDir.size())) == RootDir) name.erase(0, RootDir.size());
+  if (!RootDir.empty() && UpperCase(name.substr(0, RootDir.size())) == RootDir) name.erase(0, RootDir.size());
   if (FSevenZip && FSevenZip->OnSetAddName) FSevenZip->OnSetAddName(*FSevenZip, index, name);
   const AddOpts options = FSevenZip ? FSevenZip->AddOptions() : 0;
   if (name.size() >= 2 && name[1] == L':' && IsAsciiLetter(name[0])) {

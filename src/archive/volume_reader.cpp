@@ -3,7 +3,10 @@
 #include "archive/seven_zip.h"
 #include "archive/stream_reader.h"
 #include "archive/wide_paths.h"
+#include "sysutil/directory_walk.h"
+#include "sysutil/file_paths.h"
 #include "sysutil/system_library.h"
+#include "sysutil/text_case.h"
 
 #include <commdlg.h>
 
@@ -15,7 +18,7 @@ namespace {
 
 // The extension without its dot as a volume number, or -1 when it is not a decimal number.
 int ExtensionNumber(const std::wstring& path) {
-  const std::wstring ext = WideExtractFileExt(path);
+  const std::wstring ext = FileExtension(path);
   if (ext.size() < 2 || ext.size() > 10) return -1;
   int value = 0;
   for (size_t i = 1; i < ext.size(); ++i) {
@@ -66,27 +69,24 @@ std::wstring TMyStreamReader::DerivedLastVolumeName() const {
   const bool sfx = FSevenZip && FSevenZip->IsSFX();
   if (!sfx && ExtensionNumber(arcName) < 0) return {};
   const std::wstring pattern = (sfx ? arcName : WideChangeFileExt(arcName, L"")) + L".*";
-  const std::wstring folder = WideExtractFilePath(arcName);
+  const std::wstring folder = FolderPart(arcName);
   int last = sfx ? 0 : ExtensionNumber(arcName);
-  WIN32_FIND_DATAW data;
-  HANDLE search = ::FindFirstFileW(pattern.c_str(), &data);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+  ForEachFound(pattern, [&](const WIN32_FIND_DATAW& data) {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
       const int number = VolumeNumberInSet(folder + data.cFileName);
       if (number > last) last = number;
-    } while (::FindNextFileW(search, &data));
-    ::FindClose(search);
-  }
+    }
+    return true;
+  });
   if (last < 1 || (sfx && last < 2)) return {};
   return last == 1 ? arcName : VolumeName(last);
 }
 
 int TMyStreamReader::VolumeNumberInSet(const std::wstring& candidate) const {
   const bool sameSet = (FSevenZip && FSevenZip->IsSFX())
-                           ? WideUpperCase(WideChangeFileExt(candidate, L"")) == WideUpperCase(arcName)
-                           : WideUpperCase(WideChangeFileExt(candidate, WideExtractFileExt(arcName))) ==
-                                 WideUpperCase(arcName);
+                           ? UpperCase(WideChangeFileExt(candidate, L"")) == UpperCase(arcName)
+                           : UpperCase(WideChangeFileExt(candidate, FileExtension(arcName))) ==
+                                 UpperCase(arcName);
   const int number = ExtensionNumber(candidate);
   return sameSet && number >= 2 ? number : 0;
 }
@@ -140,8 +140,8 @@ bool TMyStreamReader::BrowseForFile(const wchar_t* Title, std::wstring& Name) {
   // the request counts as cancelled.
   if (!FSevenZip || !FSevenZip->Handle()) return false;
   try {
-    const std::wstring folder = WideExtractFilePath(Name);
-    const std::wstring base = WideChangeFileExt(WideExtractFileName(Name), L"");
+    const std::wstring folder = FolderPart(Name);
+    const std::wstring base = WideChangeFileExt(FileNamePart(Name), L"");
     std::wstring filter = base + L"-volumes";
     filter += L'\0';
     filter += base + L".*";

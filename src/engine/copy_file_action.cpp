@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "engine/action_texts.h"
 #include "engine/install_actions.h"
 #include "engine/payload_extraction.h"
@@ -14,13 +14,6 @@
 #include "sysutil/system_paths.h"
 
 namespace tandu {
-
-namespace {
-
-// Raised inside Execute's guard: the action fails, with or without its line.
-struct ExtractionFailed {};
-
-}  // namespace
 
 TCopyFileAction::TCopyFileAction(std::wstring AResName, std::wstring AInstallToDir, std::wstring AInstallRelFileName,
                                  std::wstring AFileInArcRelName, bool ARegisterDLL, TWinBit AWinToUse,
@@ -78,14 +71,15 @@ bool TCopyFileAction::Execute() {
   // installation) must not remove the new file at the restart.
   WithdrawDeletionOnReboot(target);
 
+  bool ok = false;
   try {
-    return ExtractAndRegister();
-  } catch (...) {
-    if (AddResultToDetails) {
-      AddToDetailsEx(DetailsLine(ActionTexts().Installation.ExtractFile, InstallRelFileName, false));
-    }
-    return false;
+    ok = ExtractAndRegister();
+  } catch (...) {  // the extraction and the registration may raise: the action fails
   }
+  if (!ok && AddResultToDetails) {
+    AddToDetailsEx(DetailsLine(ActionTexts().Installation.ExtractFile, InstallRelFileName, false));
+  }
+  return ok;
 }
 
 int TCopyFileAction::ExtractTo(const std::wstring& ARelName) {
@@ -126,9 +120,9 @@ bool TCopyFileAction::ExtractAndRegister() {
     AddToUninstallLogEx(UninstallLine(acFile, (RegDLL ? L"*" : L"") + Target()));
   } else if (code == kExtractNoSuchItem) {
     AddResultToDetails = false;  // for good: a payload without this item is not an error to show
-    throw ExtractionFailed{};
+    return false;
   } else if (AddResultToDetails) {
-    throw ExtractionFailed{};
+    return false;
   }
 
   if (RegDLL) {

@@ -1,4 +1,4 @@
-#include "app/folders.h"
+#include "core/folders.h"
 #include "engine/action_texts.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_actions.h"

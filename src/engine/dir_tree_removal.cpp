@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "engine/reboot_deletion.h"
+#include "sysutil/directory_walk.h"
 #include "sysutil/file_paths.h"
 
 namespace tandu {
@@ -11,21 +12,6 @@ namespace {
 
 // The old volume-label attribute, which directory searches may still report.
 constexpr DWORD kVolumeLabel = 0x8;
-
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE h) : h_(h) {}
-  ~FindHandle() {
-    if (h_ != INVALID_HANDLE_VALUE) ::FindClose(h_);
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  bool IsValid() const { return h_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
 
 bool RemoveFolder(const std::wstring& dir) { return ::RemoveDirectoryW(ExcludeTrailingDelimiter(dir).c_str()) != 0; }
 
@@ -40,26 +26,18 @@ bool DeleteTree(const std::wstring& dir, bool removeSelf, bool schedule) {
   if (dir.empty() || dir == L"\\" || !DirectoryExists(dir)) return false;
   const std::wstring folder = IncludeTrailingDelimiter(dir);
   bool ok = true;
-  WIN32_FIND_DATAW entry;
-  FindHandle find(::FindFirstFileW((folder + L"*.*").c_str(), &entry));
-  bool exhausted = !find.IsValid() && ::GetLastError() == ERROR_FILE_NOT_FOUND;
-  if (find.IsValid()) {
-    do {
-      const std::wstring name = entry.cFileName;
-      const DWORD attributes = entry.dwFileAttributes;
-      if (name == L"." || name == L".." || attributes == kVolumeLabel) continue;
-      const std::wstring path = folder + name;
-      if (IsLinkedFolder(attributes)) {
-        ok = RemoveFolder(path) && ok;  // a linked folder: the link goes, never what it points to
-      } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        ok = DeleteTree(path, true, schedule) && ok;
-      } else if (!(attributes & kVolumeLabel)) {
-        ok = DeleteFileEntry(path, attributes, schedule) && ok;
-      }
-    } while (::FindNextFileW(find.Get(), &entry));
-    exhausted = ::GetLastError() == ERROR_NO_MORE_FILES;
-  }
-  if (removeSelf && ok && exhausted && IsRemovableFolderPath(dir)) {
+  const bool exhausted = ForEachEntry(folder, L"*.*", [&](const std::wstring& name, DWORD attributes) {
+    if (attributes == kVolumeLabel) return;
+    const std::wstring path = folder + name;
+    if (IsLinkedFolder(attributes)) {
+      ok = RemoveFolder(path) && ok;  // a linked folder: the link goes, never what it points to
+    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      ok = DeleteTree(path, true, schedule) && ok;
+    } else if (!(attributes & kVolumeLabel)) {
+      ok = DeleteFileEntry(path, attributes, schedule) && ok;
+    }
+  });
+  if (removeSelf && ok && exhausted && IsDeletableFolderPath(dir)) {
     ok = RemoveFolder(dir);
     if (schedule && DirectoryExists(dir)) DeleteOnReboot(dir, false);
   }
@@ -72,7 +50,7 @@ bool IsLinkedFolder(unsigned long AAttributes) {
   return (AAttributes & FILE_ATTRIBUTE_DIRECTORY) && (AAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-bool IsRemovableFolderPath(const std::wstring& ADir) { return ADir.size() > 3 && ADir[1] == L':'; }
+bool IsDeletableFolderPath(const std::wstring& ADir) { return ADir.size() > 3 && ADir[1] == L':'; }
 
 bool DeleteDirTree(const std::wstring& ADir, bool ARemoveSelf) { return DeleteTree(ADir, ARemoveSelf, false); }
 
@@ -81,7 +59,7 @@ bool DeleteDirTreeOrSchedule(const std::wstring& ADir, bool ARemoveSelf) {
 }
 
 bool RemoveDirOrSchedule(const std::wstring& ADir) {
-  if (!IsRemovableFolderPath(ADir)) return true;
+  if (!IsDeletableFolderPath(ADir)) return true;
   RemoveFolder(ADir);
   return DirectoryExists(ADir) ? DeleteOnReboot(ADir, false) : true;
 }

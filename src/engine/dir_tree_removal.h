@@ -24,7 +24,8 @@ bool RemoveDirOrSchedule(const std::wstring& ADir);
 // what it points to is never entered.
 bool IsLinkedFolder(unsigned long AAttributes);
 
-// A folder on a drive letter, not the drive's root: longer than 3 characters, ":" second.
-bool IsRemovableFolderPath(const std::wstring& ADir);
+// Whether the tree deletions may delete the folder itself: a folder on a drive letter, not the
+// drive's root (longer than 3 characters, ":" second).
+bool IsDeletableFolderPath(const std::wstring& ADir);
 
 }  // namespace tandu

@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/install_worker.h"  // TAddToLog: receives one line; an empty one is a no-op
+#include "core/install_worker.h"  // TAddToLog: receives one line; an empty one is a no-op
 #include "engine/platform_checks.h"
 
 namespace tandu {
+
+class RegKey;
 
 struct TStagedItem;
 
@@ -105,6 +107,7 @@ class TCopyFileAction : public TCommonAction {
   std::wstring Target() const { return InstallToDir + InstallRelFileName; }
   // The payload item at ARelName below InstallToDir: ExtractArchiveFile's code.
   int ExtractTo(const std::wstring& ARelName);
+  // False when the item could not be placed and its failure line is due (Execute writes it).
   bool ExtractAndRegister();
   // The target cannot be replaced now: the new file goes beside it and over it at restart.
   bool ReplaceAtRestart();
@@ -162,7 +165,7 @@ class TWriteToRegAction : public TCommonAction {
   TWriteToRegAction(TRegValueType AType, HKEY ARoot, std::wstring AKey, std::wstring AName, bool ADoNotOverwrite);
   void ExpandFields();
   bool ValueEqualsExcept() const;
-  void WriteValue(HKEY AKey) const;
+  LSTATUS WriteValue(RegKey& AKey) const;  // the system's code
 };
 
 class TCreateDirAction : public TCommonAction {

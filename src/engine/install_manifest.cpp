@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "sysutil/guid.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"

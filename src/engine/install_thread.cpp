@@ -1,6 +1,6 @@
 #include "engine/install_thread.h"
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
 #include "engine/payload_extraction.h"
@@ -66,6 +66,30 @@ bool TInstallThread::StagePayload(TPayloadSession& APayload, TPayloadPlan& APlan
                      [this](uint64_t done, uint64_t total) { DoPassProgress(done, total); });
 }
 
+namespace {
+
+// Gives a copy action the worker's inputs for the time of one Execute; they are taken back
+// however it ends.
+class CopyActionInputs {
+ public:
+  CopyActionInputs(TCopyFileAction& action, const std::vector<std::wstring>& verList, TStagedItem* staged)
+      : action_(action) {
+    action_.FileVerList = &verList;
+    action_.StagedItem = staged;
+  }
+  ~CopyActionInputs() {
+    action_.FileVerList = nullptr;
+    action_.StagedItem = nullptr;
+  }
+  CopyActionInputs(const CopyActionInputs&) = delete;
+  CopyActionInputs& operator=(const CopyActionInputs&) = delete;
+
+ private:
+  TCopyFileAction& action_;
+};
+
+}  // namespace
+
 void TInstallThread::RunActions(const std::vector<std::wstring>& AVerList,
                                 const std::vector<TStagedItem*>& AStaged) {
   for (int i = 0; i < InstallActions.Count(); ++i) {
@@ -75,17 +99,8 @@ void TInstallThread::RunActions(const std::vector<std::wstring>& AVerList,
         action->AddToDetails = [this](const std::wstring& line) { AddLogLine(line); };
         if (auto* copy = dynamic_cast<TCopyFileAction*>(action)) {
           const std::vector<std::wstring> fileVerList = AVerList;  // the action's own copy for this call
-          copy->FileVerList = &fileVerList;
-          copy->StagedItem = AStaged.at(static_cast<size_t>(i));
-          try {
-            copy->Execute();
-          } catch (...) {
-            copy->FileVerList = nullptr;
-            copy->StagedItem = nullptr;
-            throw;
-          }
-          copy->FileVerList = nullptr;
-          copy->StagedItem = nullptr;
+          const CopyActionInputs inputs(*copy, fileVerList, AStaged.at(static_cast<size_t>(i)));
+          copy->Execute();
         } else {
           action->Execute();
         }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/install_worker.h"
+#include "core/install_worker.h"
 #include "sysutil/win_handles.h"
 
 namespace tandu {

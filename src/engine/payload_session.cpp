@@ -9,9 +9,10 @@
 #include "archive/com_object.h"
 #include "archive/item_properties.h"
 #include "archive/memory_stream.h"
-#include "archive/wide_paths.h"
 #include "engine/install_actions.h"
+#include "sysutil/file_paths.h"
 #include "sysutil/system_paths.h"
+#include "sysutil/text_case.h"
 
 namespace tandu {
 
@@ -176,7 +177,7 @@ int TPayloadSession::Open(const std::wstring& ALibDir, const std::wstring& ALibR
       Close();
       return kExtractException;
     }
-    for (UINT32 i = 0; i < count; ++i) FIndexes.emplace(WideUpperCase(ItemString(FArchive.Get(), i, kpidPath)), i);
+    for (UINT32 i = 0; i < count; ++i) FIndexes.emplace(UpperCase(ItemString(FArchive.Get(), i, kpidPath)), i);
     return kExtractOK;
   } catch (...) {
     Close();
@@ -185,7 +186,7 @@ int TPayloadSession::Open(const std::wstring& ALibDir, const std::wstring& ALibR
 }
 
 int TPayloadSession::IndexOf(const std::wstring& AItemName) const {
-  const auto found = FIndexes.find(WideUpperCase(AItemName));
+  const auto found = FIndexes.find(UpperCase(AItemName));
   return found == FIndexes.end() ? -1 : static_cast<int>(found->second);
 }
 

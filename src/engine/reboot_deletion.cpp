@@ -5,7 +5,6 @@
 
 #include "sysutil/file_paths.h"
 #include "sysutil/registry.h"
-#include "sysutil/win_handles.h"
 
 namespace tandu {
 
@@ -39,18 +38,15 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
 // Removes from the pending-operations list one deletion (a source with an empty target) of
 // path. True when the list holds no deletion of it afterwards.
 bool RemovePendingDeletion(const std::wstring& path) {
-  win::RegKey key;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key.Receive()) !=
-      ERROR_SUCCESS)
-    return false;
-  DWORD type = 0, size = 0;
-  if (::RegQueryValueExW(key.Get(), kPendingOperations, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return true;
-  std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
-  if (::RegQueryValueExW(key.Get(), kPendingOperations, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
-          ERROR_SUCCESS ||
-      type != REG_MULTI_SZ)
-    return false;
-  data.resize(size / sizeof(wchar_t));
+  // The session manager's key is shared by both views: the view RegKey adds changes nothing here.
+  RegKey key;
+  if (key.Open(HKEY_LOCAL_MACHINE, kSessionManager, KEY_QUERY_VALUE | KEY_SET_VALUE) != ERROR_SUCCESS) return false;
+  DWORD type = REG_NONE;
+  std::vector<BYTE> bytes;
+  const LSTATUS rc = key.QueryValue(kPendingOperations, type, bytes);
+  if (rc != ERROR_SUCCESS) return true;
+  if (type != REG_MULTI_SZ) return false;
+  const std::wstring data(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
   // Pairs of source and target; an empty target is a real entry (delete), so split exactly.
   std::vector<std::wstring> items;
   for (size_t start = 0, end; start < data.size(); start = end + 1) {
@@ -70,40 +66,31 @@ bool RemovePendingDeletion(const std::wstring& path) {
     kept += source + L'\0' + items[i + 1] + L'\0';
   }
   if (!removed) return true;
-  if (kept.empty()) return ::RegDeleteValueW(key.Get(), kPendingOperations) == ERROR_SUCCESS;
+  if (kept.empty()) return key.DeleteValue(kPendingOperations) == ERROR_SUCCESS;
   kept += L'\0';
-  return ::RegSetValueExW(key.Get(), kPendingOperations, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kept.data()),
-                          static_cast<DWORD>(kept.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+  return key.SetValue(kPendingOperations, REG_MULTI_SZ, kept.data(), static_cast<DWORD>(kept.size() * sizeof(wchar_t))) ==
+         ERROR_SUCCESS;
 }
 
 bool RemoveRunOnceCommands(const std::wstring& base) {
-  win::RegKey key;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRunOnceKey, 0, KEY_SET_VALUE | kRegistryView, key.Receive()) !=
-      ERROR_SUCCESS)
-    return false;
-  const LSTATUS nineX = ::RegDeleteValueW(key.Get(), (base + L"9x").c_str());
-  const LSTATUS nt = ::RegDeleteValueW(key.Get(), (base + L"NT").c_str());
+  RegKey key;
+  if (key.Open(HKEY_LOCAL_MACHINE, kRunOnceKey, KEY_SET_VALUE) != ERROR_SUCCESS) return false;
+  const LSTATUS nineX = key.DeleteValue(base + L"9x");
+  const LSTATUS nt = key.DeleteValue(base + L"NT");
   return (nineX == ERROR_SUCCESS || nineX == ERROR_FILE_NOT_FOUND) && (nt == ERROR_SUCCESS || nt == ERROR_FILE_NOT_FOUND);
-}
-
-bool WriteString(HKEY key, const std::wstring& name, const std::wstring& text) {
-  return ::RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 // Two commands that delete the file at the next logon, one for each command interpreter.
 bool ScheduleInRunOnce(const std::wstring& path) {
-  win::RegKey key;
-  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRunOnceKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE | kRegistryView,
-                        nullptr, key.Receive(), nullptr) != ERROR_SUCCESS)
-    return false;
+  RegKey key;
+  if (key.Create(HKEY_LOCAL_MACHINE, kRunOnceKey, KEY_QUERY_VALUE | KEY_SET_VALUE) != ERROR_SUCCESS) return false;
   const std::wstring name = FileNamePart(path);
   std::wstring base = name + L"_";
-  for (int n = 2; RegValueExists(key.Get(), base + L"9x") || RegValueExists(key.Get(), base + L"NT"); ++n)
+  for (int n = 2; key.ValueExists(base + L"9x") || key.ValueExists(base + L"NT"); ++n)
     base = name + L"_(" + std::to_wstring(n) + L")_";
   const std::wstring quoted = L"\"" + path + L"\"";
-  const bool nineX = WriteString(key.Get(), base + L"9x", L"command.com /C del " + quoted);
-  const bool nt = WriteString(key.Get(), base + L"NT", L"cmd /C del " + quoted);
+  const bool nineX = key.SetString(base + L"9x", L"command.com /C del " + quoted) == ERROR_SUCCESS;
+  const bool nt = key.SetString(base + L"NT", L"cmd /C del " + quoted) == ERROR_SUCCESS;
   if (nineX || nt) Record(path, base);
   return nineX && nt;
 }

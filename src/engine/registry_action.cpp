@@ -1,14 +1,11 @@
 #include <windows.h>
 #include <oleauto.h>
 
-#include <cstring>
-#include <stdexcept>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "engine/action_texts.h"
 #include "engine/install_actions.h"
 #include "sysutil/registry.h"
-#include "sysutil/win_handles.h"
 
 namespace tandu {
 
@@ -85,29 +82,21 @@ bool TWriteToRegAction::ValueEqualsExcept() const {
   return false;
 }
 
-void TWriteToRegAction::WriteValue(HKEY AKey) const {
-  LONG r = ERROR_SUCCESS;
+LSTATUS TWriteToRegAction::WriteValue(RegKey& AKey) const {
   switch (RegValueType) {
     case vtString:
-      r = RegSetValueExW(AKey, Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(ValueStr.c_str()),
-                         static_cast<DWORD>((ValueStr.size() + 1) * sizeof(wchar_t)));
-      break;
+      return AKey.SetString(Name, ValueStr);
     case vtInteger:
-    case vtBoolean: {
-      const DWORD value = RegValueType == vtInteger ? static_cast<DWORD>(ValueInt) : (ValueBool ? 1 : 0);
-      r = RegSetValueExW(AKey, Name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-      break;
-    }
+      return AKey.SetDword(Name, static_cast<DWORD>(ValueInt));
+    case vtBoolean:
+      return AKey.SetDword(Name, ValueBool ? 1 : 0);
     case vtDate: {
       // The date of the installation itself; ValueDate only serves the comparison.
       const double today = Today();
-      BYTE bytes[sizeof today];
-      std::memcpy(bytes, &today, sizeof today);
-      r = RegSetValueExW(AKey, Name.c_str(), 0, REG_BINARY, bytes, sizeof bytes);
-      break;
+      return AKey.SetValue(Name, REG_BINARY, &today, sizeof today);
     }
   }
-  if (r != ERROR_SUCCESS) throw std::runtime_error("registry write failed");
+  return ERROR_INVALID_PARAMETER;
 }
 
 bool TWriteToRegAction::Execute() {
@@ -115,18 +104,15 @@ bool TWriteToRegAction::Execute() {
     ExpandFields();
     if (RemoveBackSlash && !ValueStr.empty() && ValueStr.back() == L'\\') ValueStr.pop_back();
 
-    win::RegKey key;
-    DWORD disposition = 0;
-    if (RegCreateKeyExW(Root, Key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | kRegistryView, nullptr, key.Receive(),
-                        &disposition) != ERROR_SUCCESS) {
-      return false;
+    RegKey key;
+    bool created = false;
+    if (key.Create(Root, Key, KEY_QUERY_VALUE | KEY_SET_VALUE, &created) != ERROR_SUCCESS) return false;
+    if (created) AddToUninstallLogEx(UninstallLine(acRegistry, FormatRegLine(Root, Key, L"*")));
+    if (!DoNotOverwrite || !key.ValueExists(Name) || ValueEqualsExcept()) {
+      if (WriteValue(key) != ERROR_SUCCESS) return false;
     }
-    if (disposition == REG_CREATED_NEW_KEY) {
-      AddToUninstallLogEx(UninstallLine(acRegistry, FormatRegLine(Root, Key, L"*")));
-    }
-    if (!DoNotOverwrite || !RegValueExists(key.Get(), Name) || ValueEqualsExcept()) WriteValue(key.Get());
 
-    const bool present = RegValueExists(key.Get(), Name);
+    const bool present = key.ValueExists(Name);
     AddToDetailsEx(DetailsLine(ActionTexts().Installation.WriteToReg, Name, present));
     if (present) AddToUninstallLogEx(UninstallLine(acRegistry, FormatRegLine(Root, Key, Name)));
     return true;
@@ -139,10 +125,9 @@ void TWriteToRegAction::Rollback() {
   try {
     ExpandFields();
     if (!RegKeyExists(Root, Key, false)) return;
-    win::RegKey key;
-    if (RegOpenKeyExW(Root, Key.c_str(), 0, KEY_ALL_ACCESS | kRegistryView, key.Receive()) == ERROR_SUCCESS &&
-        RegValueExists(key.Get(), Name)) {
-      RegDeleteValueW(key.Get(), Name.c_str());
+    RegKey key;
+    if (key.Open(Root, Key, KEY_QUERY_VALUE | KEY_SET_VALUE) == ERROR_SUCCESS && key.ValueExists(Name)) {
+      key.DeleteValue(Name);
     }
   } catch (...) {
   }

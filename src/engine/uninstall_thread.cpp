@@ -2,38 +2,28 @@
 
 #include <algorithm>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "engine/action_texts.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
 #include "engine/install_thread.h"
 #include "engine/reboot_deletion.h"
 #include "engine/server_registration.h"
+#include "sysutil/directory_walk.h"
 #include "sysutil/file_version.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
-#include "sysutil/win_handles.h"
 
 namespace tandu {
 
 namespace {
 
+// What RegKey::DeleteTree needs on the key it deletes below.
+constexpr REGSAM kTreeDeletionAccess = DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE;
+
 const wchar_t* const kUninstallEntryKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu";
 
 std::wstring LastComponent(const std::wstring& APath) { return FileNamePart(ExcludeTrailingDelimiter(APath)); }
-
-// The entries of a folder matching a mask ("." and ".." skipped), with their attributes.
-template <typename Visit>
-void ForEachEntry(const std::wstring& AFolder, const std::wstring& AMask, Visit visit) {
-  WIN32_FIND_DATAW fd;
-  HANDLE find = FindFirstFileW((IncludeTrailingDelimiter(AFolder) + AMask).c_str(), &fd);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = fd.cFileName;
-    if (name != L"." && name != L"..") visit(name, fd.dwFileAttributes);
-  } while (FindNextFileW(find, &fd));
-  FindClose(find);
-}
 
 // Deletes a file; a locked one is moved aside and scheduled for deletion at restart.
 // Answers whether it is gone from its name; counts a scheduled one.
@@ -196,19 +186,17 @@ void TUninstallThread::RemoveRegistryRecord(const std::wstring& ABody) {
   name = ExpandMacros(name);
   try {
     if (!RegKeyExists(root, key, false)) return;
-    win::RegKey opened;
-    if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | kRegistryView, nullptr, opened.Receive(),
-                        nullptr) != ERROR_SUCCESS) {
-      return;
-    }
+    RegKey opened;
+    const REGSAM access = name.empty() ? kTreeDeletionAccess : KEY_QUERY_VALUE | KEY_SET_VALUE;
+    if (opened.Create(root, key, access) != ERROR_SUCCESS) return;
     if (!name.empty()) {
-      if (!RegValueExists(opened.Get(), name)) return;
-      const bool deleted = RegDeleteValueW(opened.Get(), name.c_str()) == ERROR_SUCCESS;
+      if (!opened.ValueExists(name)) return;
+      const bool deleted = opened.DeleteValue(name) == ERROR_SUCCESS;
       AddLogLine(DetailsLine(ActionTexts().Installation.DeleteFromReg, name, deleted));
     } else {
       // Addressed to the key path below the opened key itself, as the records always were:
       // no such key exists, so the product keys stay; DeleteKeys removes the ones that go.
-      const bool deleted = RegDeleteTreeW(opened.Get(), key.c_str()) == ERROR_SUCCESS;
+      const bool deleted = opened.DeleteTree(key) == ERROR_SUCCESS;
       AddLogLine(DetailsLine(ActionTexts().Installation.DeleteFromReg, LastComponent(key), deleted));
     }
   } catch (...) {
@@ -271,11 +259,10 @@ void TUninstallThread::DeleteKeys(const std::vector<std::wstring>* AKeys) {
     for (const std::wstring& key : *AKeys) {
       ++Done;
       if (RegKeyExists(HKEY_LOCAL_MACHINE, key, false)) {
-        win::RegKey parent;
+        RegKey parent;
         const std::wstring parentPath = ExcludeTrailingDelimiter(FolderPart(key));
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, parentPath.c_str(), 0, KEY_ALL_ACCESS | kRegistryView,
-                          parent.Receive()) == ERROR_SUCCESS) {
-          RegDeleteTreeW(parent.Get(), FileNamePart(key).c_str());
+        if (parent.Open(HKEY_LOCAL_MACHINE, parentPath, kTreeDeletionAccess) == ERROR_SUCCESS) {
+          parent.DeleteTree(FileNamePart(key));
         }
       }
       DoProgress();

@@ -1,6 +1,6 @@
 #include "i18n/translation.h"
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "i18n/translation_texts.h"
 
 namespace tandu {

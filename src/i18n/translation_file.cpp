@@ -3,7 +3,7 @@
 // are found by exact name, the first of a name counts, others are ignored.
 #include <cwchar>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "i18n/language_source.h"
 #include "i18n/translation.h"
 #include "i18n/translation_texts.h"

@@ -83,11 +83,10 @@ bool TokenMembership(const admin_detail::AdminCheckFunctions& fns, HANDLE token,
 bool MembershipByRid(const admin_detail::AdminCheckFunctions& fns, ULONG rid) {
   if (fns.shTestTokenMembership) return fns.shTestTokenMembership(nullptr, rid) != FALSE;
   SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-  PSID sid = nullptr;
-  if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, rid, 0, 0, 0, 0, 0, 0, &sid)) return false;
+  win::Sid sid;
+  if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, rid, 0, 0, 0, 0, 0, 0, sid.Receive())) return false;
   BOOL isMember = FALSE;
-  if (!TokenMembership(fns, nullptr, sid, isMember)) isMember = FALSE;
-  FreeSid(sid);
+  if (!TokenMembership(fns, nullptr, sid.Get(), isMember)) isMember = FALSE;
   return isMember != FALSE;
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include "sysutil/file_paths.h"
 #include "sysutil/processes.h"
 #include "sysutil/text_case.h"
 #include "sysutil/win_handles.h"
@@ -31,11 +32,6 @@ bool AskToClose(const std::wstring& windowClass) {
   DWORD_PTR ignored = 0;
   ::SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kCloseSendLimitMs, &ignored);
   return true;
-}
-
-std::wstring FileNamePart(const std::wstring& path) {
-  size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
 bool Matches(const PROCESSENTRY32W& entry, const std::wstring& exeName) {

@@ -1,5 +1,5 @@
-// Self-contained registry calls: each opens one key in the 32-bit view, works, and closes it
-// (the RegKey wrapper) on every path out.
+// The registry key wrapper, and the self-contained calls on it: each opens one key in the
+// 32-bit view, works, and closes it on every path out.
 #include "sysutil/registry.h"
 
 #include <cerrno>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "sysutil/text_case.h"
-#include "sysutil/win_handles.h"
 
 namespace tandu {
 namespace {
@@ -24,45 +23,15 @@ std::wstring RelativePath(const std::wstring& path) {
 }
 
 // Opens an existing key, never creates one. An empty path opens the root itself.
-bool OpenKey(HKEY root, const std::wstring& path, REGSAM access, win::RegKey& key) {
-  return ::RegOpenKeyExW(root, RelativePath(path).c_str(), 0, access | kRegistryView, key.Receive()) ==
-         ERROR_SUCCESS;
+bool OpenKey(HKEY root, const std::wstring& path, REGSAM access, RegKey& key) {
+  return key.Open(root, RelativePath(path), access) == ERROR_SUCCESS;
 }
 
-struct RegValue {
+std::wstring ReadString(const RegKey& key, const std::wstring& name) {
   DWORD type = REG_NONE;
   std::vector<BYTE> data;
-};
-
-// Reads a value of any type; the buffer grows when the value grew between two calls.
-bool QueryValue(HKEY key, const std::wstring& name, RegValue& value) {
-  DWORD size = 0;
-  for (;;) {
-    value.data.resize(size);
-    DWORD got = size;
-    LONG rc = ::RegQueryValueExW(key, name.c_str(), nullptr, &value.type, size ? value.data.data() : nullptr, &got);
-    if (rc == ERROR_SUCCESS && got <= size) {
-      value.data.resize(got);
-      return true;
-    }
-    if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return false;
-    size = got;
-  }
-}
-
-// The text of a REG_SZ value; without its terminating null (and any the writer added).
-bool StringOf(const RegValue& value, std::wstring& text) {
-  if (value.type != REG_SZ) return false;
-  text.assign(reinterpret_cast<const wchar_t*>(value.data.data()), value.data.size() / sizeof(wchar_t));
-  size_t end = text.find(L'\0');
-  if (end != std::wstring::npos) text.resize(end);
-  return true;
-}
-
-std::wstring ReadString(HKEY key, const std::wstring& name) {
-  RegValue value;
   std::wstring text;
-  return QueryValue(key, name, value) && StringOf(value, text) ? text : std::wstring();
+  return key.QueryValue(name, type, data) == ERROR_SUCCESS && StringOfValue(type, data, text) ? text : std::wstring();
 }
 
 // Names in the system's enumeration order; nameAt(index, buffer, length) is one enumeration call.
@@ -78,18 +47,6 @@ std::vector<std::wstring> EnumerateNames(NameAt nameAt) {
   return names;
 }
 
-std::vector<std::wstring> ValueNames(HKEY key) {
-  return EnumerateNames([key](DWORD i, wchar_t* name, DWORD* len) {
-    return ::RegEnumValueW(key, i, name, len, nullptr, nullptr, nullptr, nullptr);
-  });
-}
-
-std::vector<std::wstring> SubKeyNames(HKEY key) {
-  return EnumerateNames([key](DWORD i, wchar_t* name, DWORD* len) {
-    return ::RegEnumKeyExW(key, i, name, len, nullptr, nullptr, nullptr, nullptr);
-  });
-}
-
 // Whether the whole name reads as a signed 64-bit decimal number.
 bool IsInteger64(const std::wstring& name) {
   size_t digits = (!name.empty() && (name[0] == L'-' || name[0] == L'+')) ? 1 : 0;
@@ -99,16 +56,17 @@ bool IsInteger64(const std::wstring& name) {
   return errno != ERANGE;
 }
 
-std::wstring ReadFirstValue(HKEY key, const std::vector<std::wstring>& names) {
+std::wstring ReadFirstValue(const RegKey& key, const std::vector<std::wstring>& names) {
   return names.empty() ? std::wstring() : ReadString(key, names.front());
 }
 
-std::wstring ReadFirstNumberedString(HKEY key, const std::vector<std::wstring>& names) {
+std::wstring ReadFirstNumberedString(const RegKey& key, const std::vector<std::wstring>& names) {
   for (const auto& name : names) {
     if (!IsInteger64(name)) continue;
-    RegValue value;
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
     std::wstring text;
-    if (QueryValue(key, name, value) && StringOf(value, text)) return text;
+    if (key.QueryValue(name, type, data) == ERROR_SUCCESS && StringOfValue(type, data, text)) return text;
   }
   return {};
 }
@@ -119,9 +77,9 @@ bool HasSubKeyWithPrefix(HKEY root, const std::wstring& path) {
   std::wstring prefix = UpperCase(slash > 0 ? path.substr(static_cast<size_t>(slash)) : path);
   while (!parent.empty() && parent.back() == L'\\') parent.pop_back();
 
-  win::RegKey key;
+  RegKey key;
   if (!OpenKey(root, parent, KEY_READ, key)) return false;
-  for (const auto& name : SubKeyNames(key.Get())) {
+  for (const auto& name : key.SubKeyNames()) {
     std::wstring upper = UpperCase(name);
     if (upper.empty() || upper[0] != L'V') continue;
     if (upper.compare(0, prefix.size(), prefix) == 0) return true;
@@ -131,43 +89,113 @@ bool HasSubKeyWithPrefix(HKEY root, const std::wstring& path) {
 
 }  // namespace
 
+LSTATUS RegKey::Create(HKEY parent, const std::wstring& path, REGSAM access, bool* created) {
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  const LSTATUS rc = ::RegCreateKeyExW(parent, path.c_str(), 0, nullptr, 0, access | kRegistryView, nullptr, &key,
+                                       &disposition);
+  if (rc != ERROR_SUCCESS) return rc;
+  Close();
+  key_ = key;
+  if (created) *created = disposition == REG_CREATED_NEW_KEY;
+  return rc;
+}
+
+LSTATUS RegKey::Open(HKEY parent, const std::wstring& path, REGSAM access) {
+  HKEY key = nullptr;
+  const LSTATUS rc = ::RegOpenKeyExW(parent, path.c_str(), 0, access | kRegistryView, &key);
+  if (rc != ERROR_SUCCESS) return rc;
+  Close();
+  key_ = key;
+  return rc;
+}
+
+LSTATUS RegKey::SetValue(const std::wstring& name, DWORD type, const void* data, DWORD size) {
+  return ::RegSetValueExW(key_, name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
+}
+
+LSTATUS RegKey::SetString(const std::wstring& name, const std::wstring& text) {
+  return SetValue(name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+LSTATUS RegKey::SetDword(const std::wstring& name, DWORD value) {
+  return SetValue(name, REG_DWORD, &value, sizeof value);
+}
+
+LSTATUS RegKey::QueryValue(const std::wstring& name, DWORD& type, std::vector<BYTE>& data) const {
+  DWORD size = 0;
+  for (;;) {
+    data.resize(size);
+    DWORD got = size;
+    const LSTATUS rc = ::RegQueryValueExW(key_, name.c_str(), nullptr, &type, size ? data.data() : nullptr, &got);
+    if (rc == ERROR_SUCCESS && got <= size) {
+      data.resize(got);
+      return rc;
+    }
+    if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return rc;
+    size = got;
+  }
+}
+
+bool RegKey::ValueExists(const std::wstring& name) const {
+  return ::RegQueryValueExW(key_, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+LSTATUS RegKey::DeleteValue(const std::wstring& name) { return ::RegDeleteValueW(key_, name.c_str()); }
+
+LSTATUS RegKey::DeleteTree(const std::wstring& subKey) { return ::RegDeleteTreeW(key_, subKey.c_str()); }
+
+std::vector<std::wstring> RegKey::ValueNames() const {
+  return EnumerateNames([this](DWORD i, wchar_t* name, DWORD* len) {
+    return ::RegEnumValueW(key_, i, name, len, nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
+std::vector<std::wstring> RegKey::SubKeyNames() const {
+  return EnumerateNames([this](DWORD i, wchar_t* name, DWORD* len) {
+    return ::RegEnumKeyExW(key_, i, name, len, nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
+bool StringOfValue(DWORD type, const std::vector<BYTE>& data, std::wstring& text, bool AllowExpandable) {
+  if (type != REG_SZ && !(AllowExpandable && type == REG_EXPAND_SZ)) return false;
+  text.assign(reinterpret_cast<const wchar_t*>(data.data()), data.size() / sizeof(wchar_t));
+  const size_t end = text.find(L'\0');
+  if (end != std::wstring::npos) text.resize(end);
+  return true;
+}
+
 std::wstring ReadRegString(HKEY root, const std::wstring& key, const std::wstring& valueName) {
-  win::RegKey k;
+  RegKey k;
   if (!OpenKey(root, key, KEY_READ, k)) return {};
-  if (valueName == kSelectFirstValue) return ReadFirstValue(k.Get(), ValueNames(k.Get()));
-  if (valueName == kSelectNumberedValue) return ReadFirstNumberedString(k.Get(), ValueNames(k.Get()));
-  return ReadString(k.Get(), valueName);
+  if (valueName == kSelectFirstValue) return ReadFirstValue(k, k.ValueNames());
+  if (valueName == kSelectNumberedValue) return ReadFirstNumberedString(k, k.ValueNames());
+  return ReadString(k, valueName);
 }
 
 int64_t ReadRegInteger(HKEY root, const std::wstring& key, const std::wstring& valueName, int64_t ADefault) {
-  win::RegKey k;
+  RegKey k;
   if (!OpenKey(root, key, KEY_READ, k)) return ADefault;
-  RegValue value;
-  if (!QueryValue(k.Get(), valueName, value) || value.type != REG_DWORD || value.data.size() != sizeof(DWORD)) {
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+  if (k.QueryValue(valueName, type, data) != ERROR_SUCCESS || type != REG_DWORD || data.size() != sizeof(DWORD)) {
     return ADefault;
   }
   int32_t number;
   static_assert(sizeof number == sizeof(DWORD));
-  std::memcpy(&number, value.data.data(), sizeof number);
+  std::memcpy(&number, data.data(), sizeof number);
   return number;
 }
 
 bool RegKeyExists(HKEY root, const std::wstring& key, bool AMatchPrefix) {
   if (AMatchPrefix) return HasSubKeyWithPrefix(root, key);
-  win::RegKey k;
+  RegKey k;
   return OpenKey(root, key, KEY_READ, k);
 }
 
-bool RegValueExists(HKEY openKey, const std::wstring& valueName) {
-  return ::RegQueryValueExW(openKey, valueName.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-}
-
 bool WriteRegString(HKEY root, const std::wstring& key, const std::wstring& valueName, const std::wstring& text) {
-  win::RegKey k;
-  if (!OpenKey(root, key, KEY_SET_VALUE, k)) return false;
-  const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
-  return ::RegSetValueExW(k.Get(), valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes) ==
-         ERROR_SUCCESS;
+  RegKey k;
+  return OpenKey(root, key, KEY_SET_VALUE, k) && k.SetString(valueName, text) == ERROR_SUCCESS;
 }
 
 int LastCharPos(const std::wstring& text, wchar_t ACh, int AStart) {

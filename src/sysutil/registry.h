@@ -8,11 +8,64 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tandu {
 
-// Added to every registry open of the system.
+// Added to every registry open of the system, in RegKey::Create and RegKey::Open only.
 constexpr REGSAM kRegistryView = KEY_WOW64_32KEY;
+
+// An open registry key in the 32-bit view; closed on destruction (predefined roots are never
+// opened through it). Every call answers the system's code; Create and Open take the new key
+// only on success and otherwise keep what was held. Not shared between threads.
+class RegKey {
+ public:
+  RegKey() = default;
+  ~RegKey() { Close(); }
+  RegKey(const RegKey&) = delete;
+  RegKey& operator=(const RegKey&) = delete;
+  RegKey(RegKey&& o) noexcept : key_(std::exchange(o.key_, nullptr)) {}
+
+  explicit operator bool() const { return key_ != nullptr; }
+  HKEY Get() const { return key_; }
+  // Takes over a key opened elsewhere (another view, for instance).
+  void Attach(HKEY key) {
+    Close();
+    key_ = key;
+  }
+  void Close() {
+    if (key_) ::RegCloseKey(key_);
+    key_ = nullptr;
+  }
+
+  // Opens the key, creating it (and missing parents) first; created tells which happened.
+  LSTATUS Create(HKEY parent, const std::wstring& path, REGSAM access, bool* created = nullptr);
+  // Opens an existing key; an empty path opens parent itself again.
+  LSTATUS Open(HKEY parent, const std::wstring& path, REGSAM access);
+
+  LSTATUS SetString(const std::wstring& name, const std::wstring& text);  // REG_SZ
+  LSTATUS SetDword(const std::wstring& name, DWORD value);
+  LSTATUS SetValue(const std::wstring& name, DWORD type, const void* data, DWORD size);
+  // A value of any type; the buffer grows when the value grew between two calls.
+  LSTATUS QueryValue(const std::wstring& name, DWORD& type, std::vector<BYTE>& data) const;
+  // Whether the key holds a value of that name (any type; "" is the default value).
+  bool ValueExists(const std::wstring& name) const;
+  LSTATUS DeleteValue(const std::wstring& name);
+  // Deletes the sub-key path below this key with everything under it.
+  LSTATUS DeleteTree(const std::wstring& subKey);
+
+  // Names in the system's enumeration order.
+  std::vector<std::wstring> ValueNames() const;
+  std::vector<std::wstring> SubKeyNames() const;
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+// The text of REG_SZ (or, when allowed, REG_EXPAND_SZ) data up to its first null; false for
+// other types.
+bool StringOfValue(DWORD type, const std::vector<BYTE>& data, std::wstring& text, bool AllowExpandable = false);
 
 // A string value's text (REG_SZ only), or "" when the key, the value or the type is wrong.
 // The value name "*" selects the first value of the key, "123" the first value whose name is a
@@ -25,9 +78,6 @@ int64_t ReadRegInteger(HKEY root, const std::wstring& key, const std::wstring& v
 // With AMatchPrefix the last part of the path is a prefix: true when the parent key has a
 // sub-key starting with the letter V whose name begins with it (case-insensitive).
 bool RegKeyExists(HKEY root, const std::wstring& key, bool AMatchPrefix);
-
-// Whether an open key holds a value of that name (any type; "" is the default value).
-bool RegValueExists(HKEY openKey, const std::wstring& valueName);
 
 // Writes a REG_SZ value into an existing key; creates nothing and answers false otherwise,
 // also when the system refuses the write.

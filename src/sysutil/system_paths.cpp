@@ -5,6 +5,8 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+#include "sysutil/win_handles.h"
+
 namespace tandu {
 
 namespace {
@@ -67,15 +69,13 @@ bool CreateAdminOnlyDirectory(const std::wstring& path) {
 
   // Protected DACL: full control for SYSTEM and Administrators, inherited by what is created
   // inside; nothing for anyone else. The owner (an elevated administrator) is in the group.
-  PSECURITY_DESCRIPTOR sd = nullptr;
+  win::LocalMemory<PSECURITY_DESCRIPTOR> sd;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)", SDDL_REVISION_1,
-                                                            &sd, nullptr)) {
+                                                            sd.Receive(), nullptr)) {
     return false;
   }
-  SECURITY_ATTRIBUTES sa{sizeof sa, sd, FALSE};
-  bool ok = CreateDirectoryW(dir.c_str(), &sa) != FALSE;
-  LocalFree(sd);
-  return ok;
+  SECURITY_ATTRIBUTES sa{sizeof sa, sd.Get(), FALSE};
+  return CreateDirectoryW(dir.c_str(), &sa) != FALSE;
 }
 
 }  // namespace tandu

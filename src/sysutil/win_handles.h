@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <string>
 #include <utility>
 
 namespace tandu::win {
@@ -46,28 +47,76 @@ class Handle {
   HANDLE h_ = nullptr;
 };
 
-// An open registry key. Predefined root keys (HKEY_LOCAL_MACHINE...) are never closed.
-class RegKey {
+// A directory search. FindFirst takes the search only when it starts; on failure what was held
+// stays and GetLastError tells why (ERROR_FILE_NOT_FOUND: nothing matched).
+class FindHandle {
  public:
-  RegKey() = default;
-  ~RegKey() { Close(); }
-  RegKey(const RegKey&) = delete;
-  RegKey& operator=(const RegKey&) = delete;
-  RegKey(RegKey&& o) noexcept : key_(std::exchange(o.key_, nullptr)) {}
+  FindHandle() = default;
+  ~FindHandle() { Close(); }
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
 
-  explicit operator bool() const { return key_ != nullptr; }
-  HKEY Get() const { return key_; }
-  HKEY* Receive() {
+  bool FindFirst(const std::wstring& pattern, WIN32_FIND_DATAW& entry) {
+    const HANDLE h = ::FindFirstFileW(pattern.c_str(), &entry);
+    if (h == INVALID_HANDLE_VALUE) return false;
     Close();
-    return &key_;
+    h_ = h;
+    return true;
   }
+  // False at the end (ERROR_NO_MORE_FILES) or on failure.
+  bool FindNext(WIN32_FIND_DATAW& entry) { return ::FindNextFileW(h_, &entry) != 0; }
   void Close() {
-    if (key_) ::RegCloseKey(key_);
-    key_ = nullptr;
+    if (h_ != INVALID_HANDLE_VALUE) ::FindClose(h_);
+    h_ = INVALID_HANDLE_VALUE;
   }
 
  private:
-  HKEY key_ = nullptr;
+  HANDLE h_ = INVALID_HANDLE_VALUE;
+};
+
+// A security identifier made by AllocateAndInitializeSid; freed with FreeSid.
+class Sid {
+ public:
+  Sid() = default;
+  ~Sid() {
+    if (sid_) ::FreeSid(sid_);
+  }
+  Sid(const Sid&) = delete;
+  Sid& operator=(const Sid&) = delete;
+
+  PSID Get() const { return sid_; }
+  PSID* Receive() {
+    if (sid_) ::FreeSid(sid_);
+    sid_ = nullptr;
+    return &sid_;
+  }
+
+ private:
+  PSID sid_ = nullptr;
+};
+
+// A block the system allocated for the caller with LocalAlloc (a security descriptor, an
+// argument array); freed with LocalFree.
+template <typename T>
+class LocalMemory {
+ public:
+  LocalMemory() = default;
+  explicit LocalMemory(T p) : p_(p) {}
+  ~LocalMemory() {
+    if (p_) ::LocalFree(reinterpret_cast<HLOCAL>(p_));
+  }
+  LocalMemory(const LocalMemory&) = delete;
+  LocalMemory& operator=(const LocalMemory&) = delete;
+
+  T Get() const { return p_; }
+  T* Receive() {
+    if (p_) ::LocalFree(reinterpret_cast<HLOCAL>(p_));
+    p_ = nullptr;
+    return &p_;
+  }
+
+ private:
+  T p_ = nullptr;
 };
 
 // A loaded library; freed on destruction unless Detach()ed (libraries kept for the process's life).

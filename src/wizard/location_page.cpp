@@ -1,6 +1,6 @@
 #include "wizard/location_page.h"
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "i18n/translation.h"
 #include "sysutil/file_paths.h"
 #include "wizard/folder_dialog.h"

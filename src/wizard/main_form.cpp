@@ -1,10 +1,10 @@
 #include "wizard/main_form.h"
 
-#include "app/client_launch.h"
-#include "app/folders.h"
-#include "app/install_worker.h"
-#include "app/finish_step.h"
-#include "app/run_modes.h"
+#include <utility>
+
+#include "core/client.h"
+#include "core/folders.h"
+#include "core/install_worker.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
 #include "i18n/language_dialog.h"
@@ -37,7 +37,7 @@ const TPTranslation& Texts() {
 
 }  // namespace
 
-TFormMain::TFormMain()
+TFormMain::TFormMain(WizardCallbacks callbacks)
     : Form(L"", kClientWidth, kClientHeight, ui::FormStyle{true, false, true, true}),
       ButtonNext(Add<ui::Button>(L"Next >", ui::mrNone, kWizardButtonNext)),
       ButtonCancel(Add<ui::Button>(L"Cancel", ui::mrNone, kWizardButtonCancel)),
@@ -45,7 +45,8 @@ TFormMain::TFormMain()
       ButtonPrev(Add<ui::Button>(L"< Prev", ui::mrNone, kWizardButtonPrev)),
       BevelMain(Add<ui::Bevel>()),
       ButtonInstall(Add<ui::Button>(L"Install", ui::mrNone, kWizardButtonInstall)),
-      ButtonFinish(Add<ui::Button>(L"Finish", ui::mrNone, kWizardButtonFinish)) {
+      ButtonFinish(Add<ui::Button>(L"Finish", ui::mrNone, kWizardButtonFinish)),
+      Callbacks(std::move(callbacks)) {
   // Tab order: the page's controls, then < Prev, Next/Install/Finish, Cancel.
   SetWindowPos(PC_Main.Control::Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetWindowPos(ButtonPrev.Handle(), PC_Main.Control::Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -97,7 +98,7 @@ void TFormMain::FormCreate() {
   WriteRegString(HKEY_LOCAL_MACHINE, ProductKey, L"Install_Lang", language);
   SetTranslation(true);
   SetControls();
-  SetLanguageArgument(true, lang, false);
+  if (Callbacks.LanguageChosen) Callbacks.LanguageChosen(lang);
 }
 
 void TFormMain::FormDestroy() {
@@ -240,7 +241,7 @@ bool TFormMain::ChangePage(bool AForward, int /*AFlag*/) {
   if (AForward && CurrentPageIT == LastInstallPage()) {
     bool result = false;
     try {
-      if (DoAfterPage(CurrentPage, CurrentPageIT, true)) result = FinishInstallation();
+      if (DoAfterPage(CurrentPage, CurrentPageIT, true)) result = Callbacks.Finish && Callbacks.Finish();
     } catch (...) {
     }
     AllowClosing = true;
@@ -251,21 +252,17 @@ bool TFormMain::ChangePage(bool AForward, int /*AFlag*/) {
 }
 
 bool TFormMain::SetActivePage(ui::Panel& AActivePage) {
-  try {
-    for (int i = 0; i < PC_Main.PageCount(); ++i) {
-      if (&PC_Main.Page(i) == &AActivePage) PC_Main.SetActivePage(i);
-    }
-    // The keyboard starts on the button that moves on (Enter walks through the wizard); Tab
-    // reaches the page's controls.
-    if (DefaultButton() && DefaultButton()->Enabled()) {
-      DefaultButton()->Focus();
-    } else if (HWND first = GetNextDlgTabItem(AActivePage.Control::Handle(), nullptr, FALSE)) {
-      SetFocus(first);
-    }
-    return true;
-  } catch (...) {
-    return false;
+  for (int i = 0; i < PC_Main.PageCount(); ++i) {
+    if (&PC_Main.Page(i) == &AActivePage) PC_Main.SetActivePage(i);
   }
+  // The keyboard starts on the button that moves on (Enter walks through the wizard); Tab
+  // reaches the page's controls.
+  if (DefaultButton() && DefaultButton()->Enabled()) {
+    DefaultButton()->Focus();
+  } else if (HWND first = GetNextDlgTabItem(AActivePage.Control::Handle(), nullptr, FALSE)) {
+    SetFocus(first);
+  }
+  return true;
 }
 
 void TFormMain::ButtonNextClick() { ChangePage(true, -1); }
@@ -282,7 +279,7 @@ bool TFormMain::FormCloseQuery() {
                                      -1, 75, t.Common.OK, t.Common.Cancel, t.Common.Yes, t.Common.NO, true, true,
                                      nullptr, 0, false, false, L"", L"", true);
     if (answer != mrYes) return false;
-    CancelInstallation();
+    if (Callbacks.Cancel) Callbacks.Cancel();
     return true;
   } catch (...) {
     return true;
@@ -318,7 +315,7 @@ bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AFor
       FormDefProgress->PB_Install.SetPosition(0);
       FormDefProgress->PB_Install.SetRange(0, InstallActions.Count());
       bool doNotRestartExplorer = false;
-      if (!RunInstallWorker(false, FormDefProgress, Handle(), nullptr, nullptr, SilentMode, false, nullptr,
+      if (!RunInstallWorker(false, FormDefProgress, Handle(), nullptr, nullptr, /*AWait=*/false, false, nullptr,
                             doNotRestartExplorer)) {
         // No worker will ever move the wizard on: the user can close it.
         AllowClosing = true;

@@ -3,16 +3,29 @@
 // WM_SETRESULT and WM_CHANGEPAGE. Main thread.
 #pragma once
 
+#include <functional>
+
+#include "i18n/languages.h"
 #include "ui/controls.h"
 #include "wizard/install_pages.h"
 #include "wizard/page_form.h"
 
 namespace tandu {
 
+// What the program entry does at the wizard's turning points; each may be empty.
+// LanguageChosen: after the language step published its translation. Finish: when the wizard
+// moves forward from its last page (its answer is the wizard's result). Cancel: after the user
+// confirmed cancelling.
+struct WizardCallbacks {
+  std::function<void(TLang)> LanguageChosen;
+  std::function<bool()> Finish;
+  std::function<void()> Cancel;
+};
+
 class TFormMain : public ui::Form {
  public:
   // Runs the language step; when it is cancelled ShowMainForm() answers false.
-  TFormMain();
+  explicit TFormMain(WizardCallbacks callbacks);
   ~TFormMain() override;
 
   bool ShowMainForm() const { return FShowMainForm; }
@@ -51,6 +64,7 @@ class TFormMain : public ui::Form {
   bool DoAfterPage(TPageForm* APage, TInstallPage APageType, bool AForward);
   void SetPageButtons(TInstallPage APageType);
 
+  WizardCallbacks Callbacks;
   bool RebootWin = false;
   bool AllowClosing = false;
   TInstallPage CurrentPageIT = ipWelcome;

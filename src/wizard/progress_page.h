@@ -2,7 +2,7 @@
 // install worker fills through InstallProgressView. Main thread.
 #pragma once
 
-#include "app/install_worker.h"
+#include "core/install_worker.h"
 #include "wizard/page_form.h"
 
 namespace tandu {

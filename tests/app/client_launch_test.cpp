@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "app/run_modes.h"
 #include "sysutil/shell_launch.h"
 #include "sysutil/system_paths.h"
@@ -109,12 +109,7 @@ TEST_F(BatchFiles, PathOutsideTheOemCodePageIsGivenByItsShortName) {
 // some of them.
 std::set<std::wstring> LaunchFolders() {
   std::set<std::wstring> names;
-  WIN32_FIND_DATAW fd;
-  HANDLE find = FindFirstFileW((IncludeTrailingDelimiter(GetTempPathDir()) + L"Tandu-tmp-*").c_str(), &fd);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do names.insert(fd.cFileName);
-  while (FindNextFileW(find, &fd));
-  FindClose(find);
+  for (const auto& entry : test::ListDir(GetTempPathDir(), L"Tandu-tmp-*")) names.insert(entry.name);
   return names;
 }
 

@@ -1,13 +1,14 @@
 // The wizard's finish step: the report reaches the endpoint, then the installed client starts;
 // a silent endpoint delays the client by the request's bound only.
 #include "app/finish_step.h"
+#include "core/client.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <memory>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "app/install_stats.h"
 #include "app/run_modes.h"
 #include "i18n/translation.h"

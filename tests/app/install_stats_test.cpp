@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "sysutil/registry.h"
 #include "test_http_server.h"
 #include "test_support.h"

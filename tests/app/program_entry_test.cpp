@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "app/run_modes.h"
 #include "sysutil/system_paths.h"
 #include "test_support.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "i18n/translation.h"
 #include "sysutil/registry.h"
 #include "test_support.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "i18n/language_dialog.h"
 #include "sysutil/registry.h"
 #include "setup_driver.h"

@@ -17,20 +17,15 @@ namespace {
 
 // Every file and folder below `dir` (relative names, folders with a trailing backslash).
 void Collect(const std::wstring& dir, const std::wstring& prefix, std::map<std::wstring, std::string>& out) {
-  WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileW((dir + L"*").c_str(), &data);
-  if (h == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = data.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+  for (const auto& entry : ListDir(dir)) {
+    const std::wstring& name = entry.name;
+    if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
       out[prefix + name + L"\\"] = "";
       Collect(dir + name + L"\\", prefix + name + L"\\", out);
     } else {
       out[prefix + name] = ReadFileBytes(dir + name);
     }
-  } while (FindNextFileW(h, &data));
-  FindClose(h);
+  }
 }
 
 std::map<std::wstring, std::string> Tree(const std::wstring& dir) {

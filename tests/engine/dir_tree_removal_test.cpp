@@ -26,14 +26,7 @@ std::wstring MakeTree(const test::ScratchDir& scratch) {
 }
 
 bool IsEmptyFolder(const std::wstring& dir) {
-  WIN32_FIND_DATAW fd;
-  HANDLE f = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  int entries = 0;
-  do ++entries;
-  while (FindNextFileW(f, &fd));
-  FindClose(f);
-  return entries == 2;  // "." and ".."
+  return test::DirExists(dir) && test::ListDir(dir).empty();
 }
 
 size_t IndexOf(const std::vector<std::wstring>& list, const std::wstring& item) {
@@ -64,13 +57,13 @@ TEST(DirTree, DeletesReadOnlyFilesAndTheFolderItselfWhenAsked) {
 TEST(DirTree, OnlyFoldersOnADriveAreRemoved) {
   const struct {
     const wchar_t* dir;
-    bool removable;
+    bool deletable;
   } cases[] = {
       {L"C:\\Program Files\\Tandu", true}, {L"C:\\x", true},        {L"C:\\", false},
       {L"C:", false},                      {L"", false},            {L"\\\\server\\share\\Tandu", false},
       {L"\\\\?\\C:\\Tandu", false},        {L"Tandu\\sub", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsRemovableFolderPath(c.dir), c.removable) << test::Narrow(c.dir);
+  for (const auto& c : cases) EXPECT_EQ(IsDeletableFolderPath(c.dir), c.deletable) << test::Narrow(c.dir);
 }
 
 TEST(DirTree, PathNotOnADriveLetterKeepsItsFolder) {

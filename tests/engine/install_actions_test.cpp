@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "engine/platform_checks.h"
 #include "pending_operations.h"
 #include "sysutil/registry.h"

@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-#include "app/folders.h"
-#include "app/install_worker.h"
+#include "core/folders.h"
+#include "core/install_worker.h"
 #include "engine/install_manifest.h"
 #include "engine/install_thread.h"
 #include "engine/platform_checks.h"

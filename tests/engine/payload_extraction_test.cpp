@@ -45,11 +45,10 @@ TEST_F(ArchiveFile, AnswersItsCodes) {
     DeleteFileW((lib_.Path() + L"7zxa.dll").c_str());
     EXPECT_EQ(Extract(c.newName, c.item, c.resource), c.code) << Narrow(c.item);
     if (*c.written) {
-      WIN32_FIND_DATAW fd;
-      HANDLE found = FindFirstFileW((out_.Path() + c.written).c_str(), &fd);
-      ASSERT_NE(found, INVALID_HANDLE_VALUE) << Narrow(c.written);
-      FindClose(found);
-      EXPECT_EQ(Narrow(fd.cFileName), Narrow(FileNamePart(c.written)));  // the exact letter case
+      const std::wstring written = out_.Path() + c.written;
+      const auto found = test::ListDir(FolderPart(written), FileNamePart(written));
+      ASSERT_FALSE(found.empty()) << Narrow(c.written);
+      EXPECT_EQ(Narrow(found.front().name), Narrow(FileNamePart(c.written)));  // the exact letter case
     }
   }
 }

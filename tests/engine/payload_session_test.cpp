@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "engine/install_actions.h"
 #include "engine/reboot_deletion.h"
 #include "pending_operations.h"

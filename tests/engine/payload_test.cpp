@@ -17,6 +17,7 @@
 namespace {
 
 using tandu::test::ExeDir;
+using tandu::test::ListDir;
 using tandu::test::Narrow;
 using tandu::test::ReadFileBytes;
 using tandu::test::ScratchDir;
@@ -128,13 +129,9 @@ TEST(PayloadArchive, ExtractsToTheStagedFilesByteForByte) {
 
 std::vector<std::wstring> FilesIn(const std::wstring& dir, const std::wstring& pattern) {
   std::vector<std::wstring> names;
-  WIN32_FIND_DATAW fd;
-  HANDLE f = FindFirstFileW((dir + pattern).c_str(), &fd);
-  if (f == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(fd.cFileName);
-  } while (FindNextFileW(f, &fd));
-  FindClose(f);
+  for (const auto& entry : ListDir(dir, pattern)) {
+    if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.name);
+  }
   return names;
 }
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "app/folders.h"
-#include "app/install_worker.h"
+#include "core/folders.h"
+#include "core/install_worker.h"
 #include "engine/install_manifest.h"
 #include "engine/install_thread.h"
 #include "engine/dir_tree_removal.h"

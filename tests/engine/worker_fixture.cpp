@@ -1,6 +1,6 @@
 #include "worker_fixture.h"
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "engine/install_manifest.h"
 #include "engine/install_thread.h"
 #include "engine/platform_checks.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/install_worker.h"
+#include "core/install_worker.h"
 #include "test_support.h"
 
 namespace tandu {

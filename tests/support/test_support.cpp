@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "sysutil/directory_walk.h"
+
 #include <stdexcept>
 #include <vector>
 
@@ -58,25 +60,24 @@ bool DirExists(const std::wstring& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::vector<DirEntry> ListDir(const std::wstring& dir, const std::wstring& mask) {
+  std::vector<DirEntry> entries;
+  ForEachEntry(dir, mask, [&](const std::wstring& name, DWORD attributes) { entries.push_back({name, attributes}); });
+  return entries;
+}
+
 void RemoveTree(const std::wstring& path) {
   std::wstring dir = path;
   while (!dir.empty() && (dir.back() == L'\\' || dir.back() == L'/')) dir.pop_back();
   if (dir.size() <= 3) return;  // never a drive root
-  WIN32_FIND_DATAW fd;
-  HANDLE f = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-  if (f != INVALID_HANDLE_VALUE) {
-    do {
-      std::wstring name = fd.cFileName;
-      if (name == L"." || name == L"..") continue;
-      std::wstring child = dir + L"\\" + name;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(child);
-      } else {
-        SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(child.c_str());
-      }
-    } while (FindNextFileW(f, &fd));
-    FindClose(f);
+  for (const DirEntry& entry : ListDir(dir)) {
+    const std::wstring child = dir + L"\\" + entry.name;
+    if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      RemoveTree(child);
+    } else {
+      SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(child.c_str());
+    }
   }
   SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
   RemoveDirectoryW(dir.c_str());

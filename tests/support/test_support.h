@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace tandu::test {
 
@@ -20,6 +21,15 @@ std::string ReadFileBytes(const std::wstring& path);
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
 bool DirExists(const std::wstring& path);
+
+// One entry of a folder listing.
+struct DirEntry {
+  std::wstring name;
+  DWORD attributes;
+};
+// The entries of dir whose names match mask ("." and ".." left out), in the system's order;
+// empty when dir cannot be read.
+std::vector<DirEntry> ListDir(const std::wstring& dir, const std::wstring& mask = L"*");
 
 // Removes a folder tree, clearing read-only attributes on the way. Best effort.
 void RemoveTree(const std::wstring& path);

@@ -29,21 +29,17 @@ Value Qword(std::wstring name) { return {std::move(name), REG_QWORD, L""}; }
 
 // Creates the key in the 32-bit view (what the services read) and fills its values in order.
 void CreateKey(HKEY root, const std::wstring& path, const std::vector<Value>& values = {}) {
-  win::RegKey key;
-  ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
-                            key.Receive(), nullptr),
-            ERROR_SUCCESS);
+  RegKey key;
+  ASSERT_EQ(key.Create(root, path, KEY_SET_VALUE), ERROR_SUCCESS);
   for (const auto& v : values) {
     LONG rc;
     if (v.type == REG_DWORD) {
-      rc = RegSetValueExW(key.Get(), v.name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v.number),
-                          sizeof v.number);
+      rc = key.SetDword(v.name, v.number);
     } else if (v.type == REG_QWORD) {
       const unsigned long long q = 7;
-      rc = RegSetValueExW(key.Get(), v.name.c_str(), 0, REG_QWORD, reinterpret_cast<const BYTE*>(&q), sizeof q);
+      rc = key.SetValue(v.name, REG_QWORD, &q, sizeof q);
     } else {
-      rc = RegSetValueExW(key.Get(), v.name.c_str(), 0, v.type, reinterpret_cast<const BYTE*>(v.text.c_str()),
-                          static_cast<DWORD>((v.text.size() + 1) * sizeof(wchar_t)));
+      rc = key.SetValue(v.name, v.type, v.text.c_str(), static_cast<DWORD>((v.text.size() + 1) * sizeof(wchar_t)));
     }
     ASSERT_EQ(rc, ERROR_SUCCESS);
   }
@@ -51,10 +47,10 @@ void CreateKey(HKEY root, const std::wstring& path, const std::vector<Value>& va
 
 // The type of a value in the 32-bit view, REG_NONE when it is missing.
 DWORD ValueType(HKEY root, const std::wstring& path, const std::wstring& name) {
-  win::RegKey key;
+  RegKey key;
   DWORD type = REG_NONE;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, key.Receive()) != ERROR_SUCCESS ||
-      RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS) {
+  std::vector<BYTE> data;
+  if (key.Open(root, path, KEY_READ) != ERROR_SUCCESS || key.QueryValue(name, type, data) != ERROR_SUCCESS) {
     return REG_NONE;
   }
   return type;
@@ -183,18 +179,20 @@ TEST(Registry, UsesThe32BitView) {
   CreateKey(HKEY_LOCAL_MACHINE, kTestKey);
   ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, kTestKey, L"guid", L"through-32"));
 
-  win::RegKey native;
+  // Opened raw on purpose: the native view, which the registry layer never asks for.
+  HKEY opened = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\TanduTest", 0,
-                          KEY_READ | KEY_SET_VALUE | KEY_WOW64_64KEY, native.Receive()),
+                          KEY_READ | KEY_SET_VALUE | KEY_WOW64_64KEY, &opened),
             ERROR_SUCCESS);
+  RegKey native;
+  native.Attach(opened);
   wchar_t text[64] = {};
   DWORD size = sizeof text;
   ASSERT_EQ(RegGetValueW(native.Get(), nullptr, L"guid", RRF_RT_REG_SZ, nullptr, text, &size), ERROR_SUCCESS);
   EXPECT_STREQ(text, L"through-32");
 
   const DWORD one = 1;
-  ASSERT_EQ(RegSetValueExW(native.Get(), L"Install", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one),
-            ERROR_SUCCESS);
+  ASSERT_EQ(native.SetDword(L"Install", one), ERROR_SUCCESS);
   EXPECT_EQ(ReadRegInteger(HKEY_LOCAL_MACHINE, kTestKey, L"Install", 0), 1);
 }
 

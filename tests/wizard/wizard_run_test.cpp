@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/folders.h"
+#include "core/folders.h"
 #include "i18n/languages.h"
 #include "setup_driver.h"
 #include "sysutil/file_paths.h"

@@ -10,6 +10,7 @@
 #include "engine/install_actions.h"
 #include "engine/install_manifest.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/text_case.h"
 
 #include <windows.h>
 
@@ -40,7 +41,7 @@ std::set<std::wstring> ManifestItems() {
 
 int Check(const std::wstring& archive, const std::wstring& library) {
   std::set<std::wstring> wanted;
-  for (const std::wstring& item : ManifestItems()) wanted.insert(WideUpperCase(item));
+  for (const std::wstring& item : ManifestItems()) wanted.insert(UpperCase(item));
 
   TSevenZipEx zip(library);
   zip.SetSZFileName(archive);
@@ -51,7 +52,7 @@ int Check(const std::wstring& archive, const std::wstring& library) {
   int problems = 0;
   std::set<std::wstring> present;
   for (const std::wstring& stored : zip.Files().WStrings) {
-    const std::wstring name = WideUpperCase(stored);
+    const std::wstring name = UpperCase(stored);
     if (!name.empty() && name.back() == L'\\') {
       const bool holdsWanted =
           std::any_of(wanted.begin(), wanted.end(), [&](const std::wstring& w) { return w.rfind(name, 0) == 0; });
@@ -68,7 +69,7 @@ int Check(const std::wstring& archive, const std::wstring& library) {
     }
   }
   for (const std::wstring& item : ManifestItems()) {
-    if (present.count(WideUpperCase(item))) continue;
+    if (present.count(UpperCase(item))) continue;
     Report(L"payload check: the archive lacks an item the manifest extracts: " + item);
     ++problems;
   }

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/folders.h"
-#include "app/install_worker.h"
+#include "core/folders.h"
+#include "core/install_worker.h"
 #include "archive/seven_zip.h"
 #include "engine/install_manifest.h"
 #include "engine/install_thread.h"

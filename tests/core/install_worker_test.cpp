@@ -1,4 +1,4 @@
-#include "app/install_worker.h"
+#include "core/install_worker.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "app/folders.h"
+#include "core/folders.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -7,7 +7,6 @@
 
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
-#include "sysutil/win_handles.h"
 
 namespace tandu {
 
@@ -77,21 +76,14 @@ std::wstring MakeTempInstallDir() {
 }
 
 bool ReadPrevInstallDir(std::wstring& ADir) {
-  win::RegKey key;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, ProductKey, 0, nullptr, 0, KEY_ALL_ACCESS | kRegistryView, nullptr,
-                      key.Receive(), nullptr) != ERROR_SUCCESS) {
+  RegKey key;
+  if (key.Create(HKEY_LOCAL_MACHINE, ProductKey, KEY_QUERY_VALUE) != ERROR_SUCCESS) return false;
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+  std::wstring value;
+  if (key.QueryValue(L"Install_Dir", type, data) != ERROR_SUCCESS || !StringOfValue(type, data, value, true)) {
     return false;
   }
-  DWORD type = 0, size = 0;
-  if (RegQueryValueExW(key.Get(), L"Install_Dir", nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
-  if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
-  std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-  size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-  if (RegQueryValueExW(key.Get(), L"Install_Dir", nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
-      ERROR_SUCCESS) {
-    return false;
-  }
-  value.resize(wcsnlen(value.c_str(), value.size()));
   ADir = value;
   return true;
 }

@@ -1,4 +1,4 @@
-#include "app/folders.h"
+#include "core/folders.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -72,6 +72,9 @@ TEST_F(FolderMacros, ReplacementIsExpandedByLaterStepsOnly) {
   // ...one holding an earlier macro is not.
   InstallDir = L"C:\\x$PROGFILES$y\\";
   EXPECT_EQ(Narrow(ExpandMacros(L"$INSTALLDIR$")), "C:\\x$PROGFILES$y\\");
+  // "$PROGNAME$" is the first step: a folder value holding it keeps it.
+  ProgFilesDir = L"D:\\$PROGNAME$\\";
+  EXPECT_EQ(Narrow(ExpandMacros(L"$PROGFILES$x")), "D:\\$PROGNAME$\\x");
 }
 
 TEST_F(FolderMacros, NoEarlierInstallationExpandsToEmptyText) {

@@ -1,0 +1,34 @@
+#include "sysutil/directory_walk.h"
+
+#include "sysutil/file_paths.h"
+#include "sysutil/win_handles.h"
+
+namespace tandu {
+
+bool ForEachFound(const std::wstring& APattern, const std::function<bool(const WIN32_FIND_DATAW& entry)>& visit) {
+  WIN32_FIND_DATAW entry;
+  win::FindHandle find;
+  if (!find.FindFirst(APattern, entry)) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    if (!visit(entry)) {
+      find.Close();
+      ::SetLastError(ERROR_CANCELLED);
+      return false;
+    }
+  } while (find.FindNext(entry));
+  const DWORD stop = ::GetLastError();
+  find.Close();
+  ::SetLastError(stop);
+  return stop == ERROR_NO_MORE_FILES;
+}
+
+bool ForEachEntry(const std::wstring& AFolder, const std::wstring& AMask,
+                  const std::function<void(const std::wstring& name, DWORD attributes)>& visit) {
+  return ForEachFound(IncludeTrailingDelimiter(AFolder) + AMask, [&](const WIN32_FIND_DATAW& entry) {
+    const std::wstring name = entry.cFileName;
+    if (name != L"." && name != L"..") visit(name, entry.dwFileAttributes);
+    return true;
+  });
+}
+
+}  // namespace tandu
