@@ -7,9 +7,9 @@
 
 #include <cstdlib>
 #include <functional>
-#include <thread>
 
 #include "i18n/language_selection.h"
+#include "modal_driver.h"
 #include "ui_driver.h"
 
 using namespace tandu;
@@ -25,21 +25,11 @@ struct Outcome {
 };
 
 Outcome SelectAndDrive(TLang preselected, const std::function<void(HWND)>& drive) {
-  std::thread driver([&] {
-    HWND dlg = drv::WaitForTopWindow(kCaption);
-    if (!dlg) {
-      ADD_FAILURE() << "the dialog did not appear";
-      return;
-    }
-    drive(dlg);
-    if (!drv::WaitForWindowGone(dlg, 3000)) {
-      ADD_FAILURE() << "the dialog stayed open";
-      PostMessageW(drv::FindControl(dlg, kLangButtonCancel), BM_CLICK, 0, 0);
-    }
-  });
   TLang lang = preselected;
-  bool confirmed = SelectLanguage(kCaption, L"Select language:", lang);
-  driver.join();
+  bool confirmed = false;
+  drv::DriveModal(
+      kCaption, [&] { confirmed = SelectLanguage(kCaption, L"Select language:", lang); }, drive,
+      [](HWND dlg) { PostMessageW(drv::FindControl(dlg, kLangButtonCancel), BM_CLICK, 0, 0); });
   return {confirmed, lang};
 }
 
@@ -89,9 +79,9 @@ TEST_F(LanguageDialogTest, TheChosenIndexIsTheLanguage) {
 TEST_F(LanguageDialogTest, EnterConfirmsOnlyWithTheListClosedAndNoModifier) {
   Outcome out = SelectAndDrive(lRussian, [](HWND dlg) {
     drv::PressKeys(dlg, {VK_DOWN}, {VK_MENU});  // Alt+Down opens the list
-    EXPECT_TRUE(Dropped(dlg));
+    EXPECT_TRUE(drv::WaitUntil([dlg] { return Dropped(dlg); }, 3000));
     drv::PressKeys(dlg, {VK_RETURN});  // closes the list only
-    EXPECT_FALSE(Dropped(dlg));
+    EXPECT_TRUE(drv::WaitUntil([dlg] { return !Dropped(dlg); }, 3000));
     EXPECT_TRUE(IsWindowVisible(dlg));
     drv::PressKeys(dlg, {VK_RETURN}, {VK_SHIFT});
     drv::PressKeys(dlg, {VK_RETURN}, {VK_CONTROL});
@@ -144,7 +134,7 @@ TEST_F(LanguageDialogScreens, ClosedAndOpenList) {
     const std::wstring dpi = L"-" + std::to_wstring(drv::Dpi(dlg)) + L"dpi";
     EXPECT_FALSE(drv::SaveScreenshot(dlg, L"language-dialog" + dpi).empty());
     drv::PressKeys(dlg, {VK_DOWN}, {VK_MENU});
-    EXPECT_TRUE(Dropped(dlg));
+    EXPECT_TRUE(drv::WaitUntil([dlg] { return Dropped(dlg); }, 3000));
     // The open list is a window of its own below the dialog: photograph the screen around both.
     EXPECT_FALSE(drv::SaveScreenshot(dlg, L"language-dialog-open" + dpi, true).empty());
     drv::PressKeys(dlg, {VK_ESCAPE});

@@ -17,6 +17,7 @@
 #include "sysutil/message_pump.h"
 #include "test_support.h"
 #include "ui/main_thread_call.h"
+#include "modal_driver.h"
 #include "ui_driver.h"
 
 using namespace tandu;
@@ -49,23 +50,12 @@ int Show(const Args& a) {
 
 // Shows the dialog on this thread while drive(dialog window) runs on another; returns the answer.
 int ShowAndDrive(const Args& a, const std::function<void(HWND)>& drive) {
-  std::thread driver([&] {
-    HWND dlg = drv::WaitForTopWindow(a.caption);
-    if (!dlg) {
-      ADD_FAILURE() << "the dialog did not appear";
-      return;
-    }
-    drive(dlg);
-    // Never leave the dialog open: a failed expectation above would hang the test.
-    if (!drv::WaitForWindowGone(dlg, 3000)) {
-      ADD_FAILURE() << "the dialog stayed open";
-      PostMessageW(dlg, WM_CLOSE, 0, 0);
-      for (int id : {kMessageButtonOK, kMessageButtonCancel, kMessageButtonYes, kMessageButtonNo})
-        if (drv::IsVisible(drv::FindControl(dlg, id))) PostMessageW(drv::FindControl(dlg, id), BM_CLICK, 0, 0);
-    }
+  int answer = 0;
+  drv::DriveModal(a.caption, [&] { answer = Show(a); }, drive, [](HWND dlg) {
+    PostMessageW(dlg, WM_CLOSE, 0, 0);
+    for (int id : {kMessageButtonOK, kMessageButtonCancel, kMessageButtonYes, kMessageButtonNo})
+      if (drv::IsVisible(drv::FindControl(dlg, id))) PostMessageW(drv::FindControl(dlg, id), BM_CLICK, 0, 0);
   });
-  int answer = Show(a);
-  driver.join();
   return answer;
 }
 
