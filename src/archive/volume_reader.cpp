@@ -5,6 +5,7 @@
 #include "archive/wide_paths.h"
 #include "sysutil/directory_walk.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/system_library.h"
 #include "sysutil/text_case.h"
 
 #include <commdlg.h>
@@ -25,6 +26,21 @@ int ExtensionNumber(const std::wstring& path) {
     value = value * 10 + (ext[i] - L'0');
   }
   return value;
+}
+
+// The System folder's common dialogs library, loaded on first use and kept for the life of the
+// process: a program that links this component (the setup) does not load it, and the printing
+// libraries it pulls in, at every start. Null when it cannot be loaded.
+HMODULE CommonDialogs() {
+  static const HMODULE library = LoadSystemLibrary(L"comdlg32.dll").Detach();
+  return library;
+}
+
+// A function of that library; null when not available.
+template <typename Fn>
+Fn CommonDialogFunction(const char* AName) {
+  const HMODULE library = CommonDialogs();
+  return library ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(library, AName))) : nullptr;
 }
 
 }  // namespace
@@ -140,7 +156,9 @@ bool TMyStreamReader::BrowseForFile(const wchar_t* Title, std::wstring& Name) {
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     dialog.lpstrTitle = Title;
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
-    if (!::GetOpenFileNameW(&dialog) || ::CommDlgExtendedError() != 0) return false;
+    const auto open = CommonDialogFunction<decltype(&::GetOpenFileNameW)>("GetOpenFileNameW");
+    const auto error = CommonDialogFunction<decltype(&::CommDlgExtendedError)>("CommDlgExtendedError");
+    if (!open || !error || !open(&dialog) || error() != 0) return false;
     Name = chosen;
     return true;
   } catch (...) {

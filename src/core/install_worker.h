@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ class InstallProgressView {
   virtual void SetProgressPosition(int position) = 0;
   virtual void SetProgressMax(int max) = 0;
   virtual int ProgressMax() const = 0;
+  // The extraction pass before the first action: ADone of ATotal bytes decoded. Calls come
+  // before the first SetProgressPosition of a run, with ADone rising and ATotal fixed; the
+  // last call of a complete pass has ADone == ATotal. Sent at most once per percent.
+  virtual void SetPassProgress(uint64_t /*ADone*/, uint64_t /*ATotal*/) {}
 
  protected:
   ~InstallProgressView() = default;

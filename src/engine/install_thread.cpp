@@ -62,7 +62,8 @@ bool TInstallThread::StagePayload(TPayloadSession& APayload, TPayloadPlan& APlan
       AStaged[static_cast<size_t>(i)] = APlan.Add(APayload, *copy);
     }
   }
-  return APlan.Stage(APayload, TempDir + L"Payload\\");
+  return APlan.Stage(APayload, TempDir + L"Payload\\",
+                     [this](uint64_t done, uint64_t total) { DoPassProgress(done, total); });
 }
 
 namespace {

@@ -64,6 +64,20 @@ void TCommonInstallThread::DoProgress() {
   });
 }
 
+void TCommonInstallThread::DoPassProgress(uint64_t ADone, uint64_t ATotal) {
+  if (!Form || ATotal == 0) return;
+  const uint64_t done = ADone < ATotal ? ADone : ATotal;
+  const int percent = static_cast<int>(done / ATotal * 100 + done % ATotal * 100 / ATotal);
+  if (percent <= FPassPercent) return;
+  FPassPercent = percent;
+  try {
+    RunOnMainThread([&] {
+      if (Form) Form->SetPassProgress(done, ATotal);
+    });
+  } catch (...) {
+  }
+}
+
 void TCommonInstallThread::DoSetMax(int AMax) {
   RunOnMainThread([&] {
     if (Form) Form->SetProgressMax(AMax);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ class TCommonInstallThread : public InstallWorker {
   // Main-thread steps, each handed over and waited for.
   void DoProgress();
   void DoSetMax(int AMax);
+  // The extraction pass's byte progress, handed over when its whole percent has risen since the
+  // last call (so at most 101 times a run, ADone rising). A view that fails to show it does not
+  // stop the pass.
+  void DoPassProgress(uint64_t ADone, uint64_t ATotal);
   // Publishes Finished (release), then gives the progress bar its maximum and sends the
   // wizard WM_SETRESULT and posts WM_CHANGEPAGE.
   void Finish();
@@ -69,6 +74,7 @@ class TCommonInstallThread : public InstallWorker {
 
   bool FFreeOnTerminate;
   win::Handle FThread;
+  int FPassPercent = -1;  // the last percent of the pass handed to the view
 };
 
 }  // namespace tandu

@@ -55,11 +55,22 @@ class TStageStream final : public ComObject<ISequentialOutStream> {
 // Receives the items of the pass and writes each into its staged file.
 class TStageCallback final : public ComObject<IArchiveExtractCallback> {
  public:
-  TStageCallback(IInArchive* archive, TStagedItems& items, const std::wstring& stageDir)
-      : FArchive(archive), FItems(items), FStageDir(stageDir) {}
+  TStageCallback(IInArchive* archive, TStagedItems& items, const std::wstring& stageDir, const TPassProgress& progress)
+      : FArchive(archive), FItems(items), FStageDir(stageDir), FProgress(progress) {}
 
-  HRESULT STDMETHODCALLTYPE SetTotal(UINT64) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE SetCompleted(const UINT64*) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE SetTotal(UINT64 total) override {
+    FTotal = total;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetCompleted(const UINT64* completed) override {
+    if (!completed || !FProgress || FTotal == 0) return S_OK;
+    try {
+      FProgress(*completed < FTotal ? *completed : FTotal, FTotal);
+    } catch (...) {
+      return E_ABORT;
+    }
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE PrepareOperation(INT32) override { return S_OK; }
 
   HRESULT STDMETHODCALLTYPE GetStream(UINT32 index, ISequentialOutStream** outStream, INT32 askExtractMode) override {
@@ -114,6 +125,8 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
   }
 
   bool WriteFailed() const { return FWriteFailed; }
+  // The library's total for the pass; 0 until it has told it.
+  UINT64 Total() const { return FTotal; }
 
  private:
   void* FindInterface(REFIID iid) override {
@@ -125,6 +138,8 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
   IInArchive* FArchive;
   TStagedItems& FItems;
   std::wstring FStageDir;
+  const TPassProgress& FProgress;
+  UINT64 FTotal = 0;
   TStagedItem* FCurrent = nullptr;
   win::ComPtr<TStageStream> FStream;
   FILETIME FModified{};
@@ -175,14 +190,16 @@ int TPayloadSession::IndexOf(const std::wstring& AItemName) const {
   return found == FIndexes.end() ? -1 : static_cast<int>(found->second);
 }
 
-bool TPayloadSession::Stage(TStagedItems& AItems, const std::wstring& AStageDir) {
+bool TPayloadSession::Stage(TStagedItems& AItems, const std::wstring& AStageDir, const TPassProgress& AOnProgress) {
   if (!FArchive) return false;
   std::vector<UINT32> indexes;
   for (const auto& entry : AItems) indexes.push_back(entry.first);  // the map keeps them sorted
   if (indexes.empty()) return true;
-  win::ComPtr<TStageCallback> callback(new TStageCallback(FArchive.Get(), AItems, IncludeTrailingDelimiter(AStageDir)));
-  FArchive->Extract(indexes.data(), static_cast<UINT32>(indexes.size()), 0, callback.Get());
+  win::ComPtr<TStageCallback> callback(
+      new TStageCallback(FArchive.Get(), AItems, IncludeTrailingDelimiter(AStageDir), AOnProgress));
+  const HRESULT result = FArchive->Extract(indexes.data(), static_cast<UINT32>(indexes.size()), 0, callback.Get());
   callback->Abandon();
+  if (result == S_OK && AOnProgress && callback->Total() > 0) AOnProgress(callback->Total(), callback->Total());
   return !callback->WriteFailed();
 }
 
@@ -203,8 +220,8 @@ TStagedItem* TPayloadPlan::Add(const TPayloadSession& APayload, const TCopyFileA
   return &staged;
 }
 
-bool TPayloadPlan::Stage(TPayloadSession& APayload, const std::wstring& AStageDir) {
-  return ForceDirectories(AStageDir) && APayload.Stage(FItems, AStageDir);
+bool TPayloadPlan::Stage(TPayloadSession& APayload, const std::wstring& AStageDir, const TPassProgress& AOnProgress) {
+  return ForceDirectories(AStageDir) && APayload.Stage(FItems, AStageDir, AOnProgress);
 }
 
 int PlaceStagedItem(TStagedItem& AItem, const std::wstring& ATarget) {

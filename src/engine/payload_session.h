@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ struct TStagedItem {
 // Item index -> its staged item.
 using TStagedItems = std::map<uint32_t, TStagedItem>;
 
+// The library's byte progress during a pass: done of total bytes decoded. Called on the thread
+// that runs the pass.
+using TPassProgress = std::function<void(uint64_t done, uint64_t total)>;
+
 class TPayloadSession {
  public:
   TPayloadSession() = default;
@@ -44,8 +49,9 @@ class TPayloadSession {
   // Extracts every listed item in one pass of the library, item i to AStageDir + i. Each item
   // answers kExtractOK, kExtractIncomplete (damaged, or the pass ended before it) or
   // kExtractException (its file could not be written). False when a file could not be written:
-  // the run must not go on as if the payload were in place.
-  bool Stage(TStagedItems& AItems, const std::wstring& AStageDir);
+  // the run must not go on as if the payload were in place. AOnProgress (optional) hears the
+  // library's byte progress, and (total, total) once a pass has run to its end.
+  bool Stage(TStagedItems& AItems, const std::wstring& AStageDir, const TPassProgress& AOnProgress = {});
 
   // Releases the archive and unloads the library (so its file can be deleted).
   void Close();
@@ -65,7 +71,7 @@ class TPayloadPlan {
   // whose item the payload lacks), or null when the action's width or .NET rule skips it.
   TStagedItem* Add(const TPayloadSession& APayload, const TCopyFileAction& AAction);
   // The pass over every planned item, into AStageDir (created here); TPayloadSession::Stage.
-  bool Stage(TPayloadSession& APayload, const std::wstring& AStageDir);
+  bool Stage(TPayloadSession& APayload, const std::wstring& AStageDir, const TPassProgress& AOnProgress = {});
 
  private:
   TStagedItems FItems;

@@ -8,6 +8,13 @@ namespace tandu {
 
 TFormDefProgress* FormDefProgress = nullptr;
 
+namespace {
+
+// Parts of one step of the install bar while the extraction pass fills its first step.
+constexpr int kPassParts = 100;
+
+}  // namespace
+
 TFormDefProgress::TFormDefProgress(ui::Container& ASheet)
     : TPageForm(ASheet),
       ImageProgressTop(Add<ui::Image>()),
@@ -58,8 +65,34 @@ void TFormDefProgress::ButtonDetailsClick() {
 }
 
 void TFormDefProgress::AddDetailsLine(const std::wstring& line) { MemoDetails.AppendLine(line); }
-void TFormDefProgress::SetProgressPosition(int position) { PB_Install.SetPosition(position); }
-void TFormDefProgress::SetProgressMax(int max) { PB_Install.SetRange(0, max); }
-int TFormDefProgress::ProgressMax() const { return PB_Install.Maximum(); }
+void TFormDefProgress::SetProgressPosition(int position) {
+  EndPass();
+  PB_Install.SetPosition(position);
+}
+
+void TFormDefProgress::SetProgressMax(int max) {
+  FInPass = false;
+  PB_Install.SetRange(0, max);
+}
+
+int TFormDefProgress::ProgressMax() const { return FInPass ? FPassMax : PB_Install.Maximum(); }
+
+void TFormDefProgress::SetPassProgress(uint64_t done, uint64_t total) {
+  if (total == 0) return;
+  if (!FInPass) {
+    FPassMax = PB_Install.Maximum();
+    FInPass = true;
+    PB_Install.SetRange(0, FPassMax * kPassParts);
+  }
+  const uint64_t part = (done < total ? done : total) * kPassParts / total;
+  PB_Install.SetPosition(static_cast<int>(part));
+}
+
+void TFormDefProgress::EndPass() {
+  if (!FInPass) return;
+  FInPass = false;
+  PB_Install.SetPosition(0);
+  PB_Install.SetRange(0, FPassMax);
+}
 
 }  // namespace tandu

@@ -21,6 +21,8 @@ class TFormDefProgress : public TPageForm, public InstallProgressView {
   void SetProgressPosition(int position) override;
   void SetProgressMax(int max) override;
   int ProgressMax() const override;
+  // Fills the bar's first step as the pass runs; the next position returns it to whole steps.
+  void SetPassProgress(uint64_t done, uint64_t total) override;
 
   ui::Image& ImageProgressTop;
   ui::Bevel& BevelProgressTop;
@@ -33,6 +35,12 @@ class TFormDefProgress : public TPageForm, public InstallProgressView {
 
  private:
   void FormCreate();
+  // Back from the pass's finer range to whole steps, if the bar is in it.
+  void EndPass();
+
+  // During the pass the bar counts hundredths of a step; FPassMax keeps the steps' maximum.
+  bool FInPass = false;
+  int FPassMax = 0;
 };
 
 extern TFormDefProgress* FormDefProgress;

@@ -62,6 +62,25 @@ TEST_F(WorkerFixture, FirstInstallationLeavesTheMachineAsTheManifestSays) {
   EXPECT_EQ(ReadRegInteger(HKEY_LOCAL_MACHINE, uninstallKey, L"NoRepair", -1), 1);
 }
 
+// The bar moves during the one extraction pass, before the first action's position: the
+// library's byte progress, rising, at most once per percent, ending at its total.
+TEST_F(WorkerFixture, ThePassReportsItsByteProgressBeforeTheFirstAction) {
+  ASSERT_TRUE(StartAndWait(false));
+
+  ASSERT_GE(view_.pass.size(), 2u);
+  EXPECT_LE(view_.pass.size(), 101u);
+  const uint64_t total = view_.pass.front().total;
+  EXPECT_GT(total, 100000u) << "the payload's unpacked bytes";
+  for (size_t i = 0; i < view_.pass.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(view_.pass[i].total, total);
+    EXPECT_EQ(view_.pass[i].positionsBefore, 0u);
+    if (i > 0) EXPECT_GT(view_.pass[i].done, view_.pass[i - 1].done);
+  }
+  EXPECT_EQ(view_.pass.back().done, total);
+  EXPECT_EQ(view_.positions.size(), 58u) << "then one position per action and the end";
+}
+
 TEST_F(WorkerFixture, APayloadThatCannotBeWrittenInstallsNothing) {
   TempDir = scratch_.Path() + L"missing\\TempInst\\";  // the folder does not exist
   ASSERT_TRUE(StartAndWait(false));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,10 +23,16 @@ struct RecordingView : InstallProgressView {
   std::vector<std::string> lines;
   std::vector<int> positions;
   int max = 0;
+  struct Pass {
+    uint64_t done, total;
+    size_t positionsBefore;  // how many positions had been set when it came
+  };
+  std::vector<Pass> pass;
   void AddDetailsLine(const std::wstring& line) override { lines.push_back(tandu::test::Narrow(line)); }
   void SetProgressPosition(int position) override { positions.push_back(position); }
   void SetProgressMax(int value) override { max = value; }
   int ProgressMax() const override { return max; }
+  void SetPassProgress(uint64_t done, uint64_t total) override { pass.push_back({done, total, positions.size()}); }
 };
 
 // What the wizard's window received.

@@ -17,6 +17,7 @@
 #include "wizard/install_pages.h"
 #include "wizard/location_page.h"
 #include "wizard/message_dialog.h"
+#include "wizard/progress_page.h"
 
 using namespace tandu;
 namespace drv = tandu::test::ui;
@@ -55,6 +56,35 @@ TEST(LocationPage, TheProductFolderIsAppendedAndTheDialogOpensAboveIt) {
   EXPECT_EQ(L"C:\\Apps\\", FolderToBrowseFrom(L"C:\\Apps\\TANDU"));
   EXPECT_EQ(L"C:\\Apps\\Other\\", FolderToBrowseFrom(L"C:\\Apps\\Other\\"));
   EXPECT_EQ(L"C:\\Apps\\Tandu2\\", FolderToBrowseFrom(L"C:\\Apps\\Tandu2\\"));
+}
+
+// The install bar as the progress page's hook and the worker drive it: the extraction pass fills
+// the first of 57 steps, then each action's position takes a whole step; the maximum the worker
+// reads stays the action count throughout.
+TEST(ProgressPage, ThePassMovesTheBarWithinItsFirstStep) {
+  ui::Form form(L"Tandu", 504, 324);
+  TFormDefProgress page(form);
+  page.PB_Install.SetPosition(0);  // as the wizard's hook sets it up
+  page.PB_Install.SetRange(0, 57);
+  const ui::ProgressBar& bar = page.PB_Install;
+  // The filled share of the bar, in steps of 57.
+  const auto filledSteps = [&] { return 57.0 * bar.Position() / bar.Maximum(); };
+
+  const struct {
+    uint64_t done, total;
+    double steps;
+  } pass[] = {{0, 400000, 0.0}, {100000, 400000, 0.25}, {300000, 400000, 0.75}, {400000, 400000, 1.0}};
+  for (const auto& p : pass) {
+    page.SetPassProgress(p.done, p.total);
+    EXPECT_NEAR(filledSteps(), p.steps, 0.01) << p.done;
+    EXPECT_EQ(page.ProgressMax(), 57);
+  }
+  for (int position : {1, 2, 57}) {
+    page.SetProgressPosition(position);
+    EXPECT_EQ(bar.Maximum(), 57);
+    EXPECT_EQ(bar.Position(), position);
+    EXPECT_EQ(page.ProgressMax(), 57);
+  }
 }
 
 TEST(FolderDialog, TheInitialFolderIsTheNearestExistingOne) {

@@ -5,7 +5,7 @@
 //   bench_install manifest 7Z_EXE WORK_DIR           the demo payload (own LZMADATA), whole manifest
 //   bench_install archive ARCHIVE 7Z_EXE WORK_DIR    one copy action per item of ARCHIVE, one pass
 //   bench_install start SETUP_EXE                    SETUP_EXE /silent (no earlier installation)
-//                                                    against this program started bare
+//                                                    against a program that exits at once
 #include <windows.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include "sysutil/system_paths.h"
+#include "test_support.h"
 #include "ui/main_thread_call.h"
 
 using namespace tandu;
@@ -52,6 +53,14 @@ void Report(const char* what, double install, double sevenZip) {
 }
 
 int Manifest(const std::wstring& sevenZip, const std::wstring& work) {
+  // What the installation records goes again, so that the start benchmark finds nothing recorded.
+  const test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  const test::RegKeyCleanup uninstall(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu");
+  struct RunValueCleanup {
+    ~RunValueCleanup() {
+      test::DeleteRegValues(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", {L"Tandu"});
+    }
+  } runValue;
   RedirectFolders(work);
   BuildManifest();
   RegisterInstallWorkers();
@@ -105,25 +114,32 @@ int Archive(const std::wstring& archivePath, const std::wstring& sevenZip, const
   return 0;
 }
 
-// Start-up cost: the setup's silent run with nothing recorded, against a program that exits
-// at once (this one, started with no arguments). Best of five each.
+// Start-up cost: the setup's silent run with nothing recorded, against a program that exits at
+// once (the C runtime's libraries only) and against one with the setup's manifest and import
+// table that exits at once (the libraries' loading under Wine). Best of nine rounds, the three
+// programs taking turns.
 int Start(const std::wstring& setup) {
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  double best[2] = {1e9, 1e9};
-  for (int round = 0; round < 5; ++round) {
-    best[0] = std::min(best[0], test::TimeProcess(L"\"" + setup + L"\" /silent"));
-    best[1] = std::min(best[1], test::TimeProcess(L"\"" + std::wstring(self) + L"\""));
+  std::wstring recorded;
+  if (ReadPrevInstallDir(recorded)) {
+    return std::fprintf(stderr, "an installation is recorded (Install_Dir): the silent run would update it\n"), 1;
+  }
+  const std::wstring dir = test::ExeDir();
+  const std::wstring commands[] = {L"\"" + setup + L"\" /silent", L"\"" + dir + L"bench_bare_program.exe\"",
+                                   L"\"" + dir + L"bench_same_imports_program.exe\""};
+  double best[3] = {1e9, 1e9, 1e9};
+  for (int round = 0; round < 9; ++round) {
+    for (int i = 0; i < 3; ++i) best[i] = std::min(best[i], test::TimeProcess(commands[i]));
   }
   std::printf("%-28s setup /silent %7.3f s   bare program %7.3f s   ratio %6.2f\n", "start, nothing recorded",
               best[0], best[1], best[0] / best[1]);
+  std::printf("%-28s same imports  %7.3f s   ratio to bare %6.2f   setup's own part %7.3f s\n", "", best[2],
+              best[2] / best[1], best[0] - best[2]);
   return 0;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc == 1) return 0;  // the bare program of the start-up comparison
   InitMainThreadCalls();
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   if (mode == L"manifest" && argc == 4) return Manifest(argv[2], IncludeTrailingDelimiter(argv[3]));
