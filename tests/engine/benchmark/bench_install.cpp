@@ -10,17 +10,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/folders.h"
 #include "core/install_worker.h"
 #include "archive/seven_zip.h"
+#include "engine/action_texts.h"
+#include "engine/install_actions.h"
 #include "engine/install_manifest.h"
 #include "engine/install_thread.h"
 #include "engine/payload_extraction.h"
 #include "engine/payload_session.h"
+#include "engine/server_registration.h"
 #include "process_timing.h"
 #include <fstream>
 #include <iterator>
@@ -52,6 +57,40 @@ void Report(const char* what, double install, double sevenZip) {
               install / sevenZip);
 }
 
+// Tells the parts of an installation apart: the extraction pass ends with its last byte report;
+// each ordered action ends with its progress position (placing a file, a link, a registry value,
+// a folder; a registered library's action includes its registration tool's start); the rest is
+// the worker's end (the temporary folder's removal). Calls come on the main thread, which
+// RunInstallWorker pumps while it waits.
+class PhaseClock final : public InstallProgressView {
+ public:
+  void AddDetailsLine(const std::wstring& line) override {
+    // "<label>: <file> - <result>"
+    const std::wstring& label = ActionTexts().Installation.RegisterDLL;
+    if (line.rfind(label + L": ", 0) == 0) registered.push_back(line.substr(label.size() + 2, line.rfind(L" - ") - label.size() - 2));
+  }
+  void SetProgressPosition(int position) override {
+    const auto now = Clock::now();
+    if (const TCommonAction* action = InstallActions.GetAction(position - 1)) {
+      const int kind = IsKeptOnUpdate(action->ActionType()) ? action->ActionType() - 5 : action->ActionType();
+      byKind[kind] += std::chrono::duration<double>(now - last).count();
+    }
+    last = now;
+  }
+  void SetProgressMax(int max) override { max_ = max; }
+  int ProgressMax() const override { return max_; }
+  void SetPassProgress(uint64_t done, uint64_t total) override {
+    if (done == total) last = passEnd = Clock::now();
+  }
+
+  Clock::time_point passEnd{}, last{};
+  std::map<int, double> byKind;  // seconds per action kind (kept kinds counted with their own)
+  std::vector<std::wstring> registered;  // the libraries whose registration tool was started
+
+ private:
+  int max_ = 0;
+};
+
 int Manifest(const std::wstring& sevenZip, const std::wstring& work) {
   // What the installation records goes again, so that the start benchmark finds nothing recorded.
   const test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
@@ -64,15 +103,32 @@ int Manifest(const std::wstring& sevenZip, const std::wstring& work) {
   RedirectFolders(work);
   BuildManifest();
   RegisterInstallWorkers();
+  PhaseClock phases;
   const auto start = Clock::now();
   bool unused = false;
-  const bool ok = RunInstallWorker(false, nullptr, nullptr, nullptr, nullptr, true, false, nullptr, unused);
+  const bool ok = RunInstallWorker(false, &phases, nullptr, nullptr, nullptr, true, false, nullptr, unused);
   const double install = Seconds(start);
   if (!ok) return std::fprintf(stderr, "installation failed\n"), 1;
 
   const std::wstring payload = work + L"payload.7z";
   ExtractResourceToFile(L"LZMADATA", payload);
-  Report("demo payload (manifest)", install, test::TimeSevenZipExtract(sevenZip, payload, work + L"7z-out"));
+  const double sevenZipTime = test::TimeSevenZipExtract(sevenZip, payload, work + L"7z-out");
+  Report("demo payload (manifest)", install, sevenZipTime);
+  const double pass = std::chrono::duration<double>(phases.passEnd - start).count();
+  std::printf("%-28s start and pass %6.2f s   ratio %6.2f   then the actions and the end:\n", "", pass,
+              pass / sevenZipTime);
+  double actions = 0;
+  for (const auto& [kind, label] : std::vector<std::pair<int, const char*>>{
+           {acFile, "files"}, {acShortcut, "links"}, {acRegistry, "registry values"}, {acDir, "folders"}}) {
+    std::printf("%-28s   %-16s %6.2f s\n", "", label, phases.byKind[kind]);
+    actions += phases.byKind[kind];
+  }
+  std::printf("%-28s   %-16s %6.2f s\n", "", "end", install - pass - actions);
+  // The files' part holds the registration tool's starts: the same starts again, timed alone.
+  const auto registrationStart = Clock::now();
+  for (const std::wstring& name : phases.registered) RegisterServer(InstallDir + name);
+  std::printf("%-28s   of the files: %zu registration tool starts %6.2f s\n", "", phases.registered.size(),
+              Seconds(registrationStart));
   return 0;
 }
 
