@@ -186,8 +186,13 @@ void Tick(HWND wnd, UINT_PTR timerId) {
 }
 
 void PressKeys(HWND top, std::initializer_list<WORD> keys, std::initializer_list<WORD> modifiers) {
-  SetForegroundWindow(top);
-  WaitUntil([&] { return GetForegroundWindow() == top; }, 2000);
+  // The keys go to the foreground window's thread. Without a window manager a loaded machine
+  // can be slow to make the window the foreground one, so it is asked again until it is.
+  WaitUntil([&] {
+    if (GetForegroundWindow() == top) return true;
+    SetForegroundWindow(top);
+    return false;
+  }, 10000);
   std::vector<INPUT> inputs;
   for (WORD m : modifiers) inputs.push_back(KeyInput(m, false));
   for (WORD k : keys) {
