@@ -193,6 +193,12 @@ void PressKeys(HWND top, std::initializer_list<WORD> keys, std::initializer_list
     SetForegroundWindow(top);
     return false;
   }, 10000);
+  // Until the window's thread holds the keyboard focus inside it, keys would go to the window
+  // that had it before (the activation reaches the thread a little later than the foreground).
+  WaitUntil([&] {
+    const HWND focus = FocusedControl(top);
+    return focus == top || IsChild(top, focus);
+  }, 10000);
   std::vector<INPUT> inputs;
   for (WORD m : modifiers) inputs.push_back(KeyInput(m, false));
   for (WORD k : keys) {

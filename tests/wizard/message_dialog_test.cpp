@@ -421,7 +421,8 @@ TEST_F(MessageDialogTest, ScreenReaderNamesAndTabOrder) {
     EXPECT_TRUE(drv::WaitUntil([&] { return drv::FocusedControl(dlg) == Ctl(dlg, kMessageButtonOK); }, 10000));
     for (int id : {kMessageButtonCancel, kMessageButtonYes, kMessageButtonNo, kMessageDontAsk, kMessageButtonOK}) {
       drv::PressKeys(dlg, {VK_TAB});
-      EXPECT_EQ(Ctl(dlg, id), drv::FocusedControl(dlg)) << "expected id " << id;
+      EXPECT_TRUE(drv::WaitUntil([&] { return drv::FocusedControl(dlg) == Ctl(dlg, id); }, 3000))
+          << "expected id " << id << ", focus on " << GetDlgCtrlID(drv::FocusedControl(dlg));
     }
     drv::Click(Ctl(dlg, kMessageButtonOK));
   });
