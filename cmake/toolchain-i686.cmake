@@ -9,3 +9,10 @@ set(CMAKE_FIND_ROOT_PATH /usr/${TANDU_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# A compiler cache, where scripts/bootstrap installed one: rebuilds and fresh clones compile
+# only what changed.
+find_program(TANDU_CCACHE ccache)
+if(TANDU_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${TANDU_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${TANDU_CCACHE})
+endif()
