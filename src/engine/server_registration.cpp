@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "engine/platform_checks.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/processes.h"
 #include "sysutil/win_handles.h"
@@ -43,10 +44,18 @@ std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 }  // namespace
 
 std::wstring RegistrationToolFor(const std::wstring& ALibrary) {
-  std::wstring folder;
-  if (sizeof(void*) == 8 && ImageMachine(ALibrary) == IMAGE_FILE_MACHINE_I386) folder = FolderFrom(::GetSystemWow64DirectoryW);
-  if (folder.empty()) folder = FolderFrom(::GetSystemDirectoryW);
-  return folder + L"regsvr32.exe";
+  const WORD machine = ImageMachine(ALibrary);
+  std::wstring tool;
+  if (sizeof(void*) == 8 && machine == IMAGE_FILE_MACHINE_I386) {
+    const std::wstring wow64 = FolderFrom(::GetSystemWow64DirectoryW);
+    if (!wow64.empty()) tool = wow64 + L"regsvr32.exe";
+  } else if (sizeof(void*) == 4 && machine == IMAGE_FILE_MACHINE_AMD64 && IsWow64()) {
+    // The redirector shows this process SysWOW64 for the System folder; "Sysnative" is the
+    // system's alias for the real one, which exists only for a 32-bit process on 64-bit Windows.
+    const std::wstring windows = FolderFrom(::GetWindowsDirectoryW);
+    if (!windows.empty() && FileExists(windows + L"Sysnative\\regsvr32.exe")) tool = windows + L"Sysnative\\regsvr32.exe";
+  }
+  return tool.empty() ? FolderFrom(::GetSystemDirectoryW) + L"regsvr32.exe" : tool;
 }
 
 bool RegisterServer(const std::wstring& APath) {

@@ -23,8 +23,10 @@ bool UnregisterServer(const std::wstring& APath, unsigned long ALimitMs = kUnreg
 bool IsServerFile(const std::wstring& APath);
 
 // The registration tool that matches the library's width: the WOW64 copy for a 32-bit library
-// when this process is 64-bit, otherwise the copy in the system folder (which a 32-bit process
-// on 64-bit Windows is shown as its WOW64 copy; that tool hands 64-bit libraries on itself).
+// when this process is 64-bit; the native copy through "Sysnative" for a 64-bit library when this
+// process runs under WOW64 (where that alias is missing, the system folder's copy, which a 32-bit
+// process is shown as the WOW64 one; that tool hands 64-bit libraries on itself); otherwise the
+// copy in the system folder.
 std::wstring RegistrationToolFor(const std::wstring& ALibrary);
 
 }  // namespace tandu

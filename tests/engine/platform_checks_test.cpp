@@ -12,9 +12,10 @@
 namespace tandu {
 namespace {
 
-TEST(WinBit, SixtyFourBitProcessCountsAsSixtyFourBitWindows) {
-  ASSERT_EQ(sizeof(void*), 8u);
-  EXPECT_FALSE(IsWow64());  // only a 32-bit process runs under WOW64
+// The tests run in a 64-bit prefix: a 64-bit process is not under WOW64, a 32-bit one is, and
+// both see 64-bit Windows (the manifest's "64" rows run, its "32" rows are skipped).
+TEST(WinBit, BothWidthsSeeSixtyFourBitWindows) {
+  EXPECT_EQ(IsWow64(), sizeof(void*) == 4);
   EXPECT_EQ(GetWinBit(), wb64);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform_checks.h"
 #include "sysutil/registry.h"
 #include "test_support.h"
 
@@ -28,20 +29,39 @@ TEST(IsServerFile, DecidesByExtension) {
   for (const auto& c : cases) EXPECT_EQ(IsServerFile(c.path), c.expected) << test::Narrow(c.path);
 }
 
+// A PE header of a library for the machine: "MZ", e_lfanew = 64, "PE\0\0", machine.
+std::string PeHeader(WORD machine) {
+  std::string pe(64 + 24, '\0');
+  pe[0] = 'M', pe[1] = 'Z', pe[60] = 64;
+  pe[64] = 'P', pe[65] = 'E', pe[68] = static_cast<char>(machine & 0xFF), pe[69] = static_cast<char>(machine >> 8);
+  return pe;
+}
+
+// The tests run on 64-bit Windows: a 64-bit process reaches a 32-bit library's tool in the WOW64
+// folder, a 32-bit process (under WOW64) a 64-bit library's through "Sysnative"; every other
+// library gets the System folder's tool, as do files that are no library.
 TEST(RegistrationTool, FullPathMatchingTheLibrarysWidth) {
   test::ScratchDir dir;
-  // A PE header of a 32-bit library: "MZ", e_lfanew = 64, "PE\0\0", machine i386.
-  std::string pe32(64 + 24, '\0');
-  pe32[0] = 'M', pe32[1] = 'Z', pe32[60] = 64;
-  pe32[64] = 'P', pe32[65] = 'E', pe32[68] = '\x4c', pe32[69] = '\x01';
-  test::WriteFileBytes(dir / L"lib32.dll", pe32);
+  test::WriteFileBytes(dir / L"lib32.dll", PeHeader(IMAGE_FILE_MACHINE_I386));
+  test::WriteFileBytes(dir / L"lib64.dll", PeHeader(IMAGE_FILE_MACHINE_AMD64));
   test::WriteFileBytes(dir / L"text.dll", "not a library");
 
-  const std::wstring native = FolderOf(GetSystemDirectoryW) + L"regsvr32.exe";
-  EXPECT_EQ(RegistrationToolFor(test::ExeDir() + L"engine_server_v1.dll"), native);
-  EXPECT_EQ(RegistrationToolFor(dir / L"lib32.dll"), FolderOf(GetSystemWow64DirectoryW) + L"regsvr32.exe");
-  EXPECT_EQ(RegistrationToolFor(dir / L"text.dll"), native);
-  EXPECT_EQ(RegistrationToolFor(dir / L"missing.dll"), native);
+  const bool process64 = sizeof(void*) == 8;
+  ASSERT_NE(process64, IsWow64());
+  const std::wstring system = FolderOf(GetSystemDirectoryW) + L"regsvr32.exe";
+  const std::wstring wow64 = FolderOf(GetSystemWow64DirectoryW) + L"regsvr32.exe";
+  const std::wstring native = FolderOf(GetWindowsDirectoryW) + L"Sysnative\\regsvr32.exe";
+  const struct {
+    std::wstring library;
+    std::wstring tool;
+  } cases[] = {
+      {test::ExeDir() + L"engine_server_v1.dll", system},  // built for this process's width
+      {dir / L"lib32.dll", process64 ? wow64 : system},
+      {dir / L"lib64.dll", process64 ? system : native},
+      {dir / L"text.dll", system},
+      {dir / L"missing.dll", system},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RegistrationToolFor(c.library), c.tool) << test::Narrow(c.library);
 }
 
 TEST(ServerRegistration, RegistersThroughTheSystemToolAndUnregistersAgain) {
