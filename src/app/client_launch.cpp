@@ -66,9 +66,15 @@ void LaunchClient(bool AAsUpdate, bool ANoRestart) {
 }
 
 std::wstring WriteLaunchBatchFile(const std::wstring& AFileName, const std::wstring& AParams) {
-  const std::wstring tempPath = IncludeTrailingDelimiter(GetTempPathDir());
+  // Under the system's temporary folder: the user can neither rename the batch file's folder
+  // nor delete it there, before or while the elevated interpreter reads it.
+  const std::wstring tempPath = GetSystemTempDir();
   const std::wstring base = BaseNameWithoutExtension(AFileName) + L"-tmp-";
-  const std::string firstLine = BatchQuoted(AFileName) + " " + EscapePercent(ToOemCodePage(AParams)) + "\r\n";
+  // "start" lets the client run on its own: the batch file and the interpreter end at once
+  // instead of waiting for the client. The empty title keeps the quoted path the program's name;
+  // the client works in its own folder.
+  const std::string firstLine = "start \"\" /D " + BatchQuoted(ExcludeTrailingDelimiter(FolderPart(AFileName))) +
+                                " " + BatchQuoted(AFileName) + " " + EscapePercent(ToOemCodePage(AParams)) + "\r\n";
 
   for (int counter = 1; counter < 100000; ++counter) {
     const std::wstring name = base + std::to_wstring(counter);
@@ -107,9 +113,9 @@ std::wstring LaunchCommandParameters(const std::wstring& ABatchPath) {
 void LaunchThroughBatchFile(const std::wstring& AFileName, const std::wstring& AParams) {
   const std::wstring batPath = WriteLaunchBatchFile(AFileName, AParams);
   // The interpreter by its full path: a "cmd.exe" next to the setup or on the search path must
-  // not run in its place. It works in the temporary path, outside the folder it removes.
+  // not run in its place. It works in the system's temporary folder, outside the folder it removes.
   const std::wstring cmd = IncludeTrailingDelimiter(GetSystemDir()) + L"cmd.exe";
-  ShellExecuteProgram(cmd, LaunchCommandParameters(batPath), GetTempPathDir(), SW_HIDE);
+  ShellExecuteProgram(cmd, LaunchCommandParameters(batPath), GetSystemTempDir(), SW_HIDE);
 }
 
 }  // namespace tandu

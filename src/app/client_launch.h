@@ -13,9 +13,10 @@ std::wstring ClientParameters(bool AAsUpdate, bool ANoRestart, const std::wstrin
 // self-deleting batch file, before that directly with a normal window.
 void LaunchClient(bool AAsUpdate, bool ANoRestart);
 
-// Writes the two-line batch file that starts AFileName with AParams and then deletes itself, as
-// "<name>-tmp-N\<name>-tmp-N.bat" under the user's temporary path: N is the first number whose
-// folder could be made new, writable for administrators only. Paths are quoted and a "%" is
+// Writes the two-line batch file that starts AFileName with AParams (through "start", so nothing
+// waits for the program) and then deletes itself, as "<name>-tmp-N\<name>-tmp-N.bat" under the
+// system's temporary folder: N is the first number whose folder could be made new, writable for
+// administrators only. Paths are quoted and a "%" is
 // doubled. Returns the batch file's path. Throws std::runtime_error when it cannot be written
 // (nothing is left behind then).
 std::wstring WriteLaunchBatchFile(const std::wstring& AFileName, const std::wstring& AParams);

@@ -19,7 +19,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     tandu::BuildManifest();
     tandu::RegisterInstallWorkers();
     tandu::EntryServices services = tandu::SystemEntryServices();
-    services.removeTempDir = [](const std::wstring& dir) { tandu::DeleteDirTreeOrSchedule(dir, true); };
+    services.removeTempDir = [](const std::wstring&) { tandu::RemoveTempDirTree(); };
     return tandu::RunProgram(tandu::CommandLineArguments(), services);
   } catch (...) {
     return 0;  // the exit code is 0 whatever happened

@@ -19,18 +19,6 @@ const wchar_t* const TempDirErrorText =
 
 namespace {
 
-// The setup's own temporary folder. The setup runs elevated and later loads a library from it,
-// so it is made writable for administrators and the system only; a name that is taken in the
-// meantime is not used, another one is chosen.
-bool CreateTempDir() {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (CreateAdminOnlyDirectory(TempDir)) return true;
-    if (!PathExists(TempDir)) return false;  // a name taken by a file or folder: the next one
-    TempDir = MakeTempInstallDir();
-  }
-  return false;
-}
-
 // Removes the temporary folder the entry made when the run ends, however it ends (the install
 // worker removes it too when it finishes).
 class TempDirRemoval {
@@ -41,6 +29,7 @@ class TempDirRemoval {
       if (created_ && remove_ && DirectoryExists(TempDir)) remove_(TempDir);
     } catch (...) {
     }
+    ReleaseTempDir(false);  // the folder stays when it could not be removed
   }
   TempDirRemoval(const TempDirRemoval&) = delete;
   TempDirRemoval& operator=(const TempDirRemoval&) = delete;
@@ -64,6 +53,8 @@ void RunElevated(const EntryServices& services, TempDirRemoval& tempDirRemoval) 
     services.showInformation(L"Error", L"You have no administrator rights to launch the application!", -1);
     return;
   }
+  // The setup runs elevated and loads a library from this folder: CreateTempDir makes it where
+  // only administrators can change it and holds it for the whole run.
   if (!CreateTempDir()) {
     services.showInformation(L"Error", TempDirErrorText, -1);
     return;

@@ -3,8 +3,10 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <mutex>
 #include <utility>
 
+#include "sysutil/held_folder.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
 
@@ -17,9 +19,12 @@ const wchar_t* const SourceTag = L"Lumo";
 std::wstring ProgFilesDir, InstallDir, PrevInstallDir, AppDataDir, AppDataAllDir, SMProgramsDir, SMProgramsAllDir,
     DesktopDir, DesktopAllDir, FavoritesDir, WinDir, SystemDir, ProfileDir, TempDir;
 
-FolderLookup FolderSources{GetSpecialFolder, GetTempPathDir};
+FolderLookup FolderSources{GetSpecialFolder, GetSystemTempDir};
 
 namespace {
+
+std::mutex g_tempDirLock;
+HeldFolder g_tempDirHold;  // guarded by g_tempDirLock
 
 // Every occurrence of what (compared case-insensitively) replaced by with; the replacement
 // itself is not searched again.
@@ -73,6 +78,33 @@ std::wstring MakeTempInstallDir() {
   std::wstring name = base;
   for (int counter = 1; PathExists(name); ++counter) name = base + L"-" + std::to_wstring(counter);
   return IncludeTrailingDelimiter(name);
+}
+
+bool CreateTempDir() {
+  std::lock_guard<std::mutex> lock(g_tempDirLock);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const DWORD error = g_tempDirHold.Create(TempDir);
+    if (error == ERROR_SUCCESS) return true;
+    // A name taken by anyone (a file, a folder, a link put there meanwhile): the next one.
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_REPARSE_TAG_MISMATCH && error != ERROR_INVALID_OWNER) {
+      return false;
+    }
+    TempDir = MakeTempInstallDir();
+  }
+  return false;
+}
+
+bool TempDirHeld() {
+  std::lock_guard<std::mutex> lock(g_tempDirLock);
+  return g_tempDirHold.Held();
+}
+
+bool ReleaseTempDir(bool ARemove) {
+  std::lock_guard<std::mutex> lock(g_tempDirLock);
+  if (!g_tempDirHold.Held()) return false;
+  if (ARemove) return g_tempDirHold.RemoveAndRelease();
+  g_tempDirHold.Release();
+  return true;
 }
 
 bool ReadPrevInstallDir(std::wstring& ADir) {

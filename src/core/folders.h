@@ -25,11 +25,13 @@ extern std::wstring FavoritesDir;      // $FAVORITES$
 extern std::wstring WinDir;            // $WINDIR$
 extern std::wstring SystemDir;         // $SYSTEM$
 extern std::wstring ProfileDir;        // $PROFILE$
-extern std::wstring TempDir;           // $TEMP$: the setup's own folder under the temporary path
+extern std::wstring TempDir;           // $TEMP$: the setup's own folder under the system's temporary path
 
-// Where InitFolders asks for the shell's special folders and the temporary path: the system's
-// (GetSpecialFolder, GetTempPathDir). Replaced only by tests, to show a machine that lacks one of
-// the folders (Wine always supplies them). Main thread, before InitFolders.
+// Where InitFolders asks for the shell's special folders and the temporary path under which
+// TempDir is made: the system's (GetSpecialFolder, GetSystemTempDir: the elevated setup keeps its
+// files where the user can neither rename nor delete them). Replaced only by tests, to show a
+// machine that lacks one of the folders (Wine always supplies them). Main thread, before
+// InitFolders.
 struct FolderLookup {
   std::wstring (*specialFolder)(int csidl);
   std::wstring (*tempPath)();
@@ -48,6 +50,19 @@ std::wstring ExpandMacros(const std::wstring& AText);
 // "TempInst" under the temporary path, or TempInst-1, TempInst-2, ... : the first name that no
 // file or folder holds yet (not created here). With a trailing backslash.
 std::wstring MakeTempInstallDir();
+
+// Makes TempDir (the next free name when the chosen one is taken meanwhile) as a folder only the
+// administrators can change, and holds it until ReleaseTempDir: nobody can rename or delete it,
+// or put a link in its place, while the setup runs. False when no such folder could be made.
+// Main thread, after InitFolders.
+bool CreateTempDir();
+
+// Whether TempDir is the folder CreateTempDir made and still holds. Any thread.
+bool TempDirHeld();
+
+// Lets go of TempDir; with ARemove it is deleted through the hold first (it must be empty by
+// then). True when the folder was held and, with ARemove, is gone. Any thread; once.
+bool ReleaseTempDir(bool ARemove);
 
 // The recorded installation folder: HKLM "Software\Tandu" value "Install_Dir" (32-bit view).
 // Opening the key creates it, so the product key exists after start-up. False, and ADir

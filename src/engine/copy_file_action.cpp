@@ -99,8 +99,7 @@ bool TCopyFileAction::ReplaceAtRestart() {
   } catch (...) {
   }
   // Queued after any deletion of the target this run scheduled, so it runs after it.
-  if (code == kExtractOK &&
-      MoveFileExW(pending.c_str(), target.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)) {
+  if (code == kExtractOK && ReplaceOnReboot(pending, target)) {
     AddToDetailsEx(DetailsLine(ActionTexts().Installation.ReplaceAtRestart, InstallRelFileName, true));
     AddToUninstallLogEx(UninstallLine(acFile, (RegDLL ? L"*" : L"") + target));
     return true;

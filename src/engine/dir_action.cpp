@@ -2,7 +2,9 @@
 #include "engine/action_texts.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_actions.h"
+#include "sysutil/folder_security.h"
 #include "sysutil/system_paths.h"
+#include "sysutil/text_case.h"
 
 namespace tandu {
 
@@ -12,7 +14,13 @@ TCreateDirAction::TCreateDirAction(std::wstring ADir, bool AShowDetails, bool AN
 bool TCreateDirAction::Execute() {
   Dir = ExpandMacros(Dir);
   if (DirectoryExists(Dir)) return true;  // not ours: no line, so an uninstall never removes it
-  ForceDirectories(Dir);
+  // The installation folder lets only administrators change it wherever the user chose it (and
+  // so do the folders above it made here): later elevated updates run what it holds.
+  if (SameText(IncludeTrailingDelimiter(Dir), IncludeTrailingDelimiter(InstallDir))) {
+    CreateInstallFolder(Dir);
+  } else {
+    ForceDirectories(Dir);
+  }
   const std::wstring name = FileNamePart(ExcludeTrailingDelimiter(Dir));
   if (!DirectoryExists(Dir)) {
     AddToDetailsEx(DetailsLine(ActionTexts().Installation.CreateDir, name, false));

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/folders.h"
 #include "engine/reboot_deletion.h"
 #include "sysutil/directory_walk.h"
 #include "sysutil/file_paths.h"
@@ -13,6 +14,12 @@ namespace {
 // The old volume-label attribute, which directory searches may still report.
 constexpr DWORD kVolumeLabel = 0x8;
 
+// A link at the top (junction, symbolic link, mount point) is never entered.
+bool IsLinkPath(const std::wstring& dir) {
+  const DWORD attributes = ::GetFileAttributesW(ExcludeTrailingDelimiter(dir).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool RemoveFolder(const std::wstring& dir) { return ::RemoveDirectoryW(ExcludeTrailingDelimiter(dir).c_str()) != 0; }
 
 bool DeleteFileEntry(const std::wstring& path, DWORD attributes, bool schedule) {
@@ -23,7 +30,7 @@ bool DeleteFileEntry(const std::wstring& path, DWORD attributes, bool schedule) 
 
 // Both tree deletions; schedule selects what happens to what cannot be deleted now.
 bool DeleteTree(const std::wstring& dir, bool removeSelf, bool schedule) {
-  if (dir.empty() || dir == L"\\" || !DirectoryExists(dir)) return false;
+  if (dir.empty() || dir == L"\\" || !DirectoryExists(dir) || IsLinkPath(dir)) return false;
   const std::wstring folder = IncludeTrailingDelimiter(dir);
   bool ok = true;
   const bool exhausted = ForEachEntry(folder, L"*.*", [&](const std::wstring& name, DWORD attributes) {
@@ -56,6 +63,13 @@ bool DeleteDirTree(const std::wstring& ADir, bool ARemoveSelf) { return DeleteTr
 
 bool DeleteDirTreeOrSchedule(const std::wstring& ADir, bool ARemoveSelf) {
   return DeleteTree(ADir, ARemoveSelf, true);
+}
+
+bool RemoveTempDirTree() {
+  if (!TempDirHeld()) return DeleteDirTreeOrSchedule(TempDir, true);
+  const bool emptied = DeleteDirTreeOrSchedule(TempDir, false);
+  if (ReleaseTempDir(true) && !DirectoryExists(TempDir)) return emptied;
+  return RemoveDirOrSchedule(TempDir) && emptied;  // what was scheduled inside keeps it until then
 }
 
 bool RemoveDirOrSchedule(const std::wstring& ADir) {

@@ -8,13 +8,18 @@
 namespace tandu {
 
 // Deletes everything below ADir (read-only files included) and, with ARemoveSelf, ADir itself.
-// False when ADir is empty, "\" or not an existing folder, or when anything failed; the deletion
-// goes on past failures. Nothing is scheduled.
+// False when ADir is empty, "\", a link (what it points to is never touched) or not an existing
+// folder, or when anything failed; the deletion goes on past failures. Nothing is scheduled.
 bool DeleteDirTree(const std::wstring& ADir, bool ARemoveSelf);
 
 // As DeleteDirTree, but a file that cannot be deleted is moved aside and scheduled (counts as
 // done), and a folder that could not be removed is scheduled for deletion at the next start.
 bool DeleteDirTreeOrSchedule(const std::wstring& ADir, bool ARemoveSelf);
+
+// Removes the setup's own temporary folder TempDir with everything in it, scheduling what cannot
+// go now. The folder CreateTempDir holds is deleted through its hold and let go; one made
+// otherwise, by its path. Any thread.
+bool RemoveTempDirTree();
 
 // Removes an empty folder, or schedules it for the next start when it stays. True for a path
 // that is not a folder on a drive (nothing is attempted).

@@ -42,9 +42,11 @@ void TInstallThread::Execute() {
       } catch (...) {
         // An exception left an action: the remaining ones are skipped, the run has failed.
       }
-      DeleteDirTreeOrSchedule(TempDir, true);
+      plan.Release();
+      RemoveTempDirTree();
     } else {
       payload.Close();
+      plan.Release();
       DeleteDirTree(TempDir + L"Payload", true);  // what the pass wrote before it failed
     }
   } catch (...) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "sysutil/held_folder.h"
 #include "sysutil/resource_bytes.h"
 #include "sysutil/system_paths.h"
 #include "sysutil/win_handles.h"
@@ -45,11 +46,12 @@ bool WriteWholeFile(const std::wstring& AFileName, std::string_view ABytes) {
   return written;
 }
 
-// True when the file holds exactly these bytes.
-bool FileHoldsBytes(const std::wstring& AFileName, std::string_view ABytes) {
-  win::Handle file(CreateFileW(AFileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+// True when the open file holds exactly these bytes (read from its start).
+bool FileHoldsBytes(const win::Handle& file, std::string_view ABytes) {
   LARGE_INTEGER size{};
-  if (!file || !GetFileSizeEx(file.Get(), &size) || static_cast<uint64_t>(size.QuadPart) != ABytes.size()) {
+  const LARGE_INTEGER start{};
+  if (!file || !GetFileSizeEx(file.Get(), &size) || static_cast<uint64_t>(size.QuadPart) != ABytes.size() ||
+      !SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN)) {
     return false;
   }
   std::string buffer(1 << 16, '\0');
@@ -67,11 +69,20 @@ bool FileHoldsBytes(const std::wstring& AFileName, std::string_view ABytes) {
 
 }  // namespace
 
-bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResName) {
+bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResName, win::Handle& ALocked) {
   const std::string_view library = OwnResourceBytes(ALibResName);
   if (library.empty()) return false;  // nothing to compare with: never load an unknown file
-  if (FileExists(ALibFile) && FileHoldsBytes(ALibFile, library)) return true;
-  return WriteWholeFile(ALibFile, library) && FileHoldsBytes(ALibFile, library);
+  // Compared only through a handle that keeps everyone from changing the file afterwards.
+  win::Handle locked;
+  if (!FileExists(ALibFile) || OpenFileLocked(ALibFile, locked) != ERROR_SUCCESS || !FileHoldsBytes(locked, library)) {
+    locked.Close();
+    if (!WriteWholeFile(ALibFile, library) || OpenFileLocked(ALibFile, locked) != ERROR_SUCCESS ||
+        !FileHoldsBytes(locked, library)) {
+      return false;
+    }
+  }
+  ALocked = std::move(locked);
+  return true;
 }
 
 bool ExtractResourceToFile(const std::wstring& AResName, const std::wstring& AFileName) {
@@ -88,7 +99,8 @@ int ExtractArchiveFile(const std::wstring& AArchiveFile, const std::wstring& ALi
                        const std::wstring& ALibResName, const std::wstring& ANewName, const std::wstring& AItemName) {
   try {
     const std::wstring libFile = IncludeTrailingDelimiter(ALibDir) + L"7zxa.dll";
-    if (!ProvideLibrary(libFile, ALibResName)) return kExtractNoLibrary;
+    win::Handle libraryLock;  // held until the library is unloaded with the archive below
+    if (!ProvideLibrary(libFile, ALibResName, libraryLock)) return kExtractNoLibrary;
 
     TSevenZipEx archive(libFile);
     if (AOnPreProgress) archive.OnPreProgress = AOnPreProgress;

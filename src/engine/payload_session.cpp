@@ -1,8 +1,8 @@
 #include "engine/payload_session.h"
 
 #include <windows.h>
-#include <aclapi.h>
 
+#include <cstring>
 #include <vector>
 
 #include "archive/archive_callbacks.h"
@@ -11,6 +11,7 @@
 #include "archive/memory_stream.h"
 #include "engine/install_actions.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/folder_security.h"
 #include "sysutil/system_paths.h"
 #include "sysutil/text_case.h"
 
@@ -35,11 +36,13 @@ class TStageStream final : public ComObject<ISequentialOutStream> {
     return S_OK;
   }
 
-  // Closes the file, stamped with the item's time. False when any write failed.
-  bool Close(const FILETIME* modified) {
+  // Ends the item: stamped with its time, the file is handed back still open. None when any
+  // write failed.
+  win::Handle Finish(const FILETIME* modified) {
     if (FFile && modified) ::SetFileTime(FFile.Get(), nullptr, nullptr, modified);
-    FFile.Close();
-    return !FFailed;
+    win::Handle file = std::move(FFile);
+    if (FFailed) file.Close();
+    return file;
   }
 
  private:
@@ -84,8 +87,10 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
       TStagedItem& item = found->second;
       item.File = FStageDir + std::to_wstring(index);
       const DWORD attributes = ItemCreationAttributes(ItemNumber(FArchive, index, kpidAttrib));
-      HANDLE file = ::CreateFileW(item.File.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_NORMAL, nullptr);
+      // Kept open after the pass for the item's placing: others may only read it.
+      HANDLE file = ::CreateFileW(item.File.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
       if (file == INVALID_HANDLE_VALUE) {
         item.Code = kExtractException;
         FWriteFailed = true;
@@ -106,11 +111,17 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
 
   HRESULT STDMETHODCALLTYPE SetOperationResult(INT32 result) override {
     if (!FCurrent || !FStream) return S_OK;
-    const bool written = FStream->Close(FHasTime ? &FModified : nullptr);
+    win::Handle file = FStream->Finish(FHasTime ? &FModified : nullptr);
     FStream.Release();
+    const bool written = file.IsValid();
     if (!written) FWriteFailed = true;
     FCurrent->Code = !written ? kExtractException : result == kOpOK ? kExtractOK : kExtractIncomplete;
-    if (FCurrent->Code != kExtractOK) ::DeleteFileW(FCurrent->File.c_str());
+    if (FCurrent->Code == kExtractOK) {
+      FCurrent->Held = std::move(file);
+    } else {
+      file.Close();
+      ::DeleteFileW(FCurrent->File.c_str());
+    }
     FCurrent = nullptr;
     return S_OK;
   }
@@ -118,7 +129,7 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
   // Called once the pass has ended: an item still open was not finished.
   void Abandon() {
     if (!FCurrent || !FStream) return;
-    FStream->Close(nullptr);
+    FStream->Finish(nullptr);  // closed as it goes
     FStream.Release();
     ::DeleteFileW(FCurrent->File.c_str());
     FCurrent = nullptr;
@@ -147,23 +158,13 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
   bool FWriteFailed = false;
 };
 
-// A file moved in from the setup's own (administrators-only) folder keeps that folder's access
-// list; it must take its new folder's, as a file created there would.
-void InheritFolderSecurity(const std::wstring& APath) {
-  ACL empty;
-  if (!::InitializeAcl(&empty, sizeof empty, ACL_REVISION)) return;
-  ::SetNamedSecurityInfoW(const_cast<wchar_t*>(APath.c_str()), SE_FILE_OBJECT,
-                          DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                          &empty, nullptr);
-}
-
 }  // namespace
 
 int TPayloadSession::Open(const std::wstring& ALibDir, const std::wstring& ALibResName, std::string_view AArchive) {
   Close();
   try {
     const std::wstring libFile = IncludeTrailingDelimiter(ALibDir) + L"7zxa.dll";
-    if (!ProvideLibrary(libFile, ALibResName)) return kExtractNoLibrary;
+    if (!ProvideLibrary(libFile, ALibResName, FLibraryLock)) return kExtractNoLibrary;
     FLibrary = win::Library(::LoadLibraryExW(libFile.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
     const auto createObject = FLibrary.Proc<TCreateObjectFunc>("CreateObject");
     if (!createObject || createObject(&CLSID_Format7z, &IID_IInArchive, FArchive.ReceiveVoid()) != S_OK || !FArchive ||
@@ -208,6 +209,7 @@ void TPayloadSession::Close() {
   FArchive.Release();
   FIndexes.clear();
   FLibrary.Free();
+  FLibraryLock.Close();
 }
 
 TStagedItem* TPayloadPlan::Add(const TPayloadSession& APayload, const TCopyFileAction& AAction) {
@@ -224,19 +226,75 @@ bool TPayloadPlan::Stage(TPayloadSession& APayload, const std::wstring& AStageDi
   return ForceDirectories(AStageDir) && APayload.Stage(FItems, AStageDir, AOnProgress);
 }
 
+void TPayloadPlan::Release() {
+  for (auto& entry : FItems) entry.second.Held.Close();
+}
+
+namespace {
+
+// Renames the open file to APath (replacing what is there) through its handle, so the file moved
+// is the one held. Fails across volumes.
+bool RenameHeld(HANDLE AFile, const std::wstring& APath) {
+  const size_t nameBytes = APath.size() * sizeof(wchar_t);
+  std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::memcpy(info->FileName, APath.data(), nameBytes);
+  return ::SetFileInformationByHandle(AFile, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != FALSE;
+}
+
+// Writes a new file APath with the whole content of the open file, its time and attributes.
+bool CopyHeld(HANDLE AFile, const std::wstring& APath) {
+  BY_HANDLE_FILE_INFORMATION about{};
+  const LARGE_INTEGER start{};
+  if (!::GetFileInformationByHandle(AFile, &about) || !::SetFilePointerEx(AFile, start, nullptr, FILE_BEGIN)) {
+    return false;
+  }
+  win::Handle copy(::CreateFileW(APath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 about.dwFileAttributes | FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!copy) return false;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    DWORD got = 0, written = 0;
+    if (!::ReadFile(AFile, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) return false;
+    if (got == 0) break;
+    if (!::WriteFile(copy.Get(), buffer.data(), got, &written, nullptr) || written != got) return false;
+  }
+  return ::SetFileTime(copy.Get(), nullptr, nullptr, &about.ftLastWriteTime) != FALSE;
+}
+
+void DeleteHeld(win::Handle& AFile) {
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  ::SetFileInformationByHandle(AFile.Get(), FileDispositionInfo, &disposition, sizeof disposition);
+  AFile.Close();
+}
+
+}  // namespace
+
 int PlaceStagedItem(TStagedItem& AItem, const std::wstring& ATarget) {
   if (AItem.Code != kExtractOK) return AItem.Code;
   const bool last = --AItem.UsesLeft <= 0;
-  if (last && ::MoveFileExW(AItem.File.c_str(), ATarget.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  const bool held = AItem.Held.IsValid();
+  if (last && (held ? RenameHeld(AItem.Held.Get(), ATarget)
+                    : ::MoveFileExW(AItem.File.c_str(), ATarget.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE)) {
+    AItem.Held.Close();
+    // Moved in from the setup's administrators-only folder: it takes its new folder's list.
     InheritFolderSecurity(ATarget);
     return kExtractOK;
   }
   // An earlier use, or another volume: a complete copy beside the target, then renamed.
   const std::wstring part = PartName(ATarget);
-  const bool placed = ::CopyFileW(AItem.File.c_str(), part.c_str(), FALSE) &&
-                      ::MoveFileExW(part.c_str(), ATarget.c_str(), MOVEFILE_REPLACE_EXISTING);
+  const bool copied = held ? CopyHeld(AItem.Held.Get(), part) : ::CopyFileW(AItem.File.c_str(), part.c_str(), FALSE);
+  const bool placed = copied && ::MoveFileExW(part.c_str(), ATarget.c_str(), MOVEFILE_REPLACE_EXISTING);
   if (!placed) ::DeleteFileW(part.c_str());
-  if (last) ::DeleteFileW(AItem.File.c_str());
+  if (last) {
+    if (held) {
+      DeleteHeld(AItem.Held);
+    } else {
+      ::DeleteFileW(AItem.File.c_str());
+    }
+  }
   return placed ? kExtractOK : kExtractIncomplete;
 }
 

@@ -22,6 +22,9 @@ struct TStagedItem {
   int Code = kExtractIncomplete;  // until the pass has written it completely
   std::wstring File;              // the complete staged file while Code is kExtractOK
   int UsesLeft = 0;               // targets still to receive it; the last one takes the file
+  // The staged file as the pass wrote it, held until its last use so that nobody can write,
+  // rename or replace it meanwhile; it is copied from and moved through this handle.
+  win::Handle Held;
 };
 
 // Item index -> its staged item.
@@ -57,6 +60,7 @@ class TPayloadSession {
   void Close();
 
  private:
+  win::Handle FLibraryLock;  // the library's file, held unchangeable while it is loaded
   win::Library FLibrary;
   win::ComPtr<sevenzip::IInArchive> FArchive;
   std::unordered_map<std::wstring, uint32_t> FIndexes;  // upper-cased stored path -> index
@@ -72,6 +76,8 @@ class TPayloadPlan {
   TStagedItem* Add(const TPayloadSession& APayload, const TCopyFileAction& AAction);
   // The pass over every planned item, into AStageDir (created here); TPayloadSession::Stage.
   bool Stage(TPayloadSession& APayload, const std::wstring& AStageDir, const TPassProgress& AOnProgress = {});
+  // Lets go of the staged files no action took, so that their folder can be removed.
+  void Release();
 
  private:
   TStagedItems FItems;
@@ -79,8 +85,9 @@ class TPayloadPlan {
 };
 
 // Puts a staged item at ATarget (whose folder exists and whose old file is gone): the last use
-// moves the staged file, an earlier one copies it; either way the file reaches ATarget only
-// complete, through a temporary name beside it. Answers the item's code, or kExtractException
+// moves the staged file, an earlier one copies it, both through the item's handle (by path for
+// an item without one); either way the file reaches ATarget only complete, through a temporary
+// name beside it. Answers the item's code, or kExtractException
 // when the file could not be placed (nothing is left at ATarget then).
 int PlaceStagedItem(TStagedItem& AItem, const std::wstring& ATarget);
 

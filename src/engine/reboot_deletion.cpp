@@ -120,6 +120,11 @@ bool DeleteOnReboot(const std::wstring& APath, bool AIsFile) {
   }
 }
 
+bool ReplaceOnReboot(const std::wstring& ASource, const std::wstring& ATarget) {
+  return g_queueDeletion(ASource.c_str(), ATarget.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) !=
+         FALSE;
+}
+
 bool WithdrawDeletionOnReboot(const std::wstring& APath) {
   try {
     std::lock_guard<std::mutex> lock(g_journalLock);

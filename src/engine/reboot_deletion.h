@@ -20,6 +20,10 @@ std::wstring RenameToBackup(const std::wstring& APath, bool ADeleteOnReboot);
 // Never throws.
 bool DeleteOnReboot(const std::wstring& APath, bool AIsFile);
 
+// Schedules ASource to be moved over ATarget (replacing it) at the next start, through the
+// system's pending-operations list. False when the list refuses it.
+bool ReplaceOnReboot(const std::wstring& ASource, const std::wstring& ATarget);
+
 // Moves APath to a backup name and schedules whichever name the file ends up under.
 bool RenameAndDeleteOnReboot(const std::wstring& APath);
 
@@ -28,8 +32,8 @@ bool RenameAndDeleteOnReboot(const std::wstring& APath);
 // of other programs are left alone. True when none of ours remains.
 bool WithdrawDeletionOnReboot(const std::wstring& APath);
 
-// The call that adds to the pending-operations list (MoveFileExW's shape). Tests replace it to
-// show the refusal that Wine never gives; nullptr restores the system call. Not thread-safe:
+// The call that adds to the pending-operations list (MoveFileExW's shape), for deletions and
+// moves. Tests replace it to show the refusal that Wine never gives; nullptr restores the system call. Not thread-safe:
 // set it only while no helper runs.
 using QueueDeletionFn = BOOL(WINAPI*)(LPCWSTR, LPCWSTR, DWORD);
 void SetQueueDeletionForTesting(QueueDeletionFn fn);

@@ -41,6 +41,8 @@ std::wstring GetTempPathDir() {
   return CutAtNul(buf);
 }
 
+std::wstring GetSystemTempDir() { return IncludeTrailingDelimiter(GetWindowsDir()) + L"Temp\\"; }
+
 std::wstring OwnExecutablePath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {

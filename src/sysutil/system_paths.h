@@ -17,6 +17,11 @@ std::wstring GetWindowsDir();
 std::wstring GetSystemDir();
 std::wstring GetTempPathDir();
 
+// The Windows folder's "Temp" with a trailing delimiter: a temporary folder whose children only
+// administrators and the system may rename or delete (users may add their own). The elevated
+// setup keeps its files below it, never below the user's temporary path.
+std::wstring GetSystemTempDir();
+
 // The running executable's full path.
 std::wstring OwnExecutablePath();
 

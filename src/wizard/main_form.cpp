@@ -304,7 +304,7 @@ bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AFor
                                          true);
         if (answer != mrYes) {
           // At once, as asked; the setup's empty temporary folder goes first.
-          DeleteDirTreeOrSchedule(TempDir, true);
+          RemoveTempDirTree();  // through the hold the entry keeps on it
           ExitProcess(0);
         }
       }

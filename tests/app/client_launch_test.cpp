@@ -52,25 +52,27 @@ class BatchFiles : public ::testing::Test {
 };
 
 TEST_F(BatchFiles, TwoLinesThatStartTheClientAndDeleteTheFile) {
-  const std::wstring temp = IncludeTrailingDelimiter(GetTempPathDir());
+  const std::wstring temp = GetSystemTempDir();
   const std::wstring first = Write(L"C:\\Program Files\\Tandu\\BatchCase.exe", L"-install -norestart -lngfr");
-  // In a folder of its own that only administrators can change.
+  // In a folder of its own that only administrators can change, under the system's temporary
+  // folder (whose children the user can neither rename nor delete).
   EXPECT_EQ(Narrow(first), Narrow(temp + L"BatchCase-tmp-1\\BatchCase-tmp-1.bat"));
   EXPECT_EQ(tandu::test::ReadFileBytes(first),
-            "\"C:\\Program Files\\Tandu\\BatchCase.exe\" -install -norestart -lngfr\r\n"
+            "start \"\" /D \"C:\\Program Files\\Tandu\" \"C:\\Program Files\\Tandu\\BatchCase.exe\" -install "
+            "-norestart -lngfr\r\n"
             "del \"" + Narrow(first) + "\"\r\n");
 
   // While the first one is still there, the next launch takes the next number.
   const std::wstring second = Write(L"C:\\Other\\BatchCase.exe", L"-update");
   EXPECT_EQ(Narrow(second), Narrow(temp + L"BatchCase-tmp-2\\BatchCase-tmp-2.bat"));
   EXPECT_EQ(tandu::test::ReadFileBytes(second),
-            "\"C:\\Other\\BatchCase.exe\" -update\r\ndel \"" + Narrow(second) + "\"\r\n");
+            "start \"\" /D \"C:\\Other\" \"C:\\Other\\BatchCase.exe\" -update\r\ndel \"" + Narrow(second) + "\"\r\n");
 }
 
 // A name that anyone took before (a file or a folder the user made) is never used: the batch file
 // goes into a folder the setup itself made new.
 TEST_F(BatchFiles, NameTakenByTheUserIsSkipped) {
-  const std::wstring temp = IncludeTrailingDelimiter(GetTempPathDir());
+  const std::wstring temp = GetSystemTempDir();
   const std::wstring plantedFolder = temp + L"TakenCase-tmp-1", plantedFile = temp + L"TakenCase-tmp-2";
   ASSERT_TRUE(CreateDirectoryW(plantedFolder.c_str(), nullptr));
   tandu::test::WriteFileBytes(plantedFile, "planted");
@@ -85,7 +87,8 @@ TEST_F(BatchFiles, NameTakenByTheUserIsSkipped) {
 
 TEST_F(BatchFiles, PercentSignsAreDoubled) {
   const std::string content = tandu::test::ReadFileBytes(Write(L"C:\\Sale 100% off\\Tandu\\PercentCase.exe", L"-a%b"));
-  EXPECT_EQ(content.substr(0, content.find("\r\n")), "\"C:\\Sale 100%% off\\Tandu\\PercentCase.exe\" -a%%b");
+  EXPECT_EQ(content.substr(0, content.find("\r\n")),
+            "start \"\" /D \"C:\\Sale 100%% off\\Tandu\" \"C:\\Sale 100%% off\\Tandu\\PercentCase.exe\" -a%%b");
 }
 
 TEST_F(BatchFiles, PathOutsideTheOemCodePageIsGivenByItsShortName) {
@@ -99,23 +102,24 @@ TEST_F(BatchFiles, PathOutsideTheOemCodePageIsGivenByItsShortName) {
 
   const std::string content = tandu::test::ReadFileBytes(Write(client, L"-install"));
   const std::string firstLine = content.substr(0, content.find("\r\n"));
-  EXPECT_EQ(firstLine, "\"" + Narrow(shortName) + "\" -install");
+  EXPECT_EQ(firstLine, "start \"\" /D \"" + Narrow(ShortPathName(folder)) + "\" \"" + Narrow(shortName) + "\" -install");
   // The short name is plain ASCII and names the same file.
   for (char ch : firstLine) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << firstLine;
   for (char ch : firstLine) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << firstLine;
   EXPECT_TRUE(FileExists(shortName));
 }
 
-// The launch folders ("Tandu-tmp-N") under the temporary path; other tests' launches may hold
-// some of them.
+// The launch folders ("Tandu-tmp-N") under the system's temporary folder; other tests' launches
+// may hold some of them.
 std::set<std::wstring> LaunchFolders() {
   std::set<std::wstring> names;
-  for (const auto& entry : test::ListDir(GetTempPathDir(), L"Tandu-tmp-*")) names.insert(entry.name);
+  for (const auto& entry : test::ListDir(GetSystemTempDir(), L"Tandu-tmp-*")) names.insert(entry.name);
   return names;
 }
 
 // The stand-in client started the way the finish step starts it: through the batch file and
-// the hidden command interpreter, which deletes the batch file and its folder afterwards.
+// the hidden command interpreter, which deletes the batch file and its folder at once, while the
+// client still runs (nothing waits for it).
 void LaunchAndCheck(const std::wstring& installDir) {
   SCOPED_TRACE(Narrow(installDir));
   ASSERT_TRUE(ForceDirectories(installDir));
@@ -144,8 +148,7 @@ void LaunchAndCheck(const std::wstring& installDir) {
   ASSERT_NE(client, nullptr);
   EXPECT_EQ(args, "-install -norestart -lngfr\r\n");
 
-  tandu::test::CloseWindowAndWait(client);
-  // The batch file deletes itself, and its folder goes after it.
+  // The batch file deletes itself, and its folder goes after it, with the client still running.
   std::vector<std::wstring> left;
   for (int i = 0; i < 100; ++i, Sleep(50)) {
     left.clear();
@@ -154,7 +157,9 @@ void LaunchAndCheck(const std::wstring& installDir) {
     }
     if (left.empty()) break;
   }
-  for (const auto& name : left) ADD_FAILURE() << "left behind: " << Narrow(name);
+  for (const auto& name : left) ADD_FAILURE() << "left behind while the client runs: " << Narrow(name);
+  EXPECT_TRUE(IsWindow(client));
+  tandu::test::CloseWindowAndWait(client);
 }
 
 TEST(LaunchClient, StartsTheInstalledClientWithItsArguments) {

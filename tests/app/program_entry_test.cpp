@@ -51,7 +51,7 @@ EntryServices FakeServicesRemovingTempDir() {
   EntryServices services = FakeServices();
   services.removeTempDir = [](const std::wstring& dir) {
     g.removed.push_back(dir);
-    RemoveDirectoryW(dir.c_str());
+    ReleaseTempDir(true);  // the entry holds the folder it made until the end
   };
   return services;
 }
@@ -220,11 +220,18 @@ TEST(ProgramEntry, MissingProgramFilesFolderIsReported) {
   EXPECT_TRUE(g.removed.empty());
 }
 
-// The real program, with its temporary path redirected to a folder of the test's own: a silent
-// run that installs nothing leaves no TempInst folder behind.
+// The real program, with the user's temporary path redirected to a folder of the test's own: a
+// silent run that installs nothing makes its folder under the system's temporary folder, never
+// under the user's, and leaves none behind.
 TEST(ProgramEntry, SilentRunLeavesNoTemporaryFolder) {
   tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
   tandu::test::ScratchDir temp(L"tandu temp");
+  const auto systemTempFolders = [] {
+    std::vector<std::wstring> names;
+    for (const auto& entry : tandu::test::ListDir(GetSystemTempDir(), L"TempInst*")) names.push_back(entry.name);
+    return names;
+  };
+  const std::vector<std::wstring> before = systemTempFolders();
   int exitCode = -1;
   {
     const tandu::test::SavedEnvironment savedTemp({L"TEMP", L"TMP"});
@@ -234,7 +241,8 @@ TEST(ProgramEntry, SilentRunLeavesNoTemporaryFolder) {
   }
 
   EXPECT_EQ(exitCode, 0);
-  EXPECT_FALSE(tandu::test::DirExists(temp / L"TempInst"));
+  EXPECT_TRUE(tandu::test::ListDir(temp.Path()).empty());
+  EXPECT_EQ(systemTempFolders(), before);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(FolderMacros, NoEarlierInstallationExpandsToEmptyText) {
 }
 
 TEST(TempInstallDir, TakesTheFirstFreeNumber) {
-  const std::wstring base = IncludeTrailingDelimiter(GetTempPathDir()) + L"TempInst";
+  const std::wstring base = GetSystemTempDir() + L"TempInst";
   const std::wstring taken[] = {base, base + L"-1"};
   std::vector<std::wstring> created;
   for (const auto& dir : taken) {
@@ -119,7 +119,9 @@ TEST(InitFoldersOnThisMachine, ResolvesEveryFolderWithATrailingDelimiter) {
   ExpandEnvironmentStringsW(L"%ProgramFiles(x86)%", x86, MAX_PATH);
   if (wcschr(x86, L'%') == nullptr) EXPECT_EQ(Narrow(ProgFilesDir), Narrow(IncludeTrailingDelimiter(x86)));
   EXPECT_EQ(Narrow(InstallDir), Narrow(ProgFilesDir + L"Tandu\\"));
-  EXPECT_EQ(TempDir.find(L"TempInst"), IncludeTrailingDelimiter(GetTempPathDir()).size());
+  // Under the system's temporary folder, whose children the user can neither rename nor delete.
+  EXPECT_EQ(Narrow(FolderPart(ExcludeTrailingDelimiter(TempDir))), Narrow(GetSystemTempDir()));
+  EXPECT_EQ(TempDir.find(L"TempInst"), GetSystemTempDir().size());
 }
 
 // A machine that lacks one of the folders the installation needs: the lookup answers "" (what
@@ -165,6 +167,47 @@ TEST(TempInstallDir, NameHeldByAFileIsSkipped) {
   tandu::test::WriteFileBytes(temp / L"TempInst-2", "planted");
 
   EXPECT_EQ(Narrow(MakeTempInstallDir()), Narrow(temp / L"TempInst-3\\"));
+}
+
+// The folder the run keeps its library and payload in is held from its creation to the end: no
+// other program can rename it away, delete it or put a link in its place meanwhile.
+std::wstring g_heldTempPath;
+
+TEST(TempInstallDir, IsHeldFromItsCreationUntilItIsReleased) {
+  tandu::test::ScratchDir temp(L"held temp");
+  g_heldTempPath = temp.Path();
+  tandu::test::SavedGlobals saved(FolderSources, TempDir);
+  FolderSources.tempPath = [] { return g_heldTempPath; };
+  ASSERT_TRUE(CreateDirectoryW((temp / L"TempInst").c_str(), nullptr));  // taken: the next name
+  TempDir = MakeTempInstallDir();
+  ASSERT_TRUE(CreateTempDir());
+  EXPECT_EQ(Narrow(TempDir), Narrow(temp / L"TempInst-1\\"));
+  EXPECT_TRUE(TempDirHeld());
+
+  const std::wstring dir = ExcludeTrailingDelimiter(TempDir);
+  EXPECT_FALSE(MoveFileExW(dir.c_str(), (temp / L"swapped").c_str(), 0));
+  EXPECT_FALSE(RemoveDirectoryW(dir.c_str()));
+  EXPECT_TRUE(DirectoryExists(TempDir));
+
+  EXPECT_TRUE(ReleaseTempDir(true));
+  EXPECT_FALSE(TempDirHeld());
+  EXPECT_FALSE(DirectoryExists(TempDir));
+  EXPECT_FALSE(ReleaseTempDir(true)) << "once";
+}
+
+// A link made at the chosen name before the setup could make its folder is never taken for it.
+TEST(TempInstallDir, ALinkAtTheNameIsSkipped) {
+  tandu::test::ScratchDir temp(L"linked temp");
+  g_heldTempPath = temp.Path();
+  tandu::test::SavedGlobals saved(FolderSources, TempDir);
+  FolderSources.tempPath = [] { return g_heldTempPath; };
+  ASSERT_TRUE(CreateDirectoryW((temp / L"elsewhere").c_str(), nullptr));
+  TempDir = MakeTempInstallDir();
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(temp / L"elsewhere", TempDir));
+  ASSERT_TRUE(CreateTempDir());
+  EXPECT_EQ(Narrow(TempDir), Narrow(temp / L"TempInst-1\\"));
+  EXPECT_TRUE(ReleaseTempDir(true));
+  EXPECT_TRUE(DirectoryExists(temp / L"elsewhere"));
 }
 
 }  // namespace

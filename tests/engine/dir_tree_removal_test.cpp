@@ -127,6 +127,23 @@ TEST_F(LockedTreeTest, FolderAboveAFailedSubFolderIsNotScheduled) {
   EXPECT_EQ(IndexOf(queued, root_), queued.size()) << "its removal was never attempted";
 }
 
+// A link put in the place of the folder to delete (the user's own temporary folder replaced by a
+// link to another tree): nothing of the tree it points to is deleted, by either deletion.
+TEST(DirTree, ALinkAtTheTopIsRefused) {
+  test::ScratchDir scratch;
+  const std::wstring tree = MakeTree(scratch);
+  const std::wstring link = scratch / L"TempInst";
+  ASSERT_TRUE(test::MakeLinuxLink(tree, link));
+  for (const std::wstring& path : {link, link + L"\\"}) {
+    EXPECT_FALSE(DeleteDirTree(path, true));
+    EXPECT_FALSE(DeleteDirTreeOrSchedule(path, true));
+    EXPECT_FALSE(DeleteDirTreeOrSchedule(path, false));
+  }
+  for (const wchar_t* file : {L"\\a.txt", L"\\sub\\b.txt", L"\\sub\\deeper\\c.txt"}) {
+    EXPECT_TRUE(test::FileExists(tree + file)) << test::Narrow(file);
+  }
+}
+
 TEST(RemoveDirOrSchedule, EmptyFolderGoesNowAFullOneAtTheRestart) {
   test::ScratchDir scratch;
   test::PendingCleanup pending(scratch.Path());

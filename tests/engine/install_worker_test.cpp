@@ -2,10 +2,13 @@
 // into a scratch folder: what a first installation leaves, line by line, and its end messages.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <sddl.h>
 
 #include <atomic>
 
 #include "core/folders.h"
+#include "sysutil/folder_security.h"
+#include "saved_globals.h"
 #include "core/install_worker.h"
 #include "engine/install_manifest.h"
 #include "engine/install_thread.h"
@@ -79,6 +82,81 @@ TEST_F(WorkerFixture, ThePassReportsItsByteProgressBeforeTheFirstAction) {
   }
   EXPECT_EQ(view_.pass.back().done, total);
   EXPECT_EQ(view_.positions.size(), 58u) << "then one position per action and the end";
+}
+
+// Chosen outside the program-files folder, the installation folder would take the drive root's
+// list (every authenticated user may change files there): the worker gives the folders it makes
+// for the installation the administrators' list before any file goes in. Wine keeps no lists,
+// so the calls are seen through their seam.
+std::vector<std::wstring> g_protected;
+std::vector<bool> g_installDirHadFiles;
+
+TEST_F(WorkerFixture, TheFoldersMadeForTheInstallationGetTheAdministratorsList) {
+  tandu::test::SavedGlobals<SecurityCalls> saved(SecurityServices);
+  g_protected.clear();
+  g_installDirHadFiles.clear();
+  SecurityServices.getDacl = [](const std::wstring&, PACL* dacl, PSECURITY_DESCRIPTOR* sd) -> DWORD {
+    // The drive root's list as a new folder inherits it.
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:AI(A;OICIID;FA;;;SY)(A;OICIID;0x1301bf;;;AU)", 1, sd,
+                                                         nullptr);
+    BOOL present = FALSE, defaulted = FALSE;
+    GetSecurityDescriptorDacl(*sd, &present, dacl, &defaulted);
+    return ERROR_SUCCESS;
+  };
+  SecurityServices.setDacl = [](const std::wstring& path, SECURITY_INFORMATION flags, PACL) -> DWORD {
+    if (flags & PROTECTED_DACL_SECURITY_INFORMATION) {
+      g_protected.push_back(path);
+      g_installDirHadFiles.push_back(!tandu::test::ListDir(path).empty());
+    }
+    return ERROR_SUCCESS;
+  };
+  InstallDir = scratch_.Path() + L"Apps\\Tandu\\";
+
+  ASSERT_TRUE(StartAndWait(false));
+  EXPECT_EQ(result_.ok, 1u);
+  std::vector<std::string> names;
+  for (const auto& path : g_protected) names.push_back(Narrow(path));
+  EXPECT_EQ(names, (std::vector<std::string>{Narrow(scratch_.Path() + L"Apps"), Narrow(scratch_.Path() + L"Apps\\Tandu")}));
+  EXPECT_EQ(g_installDirHadFiles, (std::vector<bool>{false, false})) << "before anything was put inside";
+  EXPECT_TRUE(FileExists(InstallDir + L"Tandu.exe"));
+}
+
+// The run's folder made and held as the program entry makes it, with a program of the user's
+// renaming its own file over every staged payload file as it appears and trying to rename the
+// folder away: every file installed is the payload's.
+std::wstring g_swapTempPath;
+
+TEST_F(WorkerFixture, AProgramSwappingTheStagedFilesAsTheyAppearGetsNoneOfItsFilesInstalled) {
+  g_swapTempPath = scratch_.Path() + L"SystemTemp\\";
+  tandu::test::SavedGlobals saved(FolderSources);
+  FolderSources.tempPath = [] { return g_swapTempPath; };
+  TempDir = MakeTempInstallDir();
+  ASSERT_TRUE(CreateTempDir());
+  const std::wstring planted = scratch_.Path() + L"planted.exe";
+  const std::wstring stop = scratch_.Path() + L"stop";
+  tandu::test::WriteFileBytes(planted, "MZ the user's own program");
+  const tandu::test::StartedProcess swapper = tandu::test::StartProcess(
+      tandu::test::Quoted(tandu::test::ExeDir() + L"payload_swapper.exe") + L" " +
+      tandu::test::Quoted(ExcludeTrailingDelimiter(TempDir)) + L" " + tandu::test::Quoted(planted) + L" " +
+      tandu::test::Quoted(stop));
+  ASSERT_TRUE(swapper);
+
+  const bool ended = StartAndWait(false);
+  tandu::test::WriteFileBytes(stop, "");
+  swapper.ExitCode(30000);  // its count includes names the setup had already emptied
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(result_.ok, 1u);
+  EXPECT_FALSE(TempDirHeld());
+  int files = 0;
+  for (const wchar_t* folder : {L"", L"Icon\\", L"Language\\"}) {
+    for (const auto& entry : tandu::test::ListDir(InstallDir + folder)) {
+      if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      ++files;
+      EXPECT_NE(tandu::test::ReadFileBytes(InstallDir + folder + entry.name), "MZ the user's own program")
+          << Narrow(folder + entry.name);
+    }
+  }
+  EXPECT_GT(files, 30);
 }
 
 TEST_F(WorkerFixture, APayloadThatCannotBeWrittenInstallsNothing) {

@@ -69,6 +69,29 @@ TEST_F(ArchiveFile, DamagedDataIsAnIncompleteExtraction) {
   EXPECT_EQ(Extract(L"", L""), kExtractIncomplete);
 }
 
+// A single item is written under a temporary name beside its target: one that fails its check
+// leaves neither the target nor that temporary file behind.
+TEST_F(ArchiveFile, AFailedItemLeavesNoTemporaryFile) {
+  std::string bytes = tandu::test::ReadFileBytes(archive_);
+  bytes[40] = static_cast<char>(bytes[40] ^ 0x55);
+  tandu::test::WriteFileBytes(archive_, bytes);
+  int failed = 0;
+  for (const wchar_t* item : {L"readme.txt", L"Sub\\nested.txt", L"Server.dll"}) {
+    SCOPED_TRACE(Narrow(item));
+    for (const wchar_t* newName : {item, L"renamed.bin"}) {
+      const int code = Extract(newName, item);
+      const std::wstring written = out_.Path() + newName;
+      if (code != kExtractOK) {
+        ++failed;
+        EXPECT_FALSE(FileExists(written));
+      }
+      EXPECT_FALSE(FileExists(PartName(written))) << Narrow(newName);
+      DeleteFileW(written.c_str());
+    }
+  }
+  EXPECT_EQ(failed, 2) << "the damaged item, under either name";
+}
+
 TEST_F(ArchiveFile, NotAnArchiveIsAFailureNotAMissingItem) {
   tandu::test::WriteFileBytes(archive_, "not an archive at all");
   EXPECT_EQ(Extract(L"readme.txt", L"readme.txt"), kExtractException);
@@ -90,6 +113,22 @@ TEST_F(ArchiveFile, UsesAnExistingLibraryOnlyWhenItIsTheSetupsOwn) {
   EXPECT_EQ(Extract(L"again.txt", L"readme.txt"), kExtractOK);
   GetFileTime(tandu::test::OpenHeld(library, FILE_SHARE_READ).Get(), nullptr, nullptr, &after);
   EXPECT_EQ(CompareFileTime(&before, &after), 0);
+}
+
+// The library is compared and then loaded through a lock: from the comparison on, nobody can
+// write it or put another file in its place, so the library loaded is the one compared.
+TEST_F(ArchiveFile, TheComparedLibraryCannotBeSwappedBeforeItIsLoaded) {
+  const std::wstring library = lib_.Path() + L"7zxa.dll";
+  const std::wstring planted = lib_.Path() + L"planted.dll";
+  tandu::test::WriteFileBytes(planted, "MZ planted by somebody else");
+  win::Handle lock;
+  ASSERT_TRUE(ProvideLibrary(library, L"LZMALIB", lock));
+  ASSERT_TRUE(lock);
+  EXPECT_FALSE(MoveFileExW(planted.c_str(), library.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(win::Handle(CreateFileW(library.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, 0, nullptr)));
+  win::Library loaded(LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  EXPECT_NE(loaded.Proc<FARPROC>("CreateObject"), nullptr);
 }
 
 TEST(ResourceFile, WritesAResourceOrAnswersFalse) {

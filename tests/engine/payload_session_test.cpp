@@ -13,6 +13,7 @@
 #include "engine/install_actions.h"
 #include "engine/reboot_deletion.h"
 #include "pending_operations.h"
+#include "sysutil/folder_security.h"
 #include "sysutil/system_paths.h"
 #include "test_support.h"
 
@@ -149,6 +150,75 @@ TEST_F(PayloadPass, ALockedTargetIsReplacedAtTheRestart) {
   ASSERT_EQ(tandu::test::RunProcess(L"wineboot.exe -r", 120000), 0);
   EXPECT_EQ(ReadFileBytes(target), "readme\n");
   EXPECT_FALSE(FileExists(target + L".new"));
+}
+
+// Held with no deletion scheduled by anyone (a first installation over a running file): the
+// restart's move must replace the file that is still there.
+TEST_F(PayloadPass, ALockedTargetWithNoDeletionScheduledHoldsTheNewFileAfterTheRestart) {
+  const std::wstring target = Dir() + L"readme.txt";
+  tandu::test::WriteFileBytes(target, "old");
+  win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ);
+  ASSERT_TRUE(held);
+  Add(L"readme.txt");
+  const auto outcomes = Run(archive_);
+  held.Close();
+  EXPECT_TRUE(outcomes[0].result);
+  EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Replacing file at restart: readme.txt - OK"});
+  const auto pending = tandu::test::PendingDeletions();
+  EXPECT_EQ(std::find(pending.begin(), pending.end(), target), pending.end()) << "nothing deletes the target first";
+
+  ASSERT_EQ(tandu::test::RunProcess(L"wineboot.exe -r", 120000), 0);
+  EXPECT_EQ(ReadFileBytes(target), "readme\n");
+  EXPECT_FALSE(FileExists(target + L".new"));
+}
+
+// The pending-operations list refuses the move (Wine never does): the locked file stays, the
+// action fails with its line, and no ".new" file is left behind that nothing would ever move.
+BOOL WINAPI RefuseQueue(LPCWSTR, LPCWSTR, DWORD) {
+  SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+TEST_F(PayloadPass, AMoveThatCannotBeScheduledLeavesNoNewFile) {
+  const std::wstring target = Dir() + L"readme.txt";
+  tandu::test::WriteFileBytes(target, "old");
+  win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ);
+  ASSERT_TRUE(held);
+  Add(L"readme.txt");
+  std::vector<Outcome> outcomes;
+  {
+    struct RefusingQueue {
+      RefusingQueue() { SetQueueDeletionForTesting(RefuseQueue); }
+      ~RefusingQueue() { SetQueueDeletionForTesting(nullptr); }
+    } refusing;
+    outcomes = Run(archive_);
+  }
+  held.Close();
+  EXPECT_FALSE(outcomes[0].result);
+  EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Overwriting existing file: readme.txt - failed"});
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  EXPECT_FALSE(FileExists(target + L".new"));
+}
+
+// A staged file moved to its target leaves the setup's administrators-only list behind and takes
+// its new folder's (Wine keeps no lists: the call is seen through its seam).
+std::vector<std::pair<std::wstring, SECURITY_INFORMATION>> g_listsApplied;
+
+TEST_F(PayloadPass, APlacedFileTakesItsNewFoldersList) {
+  tandu::test::SavedGlobals<SecurityCalls> saved(SecurityServices);
+  g_listsApplied.clear();
+  SecurityServices.setDacl = [](const std::wstring& path, SECURITY_INFORMATION flags, PACL dacl) -> DWORD {
+    EXPECT_EQ(dacl->AceCount, 0) << "no entry of its own";
+    g_listsApplied.emplace_back(path, flags);
+    return ERROR_SUCCESS;
+  };
+  Add(L"readme.txt");
+  const auto outcomes = Run(archive_);
+  EXPECT_TRUE(outcomes[0].result);
+  ASSERT_EQ(g_listsApplied.size(), 1u);
+  EXPECT_EQ(Narrow(g_listsApplied[0].first), Narrow(Dir() + L"readme.txt"));
+  EXPECT_EQ(g_listsApplied[0].second,
+            static_cast<SECURITY_INFORMATION>(DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION));
 }
 
 // Released during the run: the new file is written now, and the deletion the update scheduled

@@ -67,13 +67,45 @@ std::vector<DirEntry> ListDir(const std::wstring& dir, const std::wstring& mask)
   return entries;
 }
 
+bool MakeLinuxLink(const std::wstring& target, const std::wstring& link) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixName) return false;
+  std::wstring linkPath = link;
+  while (!linkPath.empty() && linkPath.back() == L'\\') linkPath.pop_back();
+  char* unixTarget = unixName(target.c_str());
+  char* unixLink = unixName(linkPath.c_str());
+  if (!unixTarget || !unixLink) return false;
+  std::string command = std::string("/bin/sh -c \"ln -s '") + unixTarget + "' '" + unixLink + "'\"";
+  HeapFree(GetProcessHeap(), 0, unixTarget);
+  HeapFree(GetProcessHeap(), 0, unixLink);
+  // Wine starts a host program without waiting for it: the link is awaited instead.
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA("Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  for (int i = 0; i < 200; ++i, Sleep(25)) {
+    const DWORD attributes = GetFileAttributesW(linkPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+  }
+  return false;
+}
+
 void RemoveTree(const std::wstring& path) {
   std::wstring dir = path;
   while (!dir.empty() && (dir.back() == L'\\' || dir.back() == L'/')) dir.pop_back();
   if (dir.size() <= 3) return;  // never a drive root
   for (const DirEntry& entry : ListDir(dir)) {
     const std::wstring child = dir + L"\\" + entry.name;
-    if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      if (!RemoveDirectoryW(child.c_str())) DeleteFileW(child.c_str());
+    } else if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
       RemoveTree(child);
     } else {
       SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);

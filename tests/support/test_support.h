@@ -39,7 +39,13 @@ struct DirEntry {
 // empty when dir cannot be read.
 std::vector<DirEntry> ListDir(const std::wstring& dir, const std::wstring& mask = L"*");
 
-// Removes a folder tree, clearing read-only attributes on the way. Best effort.
+// Makes a symbolic link at link to the folder target from the Linux side (Wine shows one to a
+// folder as a reparse point; one to a file it takes for the file itself),
+// through the host's "ln -s", and waits until Wine sees it. False when it did not appear.
+bool MakeLinuxLink(const std::wstring& target, const std::wstring& link);
+
+// Removes a folder tree, clearing read-only attributes on the way; a link goes itself, what it
+// points to is never entered. Best effort.
 void RemoveTree(const std::wstring& path);
 
 // A fresh, empty folder under the temporary path, removed with everything in it on destruction.

@@ -1,0 +1,109 @@
+#include "sysutil/folder_security.h"
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <vector>
+
+#include "sysutil/file_paths.h"
+#include "sysutil/win_handles.h"
+
+namespace tandu {
+
+namespace {
+
+DWORD SystemGetDacl(const std::wstring& path, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) {
+  return ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, dacl,
+                                 nullptr, descriptor);
+}
+
+DWORD SystemSetDacl(const std::wstring& path, SECURITY_INFORMATION flags, PACL dacl) {
+  return ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT, flags, nullptr, nullptr, dacl,
+                                 nullptr);
+}
+
+// Rights that change what a folder or file holds or who may: data, deletion, the list, the owner.
+constexpr ACCESS_MASK kChangeRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | DELETE |
+                                      FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+
+const wchar_t kTrustedInstaller[] = L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+
+bool IsTrustee(PSID sid) {
+  if (::IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || ::IsWellKnownSid(sid, WinLocalSystemSid) ||
+      ::IsWellKnownSid(sid, WinCreatorOwnerSid)) {
+    return true;
+  }
+  win::LocalMemory<wchar_t*> text;
+  return ::ConvertSidToStringSidW(sid, text.Receive()) && wcscmp(text.Get(), kTrustedInstaller) == 0;
+}
+
+// The folders of APath that do not exist yet, the outermost last.
+std::vector<std::wstring> MissingFolders(const std::wstring& APath) {
+  std::vector<std::wstring> missing;
+  for (std::wstring dir = ExcludeTrailingDelimiter(APath); !dir.empty() && !DirectoryExists(dir);) {
+    missing.push_back(dir);
+    const std::wstring parent = ExcludeTrailingDelimiter(FolderPart(dir));
+    if (parent == dir || parent.empty() || parent.back() == L':') break;
+    dir = parent;
+  }
+  return missing;
+}
+
+bool ProtectFolder(const std::wstring& dir) {
+  PACL inherited = nullptr;
+  win::LocalMemory<PSECURITY_DESCRIPTOR> current;
+  if (SecurityServices.getDacl(dir, &inherited, current.Receive()) == ERROR_SUCCESS && !LetsOthersChange(inherited)) {
+    return true;
+  }
+  win::LocalMemory<PSECURITY_DESCRIPTOR> wanted;
+  PACL dacl = nullptr;
+  BOOL present = FALSE, defaulted = FALSE;
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(InstallFolderSddl, SDDL_REVISION_1, wanted.Receive(),
+                                                              nullptr) ||
+      !::GetSecurityDescriptorDacl(wanted.Get(), &present, &dacl, &defaulted) || !present) {
+    return false;
+  }
+  return SecurityServices.setDacl(dir, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, dacl) ==
+         ERROR_SUCCESS;
+}
+
+}  // namespace
+
+SecurityCalls SecurityServices{SystemGetDacl, SystemSetDacl};
+
+const wchar_t* const InstallFolderSddl = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
+
+bool LetsOthersChange(PACL ADacl) {
+  if (!ADacl) return true;
+  for (DWORD i = 0; i < ADacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!::GetAce(ADacl, i, &ace)) return true;
+    const auto* header = static_cast<const ACE_HEADER*>(ace);
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;  // a denial takes nothing away from us
+    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+    PSID sid = const_cast<DWORD*>(&allowed->SidStart);
+    if ((allowed->Mask & kChangeRights) != 0 && !IsTrustee(sid)) return true;
+  }
+  return false;
+}
+
+bool CreateInstallFolder(const std::wstring& APath) {
+  const std::vector<std::wstring> missing = MissingFolders(APath);
+  bool ok = true;
+  for (auto dir = missing.rbegin(); dir != missing.rend(); ++dir) {
+    if (!::CreateDirectoryW(dir->c_str(), nullptr)) {
+      if (!DirectoryExists(*dir)) return false;
+      continue;  // made by someone else meanwhile: not ours to change
+    }
+    ok = ProtectFolder(*dir) && ok;
+  }
+  return DirectoryExists(APath) && ok;
+}
+
+DWORD InheritFolderSecurity(const std::wstring& APath) {
+  ACL empty;
+  if (!::InitializeAcl(&empty, sizeof empty, ACL_REVISION)) return ::GetLastError();
+  return SecurityServices.setDacl(APath, DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION, &empty);
+}
+
+}  // namespace tandu

@@ -1,0 +1,56 @@
+// A folder of the elevated setup's own that nobody else can rename, delete or replace while the
+// setup uses it: made new with an administrators-only list, then held open without delete
+// sharing and checked through that handle. Not thread-safe: one owner at a time.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "sysutil/win_handles.h"
+
+namespace tandu {
+
+class HeldFolder {
+ public:
+  HeldFolder() = default;
+  ~HeldFolder() { Release(); }
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+
+  // Makes APath (parents as needed) and holds it. ERROR_SUCCESS, or the system's code:
+  // ERROR_ALREADY_EXISTS when anything is at APath already, ERROR_REPARSE_TAG_MISMATCH when the
+  // name turned out to be a link, ERROR_INVALID_OWNER when the folder is not the administrators'.
+  // On failure nothing is held.
+  DWORD Create(const std::wstring& APath);
+
+  bool Held() const { return FHandle.IsValid(); }
+
+  // Deletes the folder through the handle (it must be empty by then) and lets go of it. False
+  // when it stays (not empty, not held); it is let go either way.
+  bool RemoveAndRelease();
+
+  // Lets go of the folder, which stays.
+  void Release() { FHandle.Close(); }
+
+ private:
+  win::Handle FHandle;
+};
+
+// Whether an open file or folder is a link (a reparse point of any kind). Wine opens what a host
+// link points to instead: IsLinkedPath tells for it.
+bool IsReparsePoint(HANDLE AFile);
+// Whether the name is a link (a reparse point of any kind) as the folder lists it.
+bool IsLinkedPath(const std::wstring& APath);
+
+// Whether the owner of an open file or folder is the Administrators group or the system, or,
+// where this process's token gives what it makes to its user (Wine, no user-account control),
+// that user.
+bool IsOwnedByAdministrators(HANDLE AFile);
+
+// Opens a file for reading and holds it so that nobody can write, rename or delete it while the
+// handle is open (reading and loading it stay possible). Refuses a link. ERROR_SUCCESS or the
+// system's code; AFile takes the handle only on success.
+DWORD OpenFileLocked(const std::wstring& APath, win::Handle& AFile);
+
+}  // namespace tandu

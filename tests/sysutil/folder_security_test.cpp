@@ -1,0 +1,149 @@
+// The access lists the setup gives what it puts in place. Wine keeps no lists, so the calls that
+// read and apply them are replaced and the lists built are examined.
+#include "sysutil/folder_security.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <sddl.h>
+
+#include <vector>
+
+#include "saved_globals.h"
+#include "sysutil/system_paths.h"
+#include "test_support.h"
+
+using namespace tandu;
+using tandu::test::Narrow;
+
+namespace {
+
+// A list in SDDL as the system would hold it.
+struct Descriptor {
+  explicit Descriptor(const wchar_t* sddl) {
+    EXPECT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, sd.Receive(), nullptr))
+        << Narrow(sddl);
+    BOOL present = FALSE, defaulted = FALSE;
+    if (sd.Get()) GetSecurityDescriptorDacl(sd.Get(), &present, &dacl, &defaulted);
+  }
+  win::LocalMemory<PSECURITY_DESCRIPTOR> sd;
+  PACL dacl = nullptr;
+};
+
+// The drive root's list as a folder made below it inherits it, and Program Files'.
+const wchar_t kBelowDriveRoot[] =
+    L"D:AI(A;OICIID;FA;;;BA)(A;OICIID;FA;;;SY)(A;OICIID;0x1200a9;;;BU)(A;ID;0x1301bf;;;AU)"
+    L"(A;OICIIOID;SDGXGWGR;;;AU)";
+const wchar_t kBelowProgramFiles[] =
+    L"D:AI(A;ID;FA;;;S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464)"
+    L"(A;CIIOID;GA;;;S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464)(A;ID;FA;;;SY)"
+    L"(A;OICIIOID;GA;;;SY)(A;ID;FA;;;BA)(A;OICIIOID;GA;;;BA)(A;ID;0x1200a9;;;BU)(A;OICIIOID;GXGR;;;BU)"
+    L"(A;OICIIOID;GA;;;CO)";
+
+TEST(FolderLists, OnlyAdministratorsSystemAndTrustedInstallerMayChange) {
+  const struct {
+    const wchar_t* sddl;
+    bool othersChange;
+  } cases[] = {
+      {kBelowDriveRoot, true},           // authenticated users modify
+      {kBelowProgramFiles, false},       // users read and run
+      {InstallFolderSddl, false},        // the list the setup gives
+      {L"D:(A;OICI;FA;;;WD)", true},     // everyone
+      {L"D:(A;;0x4;;;BU)", true},        // append data
+      {L"D:(A;;DC;;;BU)", true},         // delete a child
+      {L"D:(A;;WD;;;BU)", true},         // change the list itself
+      {L"D:(D;OICI;FA;;;BU)(A;OICI;FA;;;BA)", false},  // a denial gives nothing
+      {L"D:", false},                    // empty: nobody may do anything
+  };
+  for (const auto& c : cases) {
+    Descriptor d(c.sddl);
+    EXPECT_EQ(LetsOthersChange(d.dacl), c.othersChange) << Narrow(c.sddl);
+  }
+  EXPECT_TRUE(LetsOthersChange(nullptr)) << "a null list lets everyone";
+}
+
+// What the replaced calls saw.
+struct Applied {
+  std::wstring path;
+  SECURITY_INFORMATION flags;
+  std::wstring sddl;  // the list applied, as SDDL
+};
+std::vector<Applied> g_applied;
+const wchar_t* g_inherited = kBelowDriveRoot;
+
+DWORD FakeGetDacl(const std::wstring&, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) {
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(g_inherited, SDDL_REVISION_1, descriptor, nullptr)) {
+    return GetLastError();
+  }
+  BOOL present = FALSE, defaulted = FALSE;
+  GetSecurityDescriptorDacl(*descriptor, &present, dacl, &defaulted);
+  return ERROR_SUCCESS;
+}
+
+std::wstring ListText(PACL dacl) {
+  SECURITY_DESCRIPTOR sd;
+  InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+  SetSecurityDescriptorDacl(&sd, TRUE, dacl, FALSE);
+  win::LocalMemory<wchar_t*> text;
+  ConvertSecurityDescriptorToStringSecurityDescriptorW(&sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, text.Receive(),
+                                                       nullptr);
+  return text.Get() ? text.Get() : L"?";
+}
+
+// The list of an SDDL text as ListText writes it (the system chooses how rights are spelled).
+std::wstring ListText(const wchar_t* sddl) { return ListText(Descriptor(sddl).dacl); }
+
+DWORD RecordSetDacl(const std::wstring& path, SECURITY_INFORMATION flags, PACL dacl) {
+  g_applied.push_back({path, flags, ListText(dacl)});
+  EXPECT_FALSE(LetsOthersChange(dacl));
+  return ERROR_SUCCESS;
+}
+
+class FolderListCalls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_applied.clear();
+    SecurityServices = {FakeGetDacl, RecordSetDacl};
+  }
+  tandu::test::SavedGlobals<SecurityCalls> saved_{SecurityServices};
+};
+
+// Chosen outside the program-files folder (C:\Tandu\): every folder the setup makes gets the
+// administrators' list, protected from what the drive root hands down; under a folder with such a
+// list already (the program-files folder), nothing is changed.
+TEST_F(FolderListCalls, AFolderMadeForTheInstallationLetsOnlyAdministratorsChangeIt) {
+  tandu::test::ScratchDir scratch;
+  const std::wstring install = scratch / L"Apps\\Tandu\\";
+  ASSERT_TRUE(CreateInstallFolder(install));
+  EXPECT_TRUE(DirectoryExists(install));
+  ASSERT_EQ(g_applied.size(), 2u) << "both folders made here";
+  EXPECT_EQ(Narrow(g_applied[0].path), Narrow(scratch / L"Apps"));
+  EXPECT_EQ(Narrow(g_applied[1].path), Narrow(scratch / L"Apps\\Tandu"));
+  for (const Applied& applied : g_applied) {
+    EXPECT_EQ(applied.flags, static_cast<SECURITY_INFORMATION>(DACL_SECURITY_INFORMATION |
+                                                                 PROTECTED_DACL_SECURITY_INFORMATION));
+    // Full control for the system and the administrators, read and run for users, handed down.
+    EXPECT_EQ(Narrow(applied.sddl), Narrow(ListText(L"D:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)")));
+  }
+
+  g_applied.clear();
+  EXPECT_TRUE(CreateInstallFolder(install)) << "an existing folder is not touched";
+  EXPECT_TRUE(g_applied.empty());
+
+  g_inherited = kBelowProgramFiles;
+  EXPECT_TRUE(CreateInstallFolder(scratch / L"Program Files\\Tandu\\"));
+  g_inherited = kBelowDriveRoot;
+  EXPECT_TRUE(g_applied.empty()) << "a folder that inherits an administrators' list keeps it";
+}
+
+// A file moved in from the setup's own folder gives up that folder's list and takes its new
+// folder's.
+TEST_F(FolderListCalls, AMovedFileTakesItsNewFoldersList) {
+  EXPECT_EQ(InheritFolderSecurity(L"C:\\Tandu\\Tandu.exe"), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(g_applied.size(), 1u);
+  EXPECT_EQ(Narrow(g_applied[0].path), "C:\\Tandu\\Tandu.exe");
+  EXPECT_EQ(g_applied[0].flags,
+            static_cast<SECURITY_INFORMATION>(DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION));
+  EXPECT_EQ(Narrow(g_applied[0].sddl), Narrow(ListText(L"D:"))) << "no entry of its own";
+}
+
+}  // namespace
