@@ -70,7 +70,9 @@ function(_tandu_payload_library dir kind width file description out_var)
     COMMAND ${TANDU_WINDRES_${width}} -I${dir}/include -i ${rc} -o ${res}
     DEPENDS ${rc} ${header} VERBATIM)
 
-  set(link_flags -shared -s -static-libgcc -Wl,--no-insert-timestamp)
+  # A fixed image base: ld's automatic one is derived from the output's path, which differs
+  # between two folders that build the same commit.
+  set(link_flags -shared -s -static-libgcc -Wl,--no-insert-timestamp -Wl,--disable-auto-image-base)
   if(width STREQUAL "i686")
     list(APPEND link_flags -Wl,--kill-at)  # undecorated stdcall export names
   endif()

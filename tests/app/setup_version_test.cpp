@@ -33,7 +33,7 @@ std::string ManifestOf(const std::wstring& exe) {
   return text;
 }
 
-struct Setup {
+struct BuiltSetup {
   const char* width;
   std::wstring path;
 };
@@ -41,9 +41,9 @@ struct Setup {
 TEST(SetupVersion, ResourceCarriesTheProductAndTheClientsVersion) {
   const std::wstring clientVersion = tandu::GetFileVersionString(FromBuildMachine(TANDU_CLIENT_PROGRAM));
   ASSERT_EQ(Narrow(clientVersion), TANDU_EXPECTED_VERSION) << "the stand-in client carries the payload's version";
-  const Setup setups[] = {{"x64", tandu::test::ExeDir() + L"TanduSetup.exe"},
+  const BuiltSetup setups[] = {{"x64", tandu::test::ExeDir() + L"TanduSetup.exe"},
                           {"x86", FromBuildMachine(TANDU_X86_SETUP)}};
-  for (const Setup& setup : setups) {
+  for (const BuiltSetup& setup : setups) {
     SCOPED_TRACE(setup.width);
     tandu::TFileVersionInfo info;
     tandu::ReadFileVersionInfo(setup.path, info);

@@ -52,8 +52,8 @@ std::string Signed(std::string image, const std::string& before = "") {
   const uint32_t table = static_cast<uint32_t>(image.size());
   std::string certificate(0x300, 'c');
   Put(certificate, 0, static_cast<uint32_t>(certificate.size()), 4);  // dwLength
-  Put(certificate, 4, WIN_CERT_REVISION_2_0, 2);
-  Put(certificate, 6, WIN_CERT_TYPE_PKCS_SIGNED_DATA, 2);
+  Put(certificate, 4, 0x0200, 2);  // wRevision: WIN_CERT_REVISION_2_0
+  Put(certificate, 6, 0x0002, 2);  // wCertificateType: WIN_CERT_TYPE_PKCS_SIGNED_DATA
   uint32_t pe = 0;
   std::memcpy(&pe, &image[0x3C], 4);
   const size_t optional = pe + 4 + sizeof(IMAGE_FILE_HEADER);
@@ -166,6 +166,7 @@ TEST_F(SfxTest, SignedFileReadsWithoutItsCertificateTable) {
     ASSERT_TRUE(zip->ConvertSFXto7z(name));
     EXPECT_EQ(archive, ReadFileBytes(out / L"signed.7z"));
     DeleteFileW((out / L"signed.7z").c_str());
+    DeleteFileW((out / L"from-sfx.txt").c_str());
   }
 }
 
