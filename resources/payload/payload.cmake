@@ -198,13 +198,17 @@ function(tandu_add_client_payload name)
   set(archive ${dir}/payload.7z)
   set(staging ${dir}/staging)
   set(pack_script ${TANDU_PAYLOAD_SOURCE_DIR}/pack_payload.cmake)
+  # The folder's listing, rewritten only when it changes: a file taken away makes no dependency
+  # newer than the archive, this list does.
+  string(REPLACE ";" "\n" listing "${files}")
+  file(CONFIGURE OUTPUT ${dir}/client-files.txt CONTENT "${listing}\n" @ONLY)
   add_custom_command(OUTPUT ${archive}
     COMMAND ${CMAKE_COMMAND} -DCLIENT_DIR=${client} -DSTAGING=${staging} -DARCHIVE=${archive}
             -DSEVENZIP=${TANDU_7ZZ} "-DARGS=${TANDU_PAYLOAD_PACK_ARGS}"
             -DWINE_RUN=${CMAKE_BINARY_DIR}/wine-run -DWINE_PREFIX=${CMAKE_BINARY_DIR}/wineprefix-tools
             -DPACKER=${TANDU_PAYLOAD_PACKER}
             -DCHECKER=${TANDU_PAYLOAD_CHECKER} -P ${pack_script}
-    DEPENDS ${files} ${pack_script} ${TANDU_PAYLOAD_TOOL_DEPENDS}
+    DEPENDS ${files} ${dir}/client-files.txt ${pack_script} ${TANDU_PAYLOAD_TOOL_DEPENDS}
     COMMENT "Packing ${name} from ${client}" VERBATIM)
   add_custom_target(${name} DEPENDS ${archive})
   set(${name}_ARCHIVE ${archive} CACHE INTERNAL "")
