@@ -1,9 +1,10 @@
 # Stages the payload items, packs them into one 7z archive with our own tool and checks the
 # archive against the manifest; the same bytes for the same items.
-#   cmake -DLIST=<staging list> -DSTAGING=<folder> -DARCHIVE=<.7z> -DARGS="<add switches>"
+#   cmake -DLIST=<staging list>|-DCLIENT_DIR=<folder> -DSTAGING=<folder> -DARCHIVE=<.7z> -DARGS="<add switches>"
 #         -DWINE_RUN=<wine-run> -DWINE_PREFIX=<folder> -DPACKER=<tandu-archive.exe> -DCHECKER=<tandu-payload-check.exe>
 #         [-DSEVENZIP=<7zz>] -P pack_payload.cmake
-# The staging list has one "<archive item path>|<built file>" line per item. ARGS are the
+# The staging list has one "<archive item path>|<built file>" line per item; CLIENT_DIR stands
+# for a list of every file under that folder. ARGS are the
 # switches of "tandu-archive add" (--solid, --level N). PACKER and CHECKER run under Wine
 # (WINE_RUN); without a PACKER the items are packed with SEVENZIP (Debian's 7zz, the same
 # settings) and not checked.
@@ -11,7 +12,18 @@ set(file_time "2025-01-01 00:00:00 UTC")  # every staged file gets this time, so
 
 file(REMOVE_RECURSE ${STAGING})
 file(REMOVE ${ARCHIVE})
-file(STRINGS ${LIST} lines ENCODING UTF-8)
+if(CLIENT_DIR)
+  # Every file of the client folder, in one fixed order (sorted by name, whatever the folder's
+  # listing order is).
+  file(GLOB_RECURSE client_files LIST_DIRECTORIES false RELATIVE "${CLIENT_DIR}" "${CLIENT_DIR}/*")
+  list(SORT client_files)
+  set(lines "")
+  foreach(file IN LISTS client_files)
+    list(APPEND lines "${file}|${CLIENT_DIR}/${file}")
+  endforeach()
+else()
+  file(STRINGS ${LIST} lines ENCODING UTF-8)
+endif()
 set(items "")
 foreach(line IN LISTS lines)
   string(FIND "${line}" "|" bar)
@@ -25,7 +37,7 @@ foreach(line IN LISTS lines)
   list(APPEND items "${item}")
 endforeach()
 if(NOT items)
-  message(FATAL_ERROR "pack_payload: ${LIST} names no item")
+  message(FATAL_ERROR "pack_payload: ${LIST}${CLIENT_DIR} names no item")
 endif()
 
 execute_process(COMMAND touch -d "${file_time}" ${items} WORKING_DIRECTORY ${STAGING} RESULT_VARIABLE rc)

@@ -70,7 +70,9 @@ function(_tandu_payload_library dir kind width file description out_var)
     COMMAND ${TANDU_WINDRES_${width}} -I${dir}/include -i ${rc} -o ${res}
     DEPENDS ${rc} ${header} VERBATIM)
 
-  set(link_flags -shared -s -static-libgcc -Wl,--no-insert-timestamp)
+  # A fixed image base: ld's automatic one is derived from the output's path, which differs
+  # between two folders that build the same commit.
+  set(link_flags -shared -s -static-libgcc -Wl,--no-insert-timestamp -Wl,--disable-auto-image-base)
   if(width STREQUAL "i686")
     list(APPEND link_flags -Wl,--kill-at)  # undecorated stdcall export names
   endif()
@@ -173,4 +175,61 @@ function(tandu_add_payload name)
   add_custom_target(${name} DEPENDS ${archive})
   set(${name}_ARCHIVE ${archive} CACHE INTERNAL "")
   set(${name}_STAGING ${staging} CACHE INTERNAL "")
+endfunction()
+
+# tandu_add_client_payload(<name> DIR <folder>)
+#
+# Packs every file under <folder> (folders become "\"-separated item names) the way
+# tandu_add_payload packs the demo items, and checks the archive the same way: the build stops
+# with the names of the items the manifest extracts and the folder lacks, and of the files it
+# never uses. Adds the target <name> and the same cache variables. A file added to or removed
+# from the folder makes the build configure again.
+function(tandu_add_client_payload name)
+  cmake_parse_arguments(P "" "DIR" "" ${ARGN})
+  get_filename_component(client "${P_DIR}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
+  if(NOT IS_DIRECTORY "${client}")
+    message(FATAL_ERROR "TANDU_CLIENT_DIR: '${P_DIR}' is not a folder")
+  endif()
+  file(GLOB_RECURSE files LIST_DIRECTORIES false CONFIGURE_DEPENDS "${client}/*")
+  if(NOT files)
+    message(FATAL_ERROR "TANDU_CLIENT_DIR: '${client}' holds no file")
+  endif()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  set(archive ${dir}/payload.7z)
+  set(staging ${dir}/staging)
+  set(pack_script ${TANDU_PAYLOAD_SOURCE_DIR}/pack_payload.cmake)
+  # The folder's listing, rewritten only when it changes: a file taken away makes no dependency
+  # newer than the archive, this list does.
+  string(REPLACE ";" "\n" listing "${files}")
+  file(CONFIGURE OUTPUT ${dir}/client-files.txt CONTENT "${listing}\n" @ONLY)
+  add_custom_command(OUTPUT ${archive}
+    COMMAND ${CMAKE_COMMAND} -DCLIENT_DIR=${client} -DSTAGING=${staging} -DARCHIVE=${archive}
+            -DSEVENZIP=${TANDU_7ZZ} "-DARGS=${TANDU_PAYLOAD_PACK_ARGS}"
+            -DWINE_RUN=${CMAKE_BINARY_DIR}/wine-run -DWINE_PREFIX=${CMAKE_BINARY_DIR}/wineprefix-tools
+            -DPACKER=${TANDU_PAYLOAD_PACKER}
+            -DCHECKER=${TANDU_PAYLOAD_CHECKER} -P ${pack_script}
+    DEPENDS ${files} ${dir}/client-files.txt ${pack_script} ${TANDU_PAYLOAD_TOOL_DEPENDS}
+    COMMENT "Packing ${name} from ${client}" VERBATIM)
+  add_custom_target(${name} DEPENDS ${archive})
+  set(${name}_ARCHIVE ${archive} CACHE INTERNAL "")
+  set(${name}_STAGING ${staging} CACHE INTERNAL "")
+endfunction()
+
+# tandu_read_file_version(<file> <out_var>): the four numbers of the file's version resource
+# (its fixed part's FILEVERSION) as "a.b.c.d", read with the x86-64 windres, which reads 32-bit
+# and 64-bit images alike; "" with a warning for a file without a version resource. A missing
+# file stops the configuration.
+function(tandu_read_file_version file out_var)
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "No ${file}: the client folder lacks the client's program (TANDU_CLIENT_PROGRAM)")
+  endif()
+  execute_process(COMMAND ${TANDU_WINDRES_x86_64} -i ${file} -O rc
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE script ERROR_VARIABLE errors)
+  if(NOT rc EQUAL 0 OR NOT script MATCHES "FILEVERSION ([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+)")
+    message(WARNING "${file} has no version resource: the setup needs TANDU_SETUP_VERSION ${errors}")
+    set(${out_var} "" PARENT_SCOPE)
+    return()
+  endif()
+  set(${out_var} "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${CMAKE_MATCH_3}.${CMAKE_MATCH_4}" PARENT_SCOPE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
 endfunction()

@@ -21,4 +21,11 @@ constexpr uint32_t kSFXScanLength = 81920;
 //    where appended data starts.
 std::optional<int64_t> FindEmbeddedArchive(const std::wstring& path);
 
+// For an Authenticode-signed executable with an archive at archiveStart: where the archive's
+// bytes end. The certificate table that the PE header's security directory names (it closes
+// the file) is not archive data, nor are the fewer than 8 zero bytes that align it after the
+// end that the archive's start header gives; other bytes before the table stay archive bytes.
+// Nothing for an unsigned file or one that is not a PE image.
+std::optional<int64_t> SignedArchiveEnd(const std::wstring& path, int64_t archiveStart);
+
 }  // namespace tandu

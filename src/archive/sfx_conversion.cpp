@@ -2,6 +2,7 @@
 // conversions from a 7z archive to an executable and back by copying bytes.
 #include "archive/archive_errors.h"
 #include "archive/seven_zip.h"
+#include "archive/sfx_check.h"
 #include "archive/wide_paths.h"
 
 #include <memory>
@@ -76,7 +77,13 @@ bool TSevenZipEx::ConvertSFXto7z(const std::wstring& Fn) {
   win::Handle output(
       ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!output) return false;
-  return CopyBlocks(source.Get(), output.Get());
+  if (!CopyBlocks(source.Get(), output.Get())) return false;
+  // A signed executable's certificate table stays behind.
+  const std::optional<int64_t> end = SignedArchiveEnd(Fn, FSFXOffset);
+  if (!end) return true;
+  LARGE_INTEGER archiveSize;
+  archiveSize.QuadPart = *end - FSFXOffset;
+  return ::SetFilePointerEx(output.Get(), archiveSize, nullptr, FILE_BEGIN) && ::SetEndOfFile(output.Get());
 }
 
 }  // namespace tandu

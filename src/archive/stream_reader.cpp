@@ -1,6 +1,7 @@
 #include "archive/stream_reader.h"
 
 #include "archive/seven_zip.h"
+#include "archive/sfx_check.h"
 #include "archive/wide_paths.h"
 
 namespace tandu {
@@ -11,7 +12,12 @@ TMyStreamReader::TMyStreamReader(TSevenZipEx* Owner, const std::wstring& sz, boo
     : FSevenZip(Owner), arcName(sz), FArchive(asArchive) {
   // Only an archive starts at the offset of a self-extracting file; a file being added is read
   // from its start whatever the component read before.
-  if (asArchive && Owner && Owner->IsSFX()) arcPosition = Owner->SFXOffset();
+  int64_t signedEnd = -1;
+  if (asArchive && Owner && Owner->IsSFX()) {
+    arcPosition = Owner->SFXOffset();
+    // A signed self-extracting file: its certificate table is no part of the archive.
+    signedEnd = SignedArchiveEnd(sz, arcPosition).value_or(-1);
+  }
   if (Owner) FOnOpenVolume = Owner->OnOpenVolume;
   TFiles& first = Files.emplace_back();
   first.Name = sz;
@@ -19,6 +25,7 @@ TMyStreamReader::TMyStreamReader(TSevenZipEx* Owner, const std::wstring& sz, boo
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size{};
   if (first.Handle && ::GetFileSizeEx(first.Handle.Get(), &size)) first.Size = size.QuadPart;
+  if (signedEnd >= 0 && signedEnd < first.Size) first.Size = signedEnd;
   first.OnRemovableDrive = IsRemovablePath(sz);
   // The library's 7z handler opens nothing while the size is unknown, so an archive reports
   // its file's real size as well (a self-extracting file included: positions are absolute),
@@ -55,6 +62,8 @@ HRESULT TMyStreamReader::Read(void* data, UINT32 size, UINT32* processedSize) {
 
 HRESULT TMyStreamReader::ReadSingle(void* data, UINT32 size, UINT32* processedSize) {
   TFiles& file = Files.front();
+  // Never past the file's size (a signed file's archive ends before its certificate table).
+  if (FArchive && arcPosition + size > file.Size) size = arcPosition < file.Size ? UINT32(file.Size - arcPosition) : 0;
   DWORD done = 0;
   LARGE_INTEGER pos;
   pos.QuadPart = arcPosition;

@@ -1,5 +1,6 @@
 // Self-extracting files: a stand-in stub (built here) or a hand-made PE32 header with a 7z
 // archive appended.
+#include "archive/archive_errors.h"
 #include "archive/seven_zip.h"
 #include "archive/sfx_check.h"
 #include "archive_fixture.h"
@@ -40,6 +41,31 @@ std::string Pe32Image() {
     Put(image, entry + offsetof(IMAGE_SECTION_HEADER, PointerToRawData), rawPointers[i], 4);
   }
   return image;
+}
+
+// What Authenticode signing does to an executable: zero bytes up to a multiple of 8, then a
+// certificate table (a WIN_CERTIFICATE) that the security directory names. `before` stands
+// for bytes that were appended before the signing.
+std::string Signed(std::string image, const std::string& before = "") {
+  image += before;
+  image.append((8 - image.size() % 8) % 8, '\0');
+  const uint32_t table = static_cast<uint32_t>(image.size());
+  std::string certificate(0x300, 'c');
+  Put(certificate, 0, static_cast<uint32_t>(certificate.size()), 4);  // dwLength
+  Put(certificate, 4, 0x0200, 2);  // wRevision: WIN_CERT_REVISION_2_0
+  Put(certificate, 6, 0x0002, 2);  // wCertificateType: WIN_CERT_TYPE_PKCS_SIGNED_DATA
+  uint32_t pe = 0;
+  std::memcpy(&pe, &image[0x3C], 4);
+  const size_t optional = pe + 4 + sizeof(IMAGE_FILE_HEADER);
+  uint16_t magic = 0;
+  std::memcpy(&magic, &image[optional], 2);
+  const size_t directories = optional + (magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC
+                                             ? offsetof(IMAGE_OPTIONAL_HEADER64, DataDirectory)
+                                             : offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory));
+  const size_t security = directories + IMAGE_DIRECTORY_ENTRY_SECURITY * sizeof(IMAGE_DATA_DIRECTORY);
+  Put(image, security, table, 4);
+  Put(image, security + 4, static_cast<uint32_t>(certificate.size()), 4);
+  return image + certificate;
 }
 
 class SfxTest : public ::testing::Test {
@@ -112,6 +138,50 @@ TEST_F(SfxTest, OnlyExeNamesAreChecked) {
   EXPECT_FALSE(zip->SFXCheck(out / L"sfx.bin"));
   EXPECT_TRUE(zip->IsSFX());
   EXPECT_EQ(offset, zip->SFXOffset());
+}
+
+// A signed self-extracting file: the certificate table and the zeros that align it are not
+// archive data (they gave code 16, data after the end). The window stub with 0 to 7 bytes
+// after it moves the archive's end through every alignment (0 to 7 zeros before the table);
+// the tail stub finds its archive where the image ends. unsfx leaves the table behind.
+TEST_F(SfxTest, SignedFileReadsWithoutItsCertificateTable) {
+  const std::string archive = ReadFileBytes(Fixture(L"nonsolid_lzma.7z"));
+  struct Case {
+    const wchar_t* stub;
+    size_t gap;
+  };
+  std::vector<Case> cases{{L"sfx_stub_tail.exe", 0}};
+  for (size_t gap = 0; gap < 8; ++gap) cases.push_back({L"sfx_stub_window.exe", gap});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.stub) + " + " + std::to_string(c.gap));
+    const std::string stub = ReadFileBytes(Fixture(c.stub)) + std::string(c.gap, 'x');
+    const std::wstring name = out / L"signed.exe";
+    WriteFileBytes(name, Signed(stub + archive));
+    messages.clear();
+    ExpectArchiveUsable(name);
+
+    auto zip = MakeComponent(name, messages);
+    ASSERT_TRUE(zip->SFXCheck(name));
+    EXPECT_EQ(static_cast<int64_t>(stub.size()), zip->SFXOffset());
+    ASSERT_TRUE(zip->ConvertSFXto7z(name));
+    EXPECT_EQ(archive, ReadFileBytes(out / L"signed.7z"));
+    DeleteFileW((out / L"signed.7z").c_str());
+    DeleteFileW((out / L"from-sfx.txt").c_str());
+  }
+}
+
+TEST_F(SfxTest, BytesAppendedBeforeTheSigningAreStillDataAfterTheEnd) {
+  const std::string archive = ReadFileBytes(Fixture(L"nonsolid_lzma.7z"));
+  for (const std::string& junk : {std::string("junk"), std::string(12, '\0'), std::string(64, 'j')}) {
+    SCOPED_TRACE(std::to_string(junk.size()) + " bytes");
+    const std::wstring name = out / L"signed-junk.exe";
+    WriteFileBytes(name, Signed(ReadFileBytes(Fixture(L"sfx_stub_tail.exe")) + archive, junk));
+    messages.clear();
+    auto zip = MakeComponent(name, messages);
+    EXPECT_EQ(-1, zip->List());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(kErrDataAfterEnd, messages[0].code);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/folders.h"
 #include "core/install_worker.h"
 #include "engine/install_manifest.h"
@@ -145,6 +147,32 @@ TEST_F(SilentUpdate, SetupNamedLikeTheClientDoesNotEndItself) {
   EXPECT_EQ(RunSilentSetup(downloads / L"Tandu.exe"), 0);
   EXPECT_TRUE(FileExists(InstallDir + L"Tandu.exe"));
   EXPECT_EQ(ClientStarts(10000), "-update\r\n");
+}
+
+// A path of the build machine as Wine shows it (drive Z: is the file system's root).
+std::wstring FromBuildMachine(std::wstring path) {
+  std::replace(path.begin(), path.end(), L'/', L'\\');
+  return L"Z:" + path;
+}
+
+// The setup as shipped, signed with Authenticode (by app_signed_setup_test): it still reads its
+// own resources, replaces a running installation and restarts the client.
+class SignedSetup : public SilentUpdate {};
+
+TEST_F(SignedSetup, UpdatesTheEarlierInstallationFromItsOwnPayload) {
+  const std::wstring signedSetup = FromBuildMachine(TANDU_SIGNED_SETUP);
+  ASSERT_TRUE(FileExists(signedSetup)) << "app_signed_setup_test makes it";
+  InstallEarlier();
+  DeleteFileW((InstallDir + L"Tandu.exe").c_str());
+
+  EXPECT_EQ(RunSilentSetup(signedSetup), 0);
+
+  // The client came from the signed setup's payload, byte for byte.
+  EXPECT_EQ(tandu::test::ReadFileBytes(InstallDir + L"Tandu.exe"),
+            tandu::test::ReadFileBytes(FromBuildMachine(TANDU_PAYLOAD_CLIENT)));
+  EXPECT_TRUE(FileExists(InstallDir + L"Extension.dll"));
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"), InstallDir + L"Uninstall.exe");
+  EXPECT_EQ(ClientStarts(10000), "-update -norestart\r\n");
 }
 
 }  // namespace
