@@ -74,6 +74,9 @@ TEST(HttpGetText, AnEndpointThatNeverAnswersCostsTheReceiveBound) {
   RecordProperty("never_answering_ms", static_cast<int>(elapsed));
 }
 
+int ticks = 0;
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) { ++ticks; }
+
 // A server that trickles its answer, a byte every 2 s, never lets a single wait run out: only the
 // deadline ends the request. The calling thread's messages are dispatched all the while.
 TEST(HttpGetText, AServerThatTricklesItsAnswerIsLeftAtTheDeadline) {
@@ -86,8 +89,7 @@ TEST(HttpGetText, AServerThatTricklesItsAnswerIsLeftAtTheDeadline) {
       {"a 100 MB body a byte at a time",
        {"HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\nConnection: close\r\n\r\n", "a"}},
   };
-  static int ticks = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, CountTick);
   ASSERT_NE(timer, 0u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

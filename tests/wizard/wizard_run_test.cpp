@@ -253,6 +253,7 @@ TEST_F(Wizard, AFailedInstallationIsToldAndTheNextRunAsksForTheFolderAgain) {
 TEST_F(Wizard, UpdateSkipsTheLocationPageAndInstallsIntoTheRecordedFolder) {
   const std::wstring earlier = L"C:\\TanduEarlier\\Tandu\\";
   ASSERT_TRUE(ForceDirectories(earlier));
+  test::WriteFileBytes(earlier + L"Tandu.exe", "the earlier client");  // an installation holds it
   ASSERT_TRUE(test::CreateRegKey(HKEY_LOCAL_MACHINE, kProductKey));
   ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Dir", ExcludeTrailingDelimiter(earlier)));
   RunningSetup setup;
