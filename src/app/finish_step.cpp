@@ -14,7 +14,7 @@ bool FinishInstallation() {
     const TPTranslation* texts = Translation();
     const TLang lang = texts ? texts->Lang() : lEnglish;
     SendInstallStats(LanguageCodes[lang], L"", !PrevInstallDir.empty());
-    LaunchClient(LaunchAsUpdate, LaunchNoRestart);
+    if (InstallSucceeded) LaunchClient(LaunchAsUpdate, LaunchNoRestart);
     return true;
   } catch (...) {
     return false;

@@ -23,7 +23,8 @@ std::wstring InstallStatsAddress(const std::wstring& AEndpoint, const std::wstri
 std::wstring MachineIdentifier();
 
 // Reports one installation to StatsEndpoint with one GET and ignores the answer; every failure
-// is silent. Blocks for the request's bounds at most (see HttpGetText).
+// is silent. Returns within the request's deadline (see HttpGetText), dispatching the calling
+// thread's messages while it waits, so the wizard keeps answering.
 void SendInstallStats(const std::wstring& ALangCode, const std::wstring& AToolbar, bool AUpdated);
 
 }  // namespace tandu

@@ -7,7 +7,13 @@ namespace tandu {
 extern const wchar_t* const ClientFileName;     // "Tandu.exe" in InstallDir
 extern const wchar_t* const ClientWindowClass;  // "fMain"
 
-extern bool LaunchNoRestart;  // pass "-norestart" to the client
-extern bool LaunchAsUpdate;   // start the client with "-update"
+extern bool LaunchNoRestart;   // pass "-norestart" to the client
+extern bool LaunchAsUpdate;    // start the client with "-update"
+extern bool InstallSucceeded;  // the installation completed; false: the client is not started
+
+// Whether the earlier installation recorded in PrevInstallDir holds the installed client. A
+// recorded folder without it (an installation that failed, a folder removed by hand) is no
+// installation to update.
+bool RecordedInstallationHoldsClient();
 
 }  // namespace tandu

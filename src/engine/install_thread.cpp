@@ -102,7 +102,7 @@ void TInstallThread::RunActions(const std::vector<std::wstring>& AVerList,
         if (auto* copy = dynamic_cast<TCopyFileAction*>(action)) {
           const std::vector<std::wstring> fileVerList = AVerList;  // the action's own copy for this call
           const CopyActionInputs inputs(*copy, fileVerList, AStaged.at(static_cast<size_t>(i)));
-          copy->Execute();
+          if (!copy->Execute() && copy->AddResultToDetails) FFilesFailed = true;
         } else {
           action->Execute();
         }

@@ -97,7 +97,7 @@ void TCommonInstallThread::DoFinish() {
   if (Form) Form->SetProgressPosition(Form->ProgressMax());
   if (HandleMes) {
     const LPARAM flags = MAKELPARAM(FDoNotRestartExplorer ? 1 : 0, FIsUpdating ? 1 : 0);
-    SendMessageW(HandleMes, WM_SETRESULT, FOK ? 1 : 0, flags);  // the result first...
+    SendMessageW(HandleMes, WM_SETRESULT, FOK && !FFilesFailed ? 1 : 0, flags);  // the result first...
     PostMessageW(HandleMes, WM_CHANGEPAGE, 1, FResultFlag);     // ...then the move forward
   }
 }

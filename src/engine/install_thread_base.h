@@ -30,6 +30,9 @@ class TCommonInstallThread : public InstallWorker {
   bool OK() const override { return FOK; }
   bool DoNotRestartExplorer() const override { return FDoNotRestartExplorer; }
   int ResultFlag() const { return FResultFlag; }
+  // A copy action that reports its result failed: the run went on, but the installation is not
+  // whole. Final once Finished() is true.
+  bool FilesFailed() const { return FFilesFailed; }
   bool IsUpdating() const { return FIsUpdating; }
 
   // Hands one details line to the progress page and waits until it is shown.
@@ -53,12 +56,13 @@ class TCommonInstallThread : public InstallWorker {
   // stop the pass.
   void DoPassProgress(uint64_t ADone, uint64_t ATotal);
   // Publishes Finished (release), then gives the progress bar its maximum and sends the
-  // wizard WM_SETRESULT and posts WM_CHANGEPAGE.
+  // wizard WM_SETRESULT (success: OK and no reported copy action failed) and posts WM_CHANGEPAGE.
   void Finish();
 
   std::atomic<bool> FFinished{false};
   bool FOK = false;
   bool FDoNotRestartExplorer = false;
+  bool FFilesFailed = false;
   int Done = 0;
   int FResultFlag = 0;
   HWND HandleMes;

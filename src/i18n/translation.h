@@ -15,9 +15,11 @@
 
 namespace tandu {
 
+// FolderNotWritable refuses an installation folder that cannot be made or written; InstallFailed
+// tells that the installation did not complete.
 struct TDialogMessages {
   std::wstring ConfirmCancel, ConfirmCancelUN, CanNotUninstall, ErrorWithProcess, ConfirmTerminate,
-      ConfirmRestartUN, ErrorTitle, InvalidInstallPath, NoSpace;
+      ConfirmRestartUN, ErrorTitle, InvalidInstallPath, NoSpace, FolderNotWritable, InstallFailed;
 };
 // NO and retry hold the keys "No" and "Retry".
 struct TCommon {

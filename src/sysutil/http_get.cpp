@@ -1,7 +1,12 @@
 #include "sysutil/http_get.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
+#include "sysutil/message_pump.h"
 #include "sysutil/winhttp_api.h"
 
 namespace tandu {
@@ -50,62 +55,154 @@ bool StatusIsSuccess(const TWinHttpApi& api, HINTERNET request) {
   return status >= 200 && status < 300;
 }
 
+// One request shared by the thread that runs it and the caller that waits for it; the last of
+// the two to let go frees it. Every handle the request opens is held here, so that the caller can
+// close them when the deadline passes (WinHTTP then fails the call in progress on that handle).
+class TRequestJob {
+ public:
+  TRequestJob(const TWinHttpApi& AApi, std::wstring AAddress, DWORD AStarted, DWORD ADeadlineMs)
+      : api(AApi), address(std::move(AAddress)), started(AStarted), deadlineMs(ADeadlineMs),
+        done(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~TRequestJob() {
+    CloseAll();
+    if (done) ::CloseHandle(done);
+  }
+  TRequestJob(const TRequestJob&) = delete;
+  TRequestJob& operator=(const TRequestJob&) = delete;
+
+  // Takes AHandle over; null when it is null or the caller has already given up (it is then
+  // closed at once).
+  HINTERNET Adopt(HINTERNET AHandle) {
+    if (!AHandle) return nullptr;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (abandoned_) {
+      api.CloseHandle(AHandle);
+      return nullptr;
+    }
+    handles_.push_back(AHandle);
+    return AHandle;
+  }
+  // Closes every handle still open, the newest (the request) first. Either thread.
+  void CloseAll() {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto it = handles_.rbegin(); it != handles_.rend(); ++it) api.CloseHandle(*it);
+    handles_.clear();
+  }
+  // The caller gives up: what is open is closed, and nothing opened later stays open.
+  void Abandon() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      abandoned_ = true;
+    }
+    CloseAll();
+  }
+  bool Expired() const { return ::GetTickCount() - started >= deadlineMs; }
+
+  const TWinHttpApi& api;
+  const std::wstring address;
+  const DWORD started;
+  const DWORD deadlineMs;
+  const HANDLE done;      // set when the request thread has its answer
+  std::wstring answer;    // written by the request thread before `done`, read after it
+
+ private:
+  std::mutex lock_;
+  bool abandoned_ = false;
+  std::vector<HINTERNET> handles_;
+};
+
 // The body up to the size cap and the deadline; false when a read fails.
-bool ReadBody(const TWinHttpApi& api, HINTERNET request, DWORD started, std::string& body) {
+bool ReadBody(TRequestJob& job, HINTERNET request, std::string& body) {
   char buffer[4096];
-  while (body.size() < kHttpMaxAnswerBytes && ::GetTickCount() - started < kHttpBodyDeadlineMs) {
+  while (body.size() < kHttpMaxAnswerBytes && !job.Expired()) {
     const DWORD wanted = static_cast<DWORD>(std::min(sizeof(buffer), kHttpMaxAnswerBytes - body.size()));
     DWORD got = 0;
-    if (!api.ReadData(request, buffer, wanted, &got)) return false;
+    if (!job.api.ReadData(request, buffer, wanted, &got)) return false;
     if (got == 0) break;
     body.append(buffer, got);
   }
   return true;
 }
 
-std::wstring Get(const TWinHttpApi& api, const std::wstring& address) {
-  const DWORD started = ::GetTickCount();
+std::wstring Get(TRequestJob& job) {
+  const TWinHttpApi& api = job.api;
   TUrlParts url;
-  if (!SplitUrl(api, address, url)) return {};
+  if (!SplitUrl(api, job.address, url)) return {};
 
-  TInternetHandle session(
-      api, api.Open(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+  HINTERNET session = job.Adopt(
+      api.Open(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return {};
-  if (!api.SetTimeouts(session.Get(), kHttpResolveTimeoutMs, kHttpConnectTimeoutMs, kHttpSendTimeoutMs,
+  if (!api.SetTimeouts(session, kHttpResolveTimeoutMs, kHttpConnectTimeoutMs, kHttpSendTimeoutMs,
                        kHttpReceiveTimeoutMs)) {
     return {};
   }
-  TInternetHandle connection(api, api.Connect(session.Get(), url.host.c_str(), url.port, 0));
+  HINTERNET connection = job.Adopt(api.Connect(session, url.host.c_str(), url.port, 0));
   if (!connection) return {};
   const DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
                       (url.secure ? WINHTTP_FLAG_SECURE : 0);
-  TInternetHandle request(api, api.OpenRequest(connection.Get(), L"GET", url.object.c_str(), nullptr,
-                                               WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
+  HINTERNET request = job.Adopt(api.OpenRequest(connection, L"GET", url.object.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                                WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
   if (!request) return {};
 
   DWORD redirects = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-  if (!api.SetOption(request.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &redirects, sizeof(redirects))) return {};
+  if (!api.SetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &redirects, sizeof(redirects))) return {};
   // The whole header within the receive bound, not the system's default of 90 seconds.
   DWORD headerTimeout = kHttpReceiveTimeoutMs;
-  api.SetOption(request.Get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headerTimeout, sizeof(headerTimeout));
+  api.SetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headerTimeout, sizeof(headerTimeout));
 
   static const wchar_t kHeaders[] = L"Connection: close\r\n";
-  if (!api.SendRequest(request.Get(), kHeaders, static_cast<DWORD>(-1), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-      !api.ReceiveResponse(request.Get(), nullptr) || !StatusIsSuccess(api, request.Get())) {
+  if (!api.SendRequest(request, kHeaders, static_cast<DWORD>(-1), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+      !api.ReceiveResponse(request, nullptr) || !StatusIsSuccess(api, request)) {
     return {};
   }
   std::string body;
-  if (!ReadBody(api, request.Get(), started, body)) return {};
+  if (!ReadBody(job, request, body) || job.Expired()) return {};
   return Utf8ToText(body);
+}
+
+// The request thread's body; it owns one reference to the job.
+void RunJob(std::shared_ptr<TRequestJob> job) {
+  try {
+    job->answer = Get(*job);
+  } catch (...) {
+    job->answer.clear();
+  }
+  job->CloseAll();
+  ::SetEvent(job->done);
+}
+
+// Waits for AEvent until the deadline, dispatching the thread's messages. False at the
+// deadline or when the application is terminating.
+bool WaitForAnswer(const TRequestJob& job, HANDLE AEvent) {
+  for (;;) {
+    const DWORD elapsed = ::GetTickCount() - job.started;
+    if (elapsed >= job.deadlineMs) return false;
+    const DWORD r = ::MsgWaitForMultipleObjectsEx(1, &AEvent, job.deadlineMs - elapsed, QS_ALLINPUT,
+                                                  MWMO_INPUTAVAILABLE);
+    if (r == WAIT_OBJECT_0) return true;
+    if (r != WAIT_OBJECT_0 + 1) return false;  // the deadline, or the wait itself failed
+    if (!ProcessMessages()) return false;
+  }
 }
 
 }  // namespace
 
-std::wstring HttpGetText(const std::wstring& AAddress) {
+std::wstring HttpGetText(const std::wstring& AAddress, DWORD ADeadlineMs) {
   if (AAddress.empty()) return {};
   try {
+    const DWORD started = ::GetTickCount();
     const TWinHttpApi* api = WinHttp();
-    return api ? Get(*api, AAddress) : std::wstring();
+    if (!api) return {};
+    auto job = std::make_shared<TRequestJob>(*api, AAddress, started, ADeadlineMs);
+    if (!job->done) return {};
+    std::thread(RunJob, job).detach();
+    if (!WaitForAnswer(*job, job->done)) {
+      // The thread may still be inside a call; it ends once that call fails on the closed handle
+      // (or at its own bounds) and then lets go of the job.
+      job->Abandon();
+      return {};
+    }
+    return job->answer;
   } catch (...) {
     return {};
   }

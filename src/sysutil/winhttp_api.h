@@ -26,22 +26,4 @@ struct TWinHttpApi {
 // missing (asked again on the next call). Callable from any thread.
 const TWinHttpApi* WinHttp();
 
-// One WinHTTP handle (session, connection or request), closed on destruction.
-class TInternetHandle {
- public:
-  TInternetHandle(const TWinHttpApi& AApi, HINTERNET AHandle) : api_(AApi), h_(AHandle) {}
-  ~TInternetHandle() {
-    if (h_) api_.CloseHandle(h_);
-  }
-  TInternetHandle(const TInternetHandle&) = delete;
-  TInternetHandle& operator=(const TInternetHandle&) = delete;
-
-  explicit operator bool() const { return h_ != nullptr; }
-  HINTERNET Get() const { return h_; }
-
- private:
-  const TWinHttpApi& api_;
-  HINTERNET h_;
-};
-
 }  // namespace tandu

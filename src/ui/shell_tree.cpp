@@ -2,13 +2,18 @@
 
 #include <shlobj.h>
 #include <shellapi.h>
+#include <shlwapi.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tandu::ui {
 
 struct ShellTree::Node {
   LPITEMIDLIST pidl = nullptr;  // absolute, owned
+  // The file-system path, "" for a virtual folder. Built from the parent's path and the folder's
+  // own name, so it is whole at any length (the shell's path lookups stop at MAX_PATH).
+  std::wstring path;
   bool loaded = false;
   ~Node() { CoTaskMemFree(pidl); }
 };
@@ -19,6 +24,18 @@ std::wstring PidlPath(LPCITEMIDLIST pidl) {
   wchar_t buf[MAX_PATH * 2] = L"";
   if (!pidl || !SHGetPathFromIDListW(pidl, buf)) return L"";
   return buf;
+}
+
+// The file-system name of one item of AFolder (its parsing name within the folder); "" when
+// it has none.
+std::wstring NameInFolder(IShellFolder* AFolder, LPCITEMIDLIST AChild) {
+  STRRET name{};
+  if (FAILED(AFolder->GetDisplayNameOf(AChild, SHGDN_INFOLDER | SHGDN_FORPARSING, &name))) return L"";
+  LPWSTR text = nullptr;
+  if (FAILED(StrRetToStrW(&name, AChild, &text)) || !text) return L"";
+  std::wstring result = text;
+  CoTaskMemFree(text);
+  return result;
 }
 
 std::wstring DisplayName(LPCITEMIDLIST pidl) {
@@ -42,6 +59,10 @@ bool PathWithin(const std::wstring& path, const std::wstring& folder) {
   if (_wcsnicmp(path.c_str(), folder.c_str(), folder.size()) != 0) return false;
   return path.size() == folder.size() || folder.back() == L'\\' || path[folder.size()] == L'\\';
 }
+
+// Paths from this length on are read from the disk, not through the shell: a child's path
+// would pass MAX_PATH, where the shell's folder lookups end.
+constexpr size_t kShellPathLimit = MAX_PATH - 14;
 
 std::wstring WithoutDelimiter(std::wstring p) {
   while (p.size() > 3 && p.back() == L'\\') p.pop_back();
@@ -97,13 +118,15 @@ ShellTree::Node* ShellTree::NodeOf(HTREEITEM item) const {
 
 std::wstring ShellTree::PathOf(HTREEITEM item) const {
   Node* node = NodeOf(item);
-  return node ? PidlPath(node->pidl) : L"";
+  return node ? node->path : L"";
 }
 
-HTREEITEM ShellTree::AddNode(HTREEITEM parent, LPITEMIDLIST absolute) {
+HTREEITEM ShellTree::AddNode(HTREEITEM parent, LPITEMIDLIST absolute, std::wstring path) {
   nodes_.push_back(std::make_unique<Node>());
   Node* node = nodes_.back().get();
   node->pidl = absolute;
+  node->path = path.empty() ? PidlPath(absolute) : std::move(path);
+  if (!absolute) return AddFolderNode(parent, node);
   std::wstring name = DisplayName(absolute);
   TVINSERTSTRUCTW ins{};
   ins.hParent = parent;
@@ -117,10 +140,67 @@ HTREEITEM ShellTree::AddNode(HTREEITEM parent, LPITEMIDLIST absolute) {
   return TreeView_InsertItem(hwnd_, &ins);
 }
 
+HTREEITEM ShellTree::AddFolderNode(HTREEITEM parent, Node* node) {
+  const size_t cut = node->path.find_last_of(L'\\');
+  std::wstring name = cut == std::wstring::npos ? node->path : node->path.substr(cut + 1);
+  SHFILEINFOW closed{}, open{};
+  // The generic folder's icons, asked by attributes alone (nothing is read from the disk).
+  SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &closed, sizeof closed,
+                 SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+  SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &open, sizeof open,
+                 SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_OPENICON);
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = parent;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+  ins.item.pszText = name.data();
+  ins.item.lParam = reinterpret_cast<LPARAM>(node);
+  ins.item.cChildren = 1;
+  ins.item.iImage = closed.iIcon;
+  ins.item.iSelectedImage = open.iIcon;
+  return TreeView_InsertItem(hwnd_, &ins);
+}
+
+bool ShellTree::LoadChildrenFromDisk(HTREEITEM item, const std::wstring& path) {
+  // The long form of the path: no MAX_PATH limit on the search.
+  const std::wstring pattern = L"\\\\?\\" + WithoutDelimiter(path) + (path.size() > 3 ? L"\\*" : L"*");
+  WIN32_FIND_DATAW found{};
+  HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchLimitToDirectories, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  std::vector<std::wstring> names;
+  do {
+    const std::wstring name = found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) &&
+        name != L"." && name != L"..") {
+      names.push_back(name);
+    }
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  std::sort(names.begin(), names.end(),
+            [](const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) < 0; });
+  bool any = false;
+  for (const std::wstring& name : names) {
+    if (AddNode(item, nullptr, WithoutDelimiter(path) + (path.size() > 3 ? L"\\" : L"") + name)) any = true;
+  }
+  return any;
+}
+
 void ShellTree::LoadChildren(HTREEITEM item) {
   Node* node = NodeOf(item);
   if (!node || node->loaded) return;
   node->loaded = true;
+  // The shell's folders stop at MAX_PATH: deeper, and below a folder found that way, the disk
+  // itself is read.
+  if (!node->pidl || node->path.size() >= kShellPathLimit) {
+    if (!LoadChildrenFromDisk(item, node->path)) {
+      TVITEMW tv{};
+      tv.mask = TVIF_CHILDREN;
+      tv.hItem = item;
+      tv.cChildren = 0;
+      TreeView_SetItem(hwnd_, &tv);
+    }
+    return;
+  }
   IShellFolder* desktop = nullptr;
   IShellFolder* folder = nullptr;
   IEnumIDList* list = nullptr;
@@ -136,13 +216,19 @@ void ShellTree::LoadChildren(HTREEITEM item) {
         SFGAOF attrs = SFGAO_FOLDER | SFGAO_FILESYSTEM;
         LPCITEMIDLIST one = child;
         folder->GetAttributesOf(1, &one, &attrs);
+        // Below a folder with a path, a file-system folder's path is that path and its own name.
+        std::wstring path;
+        if (!node->path.empty() && (attrs & SFGAO_FILESYSTEM)) {
+          const std::wstring name = NameInFolder(folder, child);
+          if (!name.empty()) path = WithoutDelimiter(node->path) + (node->path.size() > 3 ? L"\\" : L"") + name;
+        }
         LPITEMIDLIST absolute = ILCombine(node->pidl, child);
         CoTaskMemFree(child);
         if (!(attrs & SFGAO_FOLDER) || !absolute) {
           CoTaskMemFree(absolute);
           continue;
         }
-        if (AddNode(item, absolute)) any = true;
+        if (AddNode(item, absolute, std::move(path))) any = true;
       }
       list->Release();
     }

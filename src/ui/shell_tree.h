@@ -58,8 +58,13 @@ class ShellTree : public Control {
 
  private:
   struct Node;
-  HTREEITEM AddNode(HTREEITEM parent, LPITEMIDLIST absolute);
+  // path: the node's file-system path when known, else asked of the shell.
+  HTREEITEM AddNode(HTREEITEM parent, LPITEMIDLIST absolute, std::wstring path = L"");
+  // A node known by its path only (no shell item), with the generic folder's icons.
+  HTREEITEM AddFolderNode(HTREEITEM parent, Node* node);
   void LoadChildren(HTREEITEM item);
+  // The sub-folders of path read from the disk, sorted by name; false when there are none.
+  bool LoadChildrenFromDisk(HTREEITEM item, const std::wstring& path);
   void Reload(HTREEITEM item);
   Node* NodeOf(HTREEITEM item) const;
   std::wstring PathOf(HTREEITEM item) const;

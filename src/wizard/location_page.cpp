@@ -2,6 +2,7 @@
 
 #include "core/folders.h"
 #include "i18n/translation.h"
+#include "sysutil/drives.h"
 #include "sysutil/file_paths.h"
 #include "wizard/folder_dialog.h"
 #include "wizard/install_location.h"
@@ -94,6 +95,12 @@ bool TFormDefLocation::OnAfterPage(TInstallPage, bool) {
   }
   if (!HasEnoughSpace(path)) {
     ShowError(title, texts ? texts->DialogMessages.NoSpace : L"", -1);
+    return false;
+  }
+  // Every later step writes there: a folder that cannot be made or written is refused here,
+  // while the user can still choose another.
+  if (!FolderIsWritable(path)) {
+    ShowError(title, texts ? texts->DialogMessages.FolderNotWritable : L"", -1);
     return false;
   }
   return true;

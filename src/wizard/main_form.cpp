@@ -219,6 +219,11 @@ bool TFormMain::ShowPage(TInstallPage APageType, bool AForward) {
     ui::Panel* tab = nullptr;
     if (!GetTabAndPage(APageType, page, tab) || !page || !tab) return false;
     if (!(APageType == ipWelcome && AForward) && !DoAfterPage(CurrentPage, CurrentPageIT, AForward)) return false;
+    // A recorded folder that does not hold the client is no installation to update: the user
+    // chooses the folder, and the run installs anew.
+    if (APageType == ipLocation && !PrevInstallDir.empty() && !RecordedInstallationHoldsClient()) {
+      PrevInstallDir.clear();
+    }
     if (APageType == ipLocation && !PrevInstallDir.empty()) {
       InstallDir = PrevInstallDir;
       TInstallPage next = ipWelcome;
@@ -243,16 +248,36 @@ bool TFormMain::ChangePage(bool AForward, int /*AFlag*/) {
   TInstallPage next = ipWelcome;
   if (AdjacentInstallPage(CurrentPageIT, AForward, next)) return ShowPage(next, AForward);
   if (AForward && CurrentPageIT == LastInstallPage()) {
+    if (FFinishDone) {  // Finish after a failed installation: the window closes
+      PostMessageW(Handle(), WM_CLOSE, 0, 0);
+      return true;
+    }
+    FFinishDone = true;
     bool result = false;
     try {
       if (DoAfterPage(CurrentPage, CurrentPageIT, true)) result = Callbacks.Finish && Callbacks.Finish();
     } catch (...) {
     }
     AllowClosing = true;
+    if (!InstallSucceeded) {
+      ShowInstallFailure();
+      return result;
+    }
     PostMessageW(Handle(), WM_CLOSE, 0, 0);
     return result;
   }
   return false;
+}
+
+void TFormMain::ShowInstallFailure() {
+  try {
+    if (FormDefProgress && !FormDefProgress->MemoDetails.Visible()) FormDefProgress->ButtonDetailsClick();
+    ButtonFinish.SetEnabled(true);
+    ButtonFinish.Focus();
+    const TPTranslation& t = Texts();
+    ShowError(t.DialogMessages.ErrorTitle, t.DialogMessages.InstallFailed, -1);
+  } catch (...) {
+  }
 }
 
 bool TFormMain::SetActivePage(ui::Panel& AActivePage) {
@@ -356,6 +381,7 @@ LRESULT TFormMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       ChangePage(wp != 0, static_cast<int>(lp));
       return 0;
     case WM_SETRESULT:
+      InstallSucceeded = wp != 0;
       LaunchNoRestart = LOWORD(lp) != 0;
       LaunchAsUpdate = HIWORD(lp) != 0;
       return 0;

@@ -63,10 +63,13 @@ class TFormMain : public ui::Form {
   bool DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AForward);
   bool DoAfterPage(TPageForm* APage, TInstallPage APageType, bool AForward);
   void SetPageButtons(TInstallPage APageType);
+  // After a failed installation: the log shown, Finish enabled to close, and the error told.
+  void ShowInstallFailure();
 
   WizardCallbacks Callbacks;
   bool RebootWin = false;
   bool AllowClosing = false;
+  bool FFinishDone = false;  // the finish step has run
   TInstallPage CurrentPageIT = ipWelcome;
   TPageForm* CurrentPage = nullptr;
   bool FShowMainForm = true;

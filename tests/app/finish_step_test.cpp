@@ -99,6 +99,21 @@ TEST_F(FinishStep, ASilentEndpointOnlyDelaysTheClient) {
   EXPECT_EQ(ClientArguments(), "-install -lngde\r\n");
 }
 
+// A server that sends its header a byte every 2 s holds the finish step for the report's deadline
+// only; the client starts afterwards.
+TEST_F(FinishStep, ATricklingEndpointDelaysTheClientByTheDeadlineOnly) {
+  test::TestHttpServer server(test::TDrip{"HTTP/1.1 200 OK\r\nX-Slow: ", "a"});
+  StatsEndpoint = server.Address(L"/desktop_stats.jsp");
+  LanguageArgument = L"-lngde";
+  LaunchAsUpdate = false;
+  const DWORD started = GetTickCount();
+  EXPECT_TRUE(FinishInstallation());
+  const DWORD elapsed = GetTickCount() - started;
+  EXPECT_LT(elapsed, kHttpDeadlineMs + 2000);
+  RecordProperty("finish_with_trickling_endpoint_ms", static_cast<int>(elapsed));
+  EXPECT_EQ(ClientArguments(), "-install -lngde\r\n");
+}
+
 // The launch's batch file cannot be written: the raised error ends as false, not as a crash.
 TEST_F(FinishStep, ALaunchThatRaisesAnswersFalse) {
   test::TestHttpServer server;

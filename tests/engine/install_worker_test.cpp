@@ -168,6 +168,28 @@ TEST_F(WorkerFixture, APayloadThatCannotBeWrittenInstallsNothing) {
   EXPECT_FALSE(DirectoryExists(InstallDir));
 }
 
+// The client's own file cannot be placed (a folder holds its name): the run goes on to the end,
+// but the wizard is told that the installation failed. A copy action that does not report its
+// result (a language file) does not count.
+TEST_F(WorkerFixture, AReportedCopyActionThatFailsFailsTheInstallation) {
+  struct Case {
+    const wchar_t* blocked;
+    WPARAM ok;
+  };
+  const Case cases[] = {{L"Tandu.exe", 0}, {L"Language\\german.xml", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.blocked));
+    test::RemoveTree(ExcludeTrailingDelimiter(InstallDir));
+    ASSERT_TRUE(ForceDirectories(InstallDir + c.blocked + L"\\"));
+    ASSERT_TRUE(ForceDirectories(TempDir));  // each run removes it at its end
+    result_ = EndMessages{};
+    ASSERT_TRUE(StartAndWait(false));
+    EXPECT_EQ(result_.ok, c.ok);
+    EXPECT_TRUE(result_.resultBeforePage);
+    EXPECT_TRUE(FileExists(InstallDir + L"Uninstall.exe")) << "the run went on";
+  }
+}
+
 // The same worker, waited for as the silent run waits.
 TEST_F(WorkerFixture, WaitedForItAnswersItsResult) {
   bool doNotRestartExplorer = true;

@@ -110,7 +110,7 @@ TEST(LanguageFiles, AllSixteenAreWellFormedAndComplete) {
     EXPECT_EQ(test::Narrow(root.FirstChild(L"LanguageKey")->Text()), f.key);
 
     const std::map<std::wstring, std::wstring> texts = RawTexts(resource);
-    EXPECT_EQ(texts.size(), 64u);
+    EXPECT_EQ(texts.size(), 66u);
     for (const TTextKey& key : TextKeys) {
       const std::wstring name = std::wstring(key.Group) + L"." + key.Key;
       SCOPED_TRACE(test::Narrow(name));

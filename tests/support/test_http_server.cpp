@@ -35,6 +35,14 @@ std::string Lower(std::string text) {
 TestHttpServer::TestHttpServer(bool AAnswer, std::string AStatusLine, std::string ABody, std::string AHeaders,
                                unsigned short APort)
     : answer_(AAnswer), statusLine_(std::move(AStatusLine)), body_(std::move(ABody)), headers_(std::move(AHeaders)) {
+  Listen(APort);
+}
+
+TestHttpServer::TestHttpServer(TDrip ADrip, unsigned short APort) : answer_(true), drip_(std::move(ADrip)) {
+  Listen(APort);
+}
+
+void TestHttpServer::Listen(unsigned short APort) {
   static WinsockScope winsock;
   listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (listener_ == INVALID_SOCKET) throw std::runtime_error("socket failed");
@@ -103,6 +111,10 @@ void TestHttpServer::Handle(SOCKET client) {
       return;
     }
   }
+  if (!drip_.Head.empty()) {
+    Drip(client);
+    return;
+  }
   const std::string answer = "HTTP/1.1 " + statusLine_ + "\r\nContent-Length: " + std::to_string(body_.size()) +
                              "\r\nConnection: close\r\n" + headers_ + "\r\n" + body_;
   for (size_t sent = 0; sent < answer.size();) {
@@ -111,6 +123,15 @@ void TestHttpServer::Handle(SOCKET client) {
     sent += static_cast<size_t>(n);
   }
   shutdown(client, SD_SEND);
+  closesocket(client);
+}
+
+void TestHttpServer::Drip(SOCKET client) {
+  bool open = send(client, drip_.Head.data(), static_cast<int>(drip_.Head.size()), 0) > 0;
+  for (size_t i = 0; open && !stop_ && !drip_.Unit.empty(); ++i) {
+    for (int waited = 0; waited < drip_.IntervalMs && !stop_; waited += 50) Sleep(50);
+    open = send(client, &drip_.Unit[i % drip_.Unit.size()], 1, 0) == 1;
+  }
   closesocket(client);
 }
 

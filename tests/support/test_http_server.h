@@ -12,6 +12,14 @@
 
 namespace tandu::test {
 
+// An answer that trickles: Head at once, then one byte of Unit (cycling) every IntervalMs until
+// the client goes away or the server ends.
+struct TDrip {
+  std::string Head;
+  std::string Unit;
+  int IntervalMs = 2000;
+};
+
 class TestHttpServer {
  public:
   // With AAnswer each request gets AStatusLine ("200 OK"), AHeaders (each line ended by CR LF),
@@ -20,6 +28,8 @@ class TestHttpServer {
   // takes a free port; another one is taken even while earlier connections on it linger.
   explicit TestHttpServer(bool AAnswer = true, std::string AStatusLine = "200 OK", std::string ABody = "OK",
                           std::string AHeaders = "", unsigned short APort = 0);
+  // Answers every request with ADrip, on APort (0: a free one).
+  explicit TestHttpServer(TDrip ADrip, unsigned short APort = 0);
   ~TestHttpServer();
   TestHttpServer(const TestHttpServer&) = delete;
   TestHttpServer& operator=(const TestHttpServer&) = delete;
@@ -32,11 +42,14 @@ class TestHttpServer {
   std::string OnlyRequestLine() const;
 
  private:
+  void Listen(unsigned short APort);
   void Serve();
+  void Drip(SOCKET client);
   void Handle(SOCKET client);
 
   const bool answer_;
   const std::string statusLine_, body_, headers_;
+  const TDrip drip_;
   SOCKET listener_ = INVALID_SOCKET;
   unsigned short port_ = 0;
   std::atomic<bool> stop_{false};

@@ -74,6 +74,40 @@ TEST(HttpGetText, AnEndpointThatNeverAnswersCostsTheReceiveBound) {
   RecordProperty("never_answering_ms", static_cast<int>(elapsed));
 }
 
+int ticks = 0;
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) { ++ticks; }
+
+// A server that trickles its answer, a byte every 2 s, never lets a single wait run out: only the
+// deadline ends the request. The calling thread's messages are dispatched all the while.
+TEST(HttpGetText, AServerThatTricklesItsAnswerIsLeftAtTheDeadline) {
+  struct Case {
+    const char* name;
+    test::TDrip drip;
+  };
+  const Case cases[] = {
+      {"a header byte at a time", {"HTTP/1.1 200 OK\r\nX-Slow: ", "a"}},
+      {"a 100 MB body a byte at a time",
+       {"HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\nConnection: close\r\n\r\n", "a"}},
+  };
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, CountTick);
+  ASSERT_NE(timer, 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestHttpServer server(c.drip);
+    ticks = 0;
+    const DWORD started = GetTickCount();
+    EXPECT_EQ(HttpGetText(server.Address(L"/desktop_stats.jsp")), L"");
+    const DWORD elapsed = GetTickCount() - started;
+    EXPECT_GE(elapsed, kHttpDeadlineMs - 100);
+    EXPECT_LT(elapsed, kHttpDeadlineMs + 1000);
+    EXPECT_GE(ticks, 20) << "the waiting thread's timer messages were dispatched";
+    EXPECT_EQ(server.Requests().size(), 1u);
+    RecordProperty(std::string("trickling_ms_") + (c.drip.Head.find("Length") == std::string::npos ? "head" : "body"),
+                   static_cast<int>(elapsed));
+  }
+  KillTimer(nullptr, timer);
+}
+
 TEST(NewGuidString, RegistryFormAndNewEachTime) {
   const std::wstring first = NewGuidString();
   const std::wstring second = NewGuidString();

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <future>
 #include <string>
 
 #include "i18n/translation.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/system_paths.h"
 #include "test_support.h"
+#include "ui/shell_tree.h"
 #include "ui_driver.h"
 #include "wizard/folder_dialog.h"
 #include "wizard/install_location.h"
@@ -95,6 +99,20 @@ TEST(FolderDialog, TheInitialFolderIsTheNearestExistingOne) {
   EXPECT_EQ(L"", InitialFolder(L""));
 }
 
+// A folder whose path is longer than MAX_PATH is reached, selected and answered whole.
+TEST(FolderDialog, AFolderDeeperThanMaxPathKeepsItsWholePath) {
+  test::ScratchDir scratch;
+  std::wstring deep = scratch.Path();
+  while (deep.size() < 430) deep += std::wstring(40, L'd') + L"\\";
+  ASSERT_TRUE(ForceDirectories(deep));
+  deep.pop_back();
+  ui::ComApartment com;
+  ui::Form form(L"Tandu", 400, 400);
+  ui::ShellTree& tree = form.Add<ui::ShellTree>(CSIDL_DRIVES);
+  EXPECT_TRUE(tree.SelectPath(deep));
+  EXPECT_EQ(test::Narrow(deep), test::Narrow(tree.SelectedPath()));
+}
+
 class LocationChecks : public ::testing::Test {
  protected:
   void SetUp() override { PublishTranslation(std::make_unique<TPTranslation>(lEnglish)); }
@@ -160,6 +178,48 @@ TEST_F(LocationChecks, RefusedPathsStayWithTheirErrorForwardAndBack) {
     EXPECT_EQ(c.error, LeaveAndReadError(c.path, c.forward, left)) << test::Narrow(c.path);
     EXPECT_EQ(c.error.empty(), left) << test::Narrow(c.path);
   }
+}
+
+const std::wstring kNotWritable =
+    L"Tandu cannot be installed to this folder because it cannot be created or written to. Please choose another "
+    L"folder.";
+
+// A folder that cannot be made or written is refused with its own message; one that can is
+// accepted, and the check leaves nothing behind.
+TEST_F(LocationChecks, AFolderThatCannotBeWrittenIsRefused) {
+  test::ScratchDir scratch;
+  test::WriteFileBytes(scratch / L"file", "x");
+  struct Case {
+    std::wstring path;
+    std::wstring error;
+  };
+  const Case cases[] = {
+      {scratch / L"file\\Tandu\\", kNotWritable},  // a file in the way
+      {scratch / L"new\\deeper\\Tandu\\", L""},  // made, written, removed again
+      {scratch.Path(), L""},                       // an existing folder
+  };
+  for (const Case& c : cases) {
+    bool left = false;
+    EXPECT_EQ(test::Narrow(c.error), test::Narrow(LeaveAndReadError(c.path, true, left))) << test::Narrow(c.path);
+    EXPECT_EQ(c.error.empty(), left) << test::Narrow(c.path);
+  }
+  EXPECT_FALSE(DirectoryExists(scratch / L"new")) << "the check leaves no folder";
+  EXPECT_TRUE(DirectoryExists(scratch.Path()));
+  WIN32_FIND_DATAW found{};
+  HANDLE find = FindFirstFileW((scratch / L"~*").c_str(), &found);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, find) << "nor a file";
+  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+}
+
+// R: is a read-only file system of 100 MiB that the test run mounts and maps as a drive, where
+// this machine lets it mount one: a fixed drive with room enough, on which nothing can be made.
+TEST_F(LocationChecks, AReadOnlyDriveIsRefused) {
+  const bool readOnly = GetDriveTypeW(L"R:\\") == DRIVE_FIXED && HasEnoughSpace(L"R:\\") &&
+                        !CreateDirectoryW(L"R:\\probe", nullptr);
+  if (!readOnly) GTEST_SKIP() << "no read-only drive R: mapped on this machine";
+  bool left = true;
+  EXPECT_EQ(test::Narrow(kNotWritable), test::Narrow(LeaveAndReadError(L"R:\\Tandu\\", true, left)));
+  EXPECT_FALSE(left);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "i18n/languages.h"
 #include "setup_driver.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/http_get.h"
 #include "sysutil/processes.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
@@ -75,8 +76,15 @@ class Wizard : public ::testing::Test {
   static HWND Control(HWND wizard, int id) { return drv::FindControl(wizard, id); }
 };
 
+// A statistics endpoint on TANDU_TEST_STATS_PORT that sends its header a byte every 2 s: the
+// finished wizard stays on the progress page for the report's whole deadline.
+test::TDrip TricklingHeader() { return test::TDrip{"HTTP/1.1 200 OK\r\nX-Slow: ", "a"}; }
+
 TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
-  RunningSetup setup;
+  // The report holds the progress page for seconds after the installation, so that the close
+  // below meets that page whatever the installation's speed.
+  test::TestHttpServer stats(TricklingHeader(), TANDU_TEST_STATS_PORT);
+  RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
   HWND wizard = StartWizard(setup, lGerman);
   ASSERT_NE(nullptr, wizard);
   EXPECT_EQ(L"Tandu", drv::Text(wizard));
@@ -106,10 +114,11 @@ TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   drv::Click(Control(wizard, kProgressDetails));
   EXPECT_TRUE(test::Shows(wizard, kProgressMemo));
   EXPECT_FALSE(drv::IsEnabled(Control(wizard, kProgressDetails)));
-  // Closing while the installation runs: no question, the window stays.
+  // Closing on the progress page: no question, the window stays, the setup goes on.
   PostMessageW(wizard, WM_CLOSE, 0, 0);
   EXPECT_EQ(nullptr, test::WaitForMessageDialog(setup, 1000));
-  EXPECT_TRUE(IsWindowVisible(wizard) || setup.ExitCode(0) == 0);
+  EXPECT_TRUE(IsWindowVisible(wizard));
+  EXPECT_EQ(-1, setup.ExitCode(0));
 
   // The wizard finishes by itself and the client starts installed, in German.
   EXPECT_EQ(0, setup.ExitCode(180000));
@@ -142,9 +151,109 @@ TEST_F(Wizard, AFirstInstallationInGermanReportsToTheStatisticsEndpoint) {
             server.OnlyRequestLine());
 }
 
+// A statistics server that trickles its answer holds the finished wizard for the report's
+// deadline only, and the window answers all the while.
+TEST_F(Wizard, ASlowStatisticsServerHoldsTheFinishedWizardForTheDeadlineOnly) {
+  test::TestHttpServer stats(TricklingHeader(), TANDU_TEST_STATS_PORT);
+  RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
+  HWND wizard = StartWizard(setup, lEnglish);
+  ASSERT_NE(nullptr, wizard);
+  drv::Click(Control(wizard, kWizardButtonNext));
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
+  drv::Click(Control(wizard, kWizardButtonInstall));
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kProgressInstallBar, 10000));
+  // The report has begun once the endpoint holds the request.
+  ASSERT_TRUE(drv::WaitUntil([&] { return !stats.Requests().empty(); }, 120000));
+  const DWORD reportStarted = GetTickCount();
+  int answered = 0;
+  DWORD clientStarted = 0;  // after the report's start
+  while (setup.ExitCode(0) == -1 && GetTickCount() - reportStarted < 60000) {
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutW(wizard, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result)) ++answered;
+    if (!clientStarted && test::FileExists(InstallDir + L"Tandu.exe.args")) clientStarted = GetTickCount() - reportStarted;
+    Sleep(250);
+  }
+  const DWORD held = GetTickCount() - reportStarted;
+  EXPECT_EQ(0, setup.ExitCode(5000));
+  // The deadline, then the client's start through the command interpreter and the process's end.
+  EXPECT_LT(held, kHttpDeadlineMs + 5000);
+  EXPECT_GE(answered, 8) << "the window answered while the report ran";
+  RecordProperty("wizard_held_by_trickling_report_ms", static_cast<int>(held));
+  RecordProperty("client_started_after_report_began_ms", static_cast<int>(clientStarted));
+  EXPECT_NE(std::string::npos, ClientStarts(InstallDir, 30000).find("-install"));
+}
+
+// The default folder lies under a file: the location page refuses it in the user's language and
+// the wizard stays there; nothing is installed or recorded.
+TEST_F(Wizard, AFolderThatCannotBeMadeIsRefusedOnTheLocationPage) {
+  const std::wstring blocker = ExcludeTrailingDelimiter(InstallDir);
+  test::WriteFileBytes(blocker, "in the way");
+  RunningSetup setup;
+  HWND wizard = StartWizard(setup, lGerman);
+  ASSERT_NE(nullptr, wizard);
+  drv::Click(Control(wizard, kWizardButtonNext));
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
+  drv::Click(Control(wizard, kWizardButtonInstall));
+  HWND error = test::WaitForMessageDialog(setup);
+  ASSERT_NE(nullptr, error);
+  EXPECT_EQ(L"Tandu kann nicht in diesem Ordner installiert werden, da er sich nicht erstellen oder beschreiben "
+            L"l\u00E4sst. Bitte w\u00E4hlen Sie einen anderen Ordner.",
+            drv::Text(drv::FindControl(error, kMessageText)));
+  drv::Click(drv::FindControl(error, kMessageButtonOK));
+  ASSERT_TRUE(drv::WaitForWindowGone(error));
+  EXPECT_TRUE(test::Shows(wizard, kLocationEdit));
+  EXPECT_FALSE(test::Shows(wizard, kProgressInstallBar));
+  EXPECT_EQ(L"", ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Dir"));
+  DeleteFileW(blocker.c_str());
+}
+
+// The folder can be written, but the client's own file cannot be placed (a folder holds its
+// name): the wizard says that the installation failed, keeps the log on screen and starts no
+// client; the report still goes out. The next run does not take the recorded folder for an
+// installation: it shows the location page.
+TEST_F(Wizard, AFailedInstallationIsToldAndTheNextRunAsksForTheFolderAgain) {
+  ASSERT_TRUE(ForceDirectories(InstallDir + L"Tandu.exe\\"));
+  {
+    test::TestHttpServer stats(true, "200 OK", "OK", "", TANDU_TEST_STATS_PORT);
+    RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
+    HWND wizard = StartWizard(setup, lGerman);
+    ASSERT_NE(nullptr, wizard);
+    drv::Click(Control(wizard, kWizardButtonNext));
+    ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
+    drv::Click(Control(wizard, kWizardButtonInstall));
+    HWND error = test::WaitForMessageDialog(setup, 120000);
+    ASSERT_NE(nullptr, error);
+    EXPECT_EQ(L"Die Installation von Tandu ist fehlgeschlagen: Einige Dateien konnten nicht geschrieben werden. Die "
+              L"Details zeigen, was nicht funktioniert hat.",
+              drv::Text(drv::FindControl(error, kMessageText)));
+    drv::Click(drv::FindControl(error, kMessageButtonOK));
+    ASSERT_TRUE(drv::WaitForWindowGone(error));
+    // The wizard stays with its log open; Finish closes it.
+    EXPECT_EQ(-1, setup.ExitCode(500));
+    EXPECT_TRUE(test::Shows(wizard, kProgressMemo));
+    EXPECT_NE(std::wstring::npos, drv::Text(Control(wizard, kProgressMemo)).find(L"Tandu.exe"));
+    EXPECT_TRUE(drv::IsEnabled(Control(wizard, kWizardButtonFinish)));
+    EXPECT_EQ(1u, stats.Requests().size()) << "the report goes out as before";
+    drv::Click(Control(wizard, kWizardButtonFinish));
+    EXPECT_EQ(0, setup.ExitCode());
+    EXPECT_EQ("", ClientStarts(InstallDir, 2000)) << "no client started";
+    EXPECT_EQ(nullptr, FindWindowW(L"fMain", nullptr));
+  }
+  {
+    RunningSetup setup;
+    HWND wizard = StartWizard(setup, lEnglish);
+    ASSERT_NE(nullptr, wizard);
+    drv::Click(Control(wizard, kWizardButtonNext));
+    EXPECT_TRUE(test::WaitUntilShows(wizard, kLocationEdit)) << "the recorded folder holds no client";
+    EXPECT_FALSE(test::Shows(wizard, kProgressInstallBar));
+  }
+  test::RemoveTree(ExcludeTrailingDelimiter(InstallDir));
+}
+
 TEST_F(Wizard, UpdateSkipsTheLocationPageAndInstallsIntoTheRecordedFolder) {
   const std::wstring earlier = L"C:\\TanduEarlier\\Tandu\\";
   ASSERT_TRUE(ForceDirectories(earlier));
+  test::WriteFileBytes(earlier + L"Tandu.exe", "the earlier client");  // an installation holds it
   ASSERT_TRUE(test::CreateRegKey(HKEY_LOCAL_MACHINE, kProductKey));
   ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Dir", ExcludeTrailingDelimiter(earlier)));
   RunningSetup setup;
