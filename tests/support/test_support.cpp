@@ -73,7 +73,10 @@ void RemoveTree(const std::wstring& path) {
   if (dir.size() <= 3) return;  // never a drive root
   for (const DirEntry& entry : ListDir(dir)) {
     const std::wstring child = dir + L"\\" + entry.name;
-    if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) && (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      // A link to a folder: the link goes, never what it points to.
+      if (!RemoveDirectoryW(child.c_str())) DeleteFileW(child.c_str());
+    } else if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
       RemoveTree(child);
     } else {
       SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -39,7 +39,8 @@ struct DirEntry {
 // empty when dir cannot be read.
 std::vector<DirEntry> ListDir(const std::wstring& dir, const std::wstring& mask = L"*");
 
-// Removes a folder tree, clearing read-only attributes on the way. Best effort.
+// Removes a folder tree, clearing read-only attributes on the way; a link to a folder inside it
+// is removed, not followed. Best effort.
 void RemoveTree(const std::wstring& path);
 
 // A fresh, empty folder under the temporary path, removed with everything in it on destruction.
