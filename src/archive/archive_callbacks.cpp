@@ -35,24 +35,6 @@ HRESULT Guarded(Body body) {
   }
 }
 
-// The component's code for an operation result other than OK; 0 for a value that is not a
-// failure the library knows.
-int ErrorCodeForOperationResult(int32_t result) {
-  switch (result) {
-    case kOpUnsupportedMethod: return kErrUnsupportedMethod;
-    case kOpDataError: return kErrDataError;
-    case kOpCRCError: return kErrCRCError;
-    // Results added by later versions of the library.
-    case kOpUnexpectedEnd: return kErrUnexpectedEnd;
-    case kOpDataAfterEnd: return kErrDataAfterEnd;
-    case kOpHeadersError: return kErrHeadersError;
-    case kOpWrongPassword: return kErrWrongPassword;
-    case kOpUnavailable:
-    case kOpIsNotArc: return kErrDataError;
-    default: return 0;
-  }
-}
-
 // The extraction folder as a full path with a trailing backslash; an empty one is the
 // current folder, never "no folder".
 std::wstring FullExtractDirectory(const std::wstring& base) {

@@ -4,12 +4,15 @@
 #include "archive/archive_creation.h"
 
 #include "archive/archive_errors.h"
+#include "archive/stream_reader.h"
 #include "archive/stream_writer.h"
 #include "archive/update_callback.h"
 #include "archive/wide_paths.h"
 #include "sysutil/directory_walk.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/text_case.h"
+
+#include <algorithm>
 
 namespace tandu {
 
@@ -61,6 +64,15 @@ bool IsDotOrDotDot(const wchar_t* name) {
   return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
 }
 
+// A symbolic link, junction or mount point: a reparse point whose tag names another place, or
+// one without a tag (Wine shows a Unix link so). Other reparse points (placeholders of
+// synchronised files) hold their own data.
+bool IsLink(const WIN32_FIND_DATAW& data) {
+  constexpr DWORD kNameSurrogate = 0x20000000;
+  return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+         (data.dwReserved0 == 0 || (data.dwReserved0 & kNameSurrogate));
+}
+
 }  // namespace
 
 uint32_t CompressionLevel(TCompressStrength strength) {
@@ -100,6 +112,11 @@ void TSevenZipEx::CollectFolder(TMyArchiveUpdateCallback& callback, const std::w
   ForEachFound(folder + L"*", [&](const WIN32_FIND_DATAW& data) {
     if (IsDotOrDotDot(data.cFileName)) return true;
     const std::wstring path = folder + data.cFileName;
+    if (IsLink(data)) {
+      // Following it could leave the root folder or come back to a folder being scanned.
+      ReportNotice(kNoticeLinkSkipped, path);
+      return !FMainCancel;
+    }
     const int64_t size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       if (!(FAddOptions & AddStoreOnlyFilename)) callback.AddItem(path, 0, data.ftLastWriteTime, data.dwFileAttributes);
@@ -185,7 +202,23 @@ int TSevenZipEx::Add() {
   PassCompressionSettings();
   const HRESULT result = outA->UpdateItems(stream.Get(), callback->Count(), callback.Get());
   FNamesOfVolumesWritten = stream->VolumeNames();
+  stream.Release();  // every volume closed and dated
+  if (FVolumeSize > 0 || sfx) RemoveStaleVolumes(FNamesOfVolumesWritten.size());
   return static_cast<int>(result);
+}
+
+void TSevenZipEx::RemoveStaleVolumes(size_t written) {
+  // The volumes that follow the new set by number belong to an earlier set of the name: left
+  // there, they would be read as part of the new one.
+  for (size_t k = std::max<size_t>(written + 1, 2); k <= static_cast<size_t>(kMaxVolumeNumber); ++k) {
+    const std::wstring name = FSevenZipFileName + L"." + PaddedVolumeNumber(static_cast<int>(k));
+    if (::DeleteFileW(name.c_str())) continue;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
+    FLastError = static_cast<int>(error);
+    ReportError(kErrStaleVolume, name);
+    return;
+  }
 }
 
 }  // namespace tandu

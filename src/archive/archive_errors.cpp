@@ -1,5 +1,7 @@
 #include "archive/archive_errors.h"
 
+#include "archive/sevenzip_interfaces.h"
+
 #include <iterator>
 
 namespace tandu {
@@ -24,9 +26,42 @@ std::wstring SevenZipErrorMessage(int code) {
       L"Unexpected end of archive",
       L"Data after the end of archive",
       L"Wrong password",
+      L"Link skipped, not followed",
+      L"Not part of the volume set, ignored",
+      L"Could not remove a volume of an earlier set",
   };
   if (code < 0 || code >= static_cast<int>(std::size(kMessages))) return {};
   return kMessages[code];
+}
+
+int ErrorCodeForOperationResult(int32_t result) {
+  using namespace sevenzip;
+  switch (result) {
+    case kOpUnsupportedMethod: return kErrUnsupportedMethod;
+    case kOpDataError: return kErrDataError;
+    case kOpCRCError: return kErrCRCError;
+    // Results added by later versions of the library.
+    case kOpUnexpectedEnd: return kErrUnexpectedEnd;
+    case kOpDataAfterEnd: return kErrDataAfterEnd;
+    case kOpHeadersError: return kErrHeadersError;
+    case kOpWrongPassword: return kErrWrongPassword;
+    case kOpUnavailable:
+    case kOpIsNotArc: return kErrDataError;
+    default: return 0;
+  }
+}
+
+int ErrorCodeForErrorFlags(uint32_t flags) {
+  using namespace sevenzip;
+  if (flags & kErrorFlagEncryptedHeadersError) return kErrWrongPassword;
+  if (flags & (kErrorFlagHeadersError | kErrorFlagUnavailableStart | kErrorFlagUnconfirmedStart))
+    return kErrHeadersError;
+  if (flags & kErrorFlagUnexpectedEnd) return kErrUnexpectedEnd;
+  if (flags & kErrorFlagDataAfterEnd) return kErrDataAfterEnd;
+  if (flags & (kErrorFlagUnsupportedMethod | kErrorFlagUnsupportedFeature)) return kErrUnsupportedMethod;
+  if (flags & kErrorFlagCrcError) return kErrCRCError;
+  if (flags & kErrorFlagDataError) return kErrDataError;
+  return flags != 0 ? kErrHeadersError : 0;
 }
 
 }  // namespace tandu

@@ -84,15 +84,7 @@ class TSevenZipEx::OpenArchive {
   int DamageCode() const {
     IInArchive* archive = owner_.inA.Get();
     const uint32_t flags = static_cast<uint32_t>(ArchiveNumber(archive, kpidErrorFlags).value_or(0));
-    if (flags & kErrorFlagEncryptedHeadersError) return kErrWrongPassword;
-    if (flags & (kErrorFlagHeadersError | kErrorFlagUnavailableStart | kErrorFlagUnconfirmedStart))
-      return kErrHeadersError;
-    if (flags & kErrorFlagUnexpectedEnd) return kErrUnexpectedEnd;
-    if (flags & kErrorFlagDataAfterEnd) return kErrDataAfterEnd;
-    if (flags & (kErrorFlagUnsupportedMethod | kErrorFlagUnsupportedFeature)) return kErrUnsupportedMethod;
-    if (flags & kErrorFlagCrcError) return kErrCRCError;
-    if (flags & kErrorFlagDataError) return kErrDataError;
-    if (flags != 0) return kErrHeadersError;
+    if (const int code = ErrorCodeForErrorFlags(flags)) return code;
     // The handler reports trailing bytes only through its size: the archive must end where the
     // file ends (positions are absolute, from the self-extracting offset on).
     const std::optional<uint64_t> size = ArchiveNumber(archive, kpidPhySize);
@@ -134,6 +126,10 @@ TSevenZipEx::~TSevenZipEx() {
 void TSevenZipEx::ReportError(int code, const std::wstring& filename) {
   FErrCode = code;
   if (code != kErrSuccess && OnMessage) OnMessage(*this, code, SevenZipErrorMessage(code), filename);
+}
+
+void TSevenZipEx::ReportNotice(int code, const std::wstring& filename) {
+  if (OnMessage) OnMessage(*this, code, SevenZipErrorMessage(code), filename);
 }
 
 bool TSevenZipEx::PassesArchiveTypeGate() {

@@ -167,6 +167,8 @@ class TSevenZipEx {
   // For the streams and callbacks of a running operation.
   // Sets ErrCode and sends OnMessage (for every code but 0) with the code's message.
   void ReportError(int code, const std::wstring& filename);
+  // Sends OnMessage for a notice code (archive_errors.h); ErrCode is left as it is.
+  void ReportNotice(int code, const std::wstring& filename);
   bool CancelRequested() const { return FMainCancel; }
   // The cell writers record their system errors in (LastError).
   int* LastErrorCell() { return &FLastError; }
@@ -183,6 +185,9 @@ class TSevenZipEx {
   int SelectionIndex(const std::wstring& entry, uint32_t itemCount);
   // Add's steps (archive_creation.cpp).
   void CollectItems(TMyArchiveUpdateCallback& callback, int64_t& total);
+  // Deletes FSevenZipFileName's volumes numbered from written + 1 (at least 2) on, up to the
+  // first missing one; one that cannot be deleted is reported (code 20, LastError).
+  void RemoveStaleVolumes(size_t written);
   void CollectFolder(TMyArchiveUpdateCallback& callback, const std::wstring& folder, const std::wstring& mask,
                      int64_t& total);
   void PassCompressionSettings();

@@ -31,7 +31,7 @@ TMyStreamReader::TMyStreamReader(TSevenZipEx* Owner, const std::wstring& sz, boo
   // its file's real size as well (a self-extracting file included: positions are absolute),
   // and a volume set the size of the whole set.
   arcSize = first.Size;
-  if (FArchive && first.Handle && NamesVolumeSet() && !SwitchToVolumeMode()) FSetBroken = true;
+  if (FArchive && first.Handle && first.Size > 0 && NamedAsFirstVolume() && !MeasureVolumeSet()) FSetBroken = true;
 }
 
 TMyStreamReader::~TMyStreamReader() {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ using TOpenVolume = std::function<void(std::wstring& arcFileName, bool Removable
 
 // Volume numbers in file names: decimal, at least three digits (1 -> "001", 1234 -> "1234").
 std::wstring PaddedVolumeNumber(int number);
+// The highest volume number read or written; a higher number in a name is no volume's.
+constexpr int kMaxVolumeNumber = 99999;
 
 class TMyStreamReader final : public sevenzip::ComObject<sevenzip::IInStream, sevenzip::IStreamGetSize> {
  public:
@@ -72,13 +75,31 @@ class TMyStreamReader final : public sevenzip::ComObject<sevenzip::IInStream, se
   HRESULT ReadVolumes(void* data, UINT32 size, UINT32* processedSize);
   // Volume k's file name from the naming rules (k >= 1).
   std::wstring VolumeName(int Index) const;
-  // The highest numbered file of the set beside the first volume, or empty.
+  // The last of the volumes that follow the first without a gap, or empty.
   std::wstring DerivedLastVolumeName() const;
   // The candidate names a later volume of this set: its number, else 0.
   int VolumeNumberInSet(const std::wstring& candidate) const;
-  // The first file names a set of more than one volume.
-  bool NamesVolumeSet() const;
-  // Finds the last volume and every volume's size; arcSize becomes the set's size.
+  // The file opened is named as the first volume of a set (name.001, or a self-extracting file).
+  bool NamedAsFirstVolume() const;
+  // Opens the volumes that follow the table's last one by number, up to the first missing or
+  // empty file, without asking; true when the table grew.
+  bool ExtendRun();
+  int64_t RunSize() const;
+  // Reads from the table's open volumes as one stream, leaving arcPosition alone.
+  bool ReadFromRun(int64_t position, unsigned char* data, uint32_t size) const;
+  // Where the archive ends, from its start header (read across the volumes found), when the
+  // header is whole and its checksum fits.
+  std::optional<int64_t> ArchiveEnd() const;
+  // The set of the first volume: the volumes that follow it by number; those the archive's
+  // header says are missing are asked for (when a later volume exists); the ones after the volume holding its end are left
+  // out. Numbered files of the name that are not in the set are reported as notices. False
+  // when a needed volume was given up.
+  bool MeasureVolumeSet();
+  void ReportStrayFiles() const;
+  // A file of the set numbered above the table's last volume exists.
+  bool LaterVolumeBeside() const;
+  // After a read beyond a single file's end: finds the last volume (asking for it when it
+  // cannot be derived) and every volume's size; arcSize becomes the set's size.
   bool SwitchToVolumeMode();
   void CloseVolume(TFiles& file);
 

@@ -1,6 +1,8 @@
 // TMyStreamReader over numbered volumes: naming, locating the set's last volume, asking for a
 // missing volume, and reading across volume boundaries.
+#include "archive/archive_errors.h"
 #include "archive/seven_zip.h"
+#include "archive/sfx_check.h"
 #include "archive/stream_reader.h"
 #include "archive/wide_paths.h"
 #include "sysutil/directory_walk.h"
@@ -11,20 +13,47 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tandu {
 
 namespace {
 
-// The extension without its dot as a volume number, or -1 when it is not a decimal number.
+// The extension without its dot as a volume number, or -1 when it is not a decimal number or
+// lies above kMaxVolumeNumber (a name alone must not make the reader allocate much).
 int ExtensionNumber(const std::wstring& path) {
   const std::wstring ext = FileExtension(path);
-  if (ext.size() < 2 || ext.size() > 10) return -1;
+  if (ext.size() < 2) return -1;
   int value = 0;
   for (size_t i = 1; i < ext.size(); ++i) {
     if (ext[i] < L'0' || ext[i] > L'9') return -1;
     value = value * 10 + (ext[i] - L'0');
+    if (value > kMaxVolumeNumber) return -1;
   }
+  return value;
+}
+
+// The extension is all digits: the name of a numbered volume, whatever its number.
+bool HasNumberedExtension(const std::wstring& path) {
+  const std::wstring ext = FileExtension(path);
+  if (ext.size() < 2) return false;
+  for (size_t i = 1; i < ext.size(); ++i)
+    if (ext[i] < L'0' || ext[i] > L'9') return false;
+  return true;
+}
+
+uint32_t Crc32(const unsigned char* data, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+uint64_t LittleEndian64(const unsigned char* bytes) {
+  uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = (value << 8) | bytes[i];
   return value;
 }
 
@@ -58,28 +87,137 @@ std::wstring TMyStreamReader::VolumeName(int Index) const {
   return WideChangeFileExt(arcName, number);
 }
 
-bool TMyStreamReader::NamesVolumeSet() const {
-  if (!(FSevenZip && FSevenZip->IsSFX()) && ExtensionNumber(arcName) != 1) return false;
-  return VolumeNumberInSet(DerivedLastVolumeName()) >= 2;
+bool TMyStreamReader::NamedAsFirstVolume() const {
+  return (FSevenZip && FSevenZip->IsSFX()) || ExtensionNumber(arcName) == 1;
 }
 
 std::wstring TMyStreamReader::DerivedLastVolumeName() const {
-  // The highest numbered file of the set beside the first volume: a missing volume in the
-  // middle does not hide the ones after it (they are all measured up front).
+  // The last of the volumes that follow the first one without a gap.
   const bool sfx = FSevenZip && FSevenZip->IsSFX();
   if (!sfx && ExtensionNumber(arcName) < 0) return {};
+  int last = sfx ? 1 : ExtensionNumber(arcName);
+  while (last < kMaxVolumeNumber && PathExists(VolumeName(last + 1))) ++last;
+  if (sfx && last < 2) return {};
+  return last == 1 ? arcName : VolumeName(last);
+}
+
+bool TMyStreamReader::ExtendRun() {
+  bool grown = false;
+  while (Files.size() < static_cast<size_t>(kMaxVolumeNumber)) {
+    const std::wstring name = VolumeName(static_cast<int>(Files.size()) + 1);
+    win::Handle handle(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!handle || !::GetFileSizeEx(handle.Get(), &size) || size.QuadPart <= 0) break;
+    TFiles& file = Files.emplace_back();
+    file.Name = name;
+    file.Handle = std::move(handle);
+    file.Size = size.QuadPart;
+    grown = true;
+  }
+  return grown;
+}
+
+int64_t TMyStreamReader::RunSize() const {
+  int64_t total = 0;
+  for (const TFiles& file : Files) total += file.Size;
+  return total;
+}
+
+bool TMyStreamReader::ReadFromRun(int64_t position, unsigned char* data, uint32_t size) const {
+  int64_t start = 0;
+  for (const TFiles& file : Files) {
+    if (size == 0) break;
+    if (!file.Handle) return false;
+    if (position < start + file.Size) {
+      const uint32_t chunk = static_cast<uint32_t>(std::min<int64_t>(size, start + file.Size - position));
+      LARGE_INTEGER pos;
+      pos.QuadPart = position - start;
+      DWORD got = 0;
+      if (!::SetFilePointerEx(file.Handle.Get(), pos, nullptr, FILE_BEGIN) ||
+          !::ReadFile(file.Handle.Get(), data, chunk, &got, nullptr) || got != chunk)
+        return false;
+      data += chunk;
+      position += chunk;
+      size -= chunk;
+    }
+    start += file.Size;
+  }
+  return size == 0;
+}
+
+std::optional<int64_t> TMyStreamReader::ArchiveEnd() const {
+  // The 7z start header: signature (6), version (2), its CRC (4) over next-header offset (8),
+  // next-header size (8) and next-header CRC (4). The archive ends where its header ends.
+  const int64_t start = (FSevenZip && FSevenZip->IsSFX()) ? FSevenZip->SFXOffset() : 0;
+  unsigned char header[32];
+  if (!ReadFromRun(start, header, sizeof header)) return std::nullopt;
+  if (std::memcmp(header, k7zSignature, sizeof k7zSignature) != 0) return std::nullopt;
+  const uint32_t crc = header[8] | (header[9] << 8) | (header[10] << 16) | (static_cast<uint32_t>(header[11]) << 24);
+  if (Crc32(header + 12, 20) != crc) return std::nullopt;
+  const uint64_t offset = LittleEndian64(header + 12);
+  const uint64_t size = LittleEndian64(header + 20);
+  constexpr uint64_t kLimit = uint64_t{1} << 62;
+  if (offset > kLimit || size > kLimit) return std::nullopt;
+  return start + 32 + static_cast<int64_t>(offset + size);
+}
+
+bool TMyStreamReader::MeasureVolumeSet() {
+  ExtendRun();
+  const std::optional<int64_t> end = ArchiveEnd();
+  if (end) {
+    // Volumes the archive needs beyond a gap are asked for, the run going on after each, when
+    // later volumes of the set show that it goes on; without them the archive is cut short,
+    // which the library reports.
+    while (RunSize() < *end && LaterVolumeBeside()) {
+      if (!OpenVolume(static_cast<int>(Files.size()) + 1)) return false;
+      ExtendRun();
+    }
+    // Volumes after the one holding the archive's last byte are not part of it.
+    int64_t total = 0;
+    size_t needed = 0;
+    while (needed < Files.size() && total < *end) total += Files[needed++].Size;
+    Files.resize(std::max<size_t>(needed, 1));
+  }
+  FLastVolume = static_cast<int>(Files.size());
+  ReportStrayFiles();
+  if (FLastVolume > 1) {
+    arcSize = RunSize();
+    FMultivolume = true;
+  }
+  return true;
+}
+
+bool TMyStreamReader::LaterVolumeBeside() const {
+  const bool sfx = FSevenZip && FSevenZip->IsSFX();
+  const std::wstring folder = FolderPart(arcName);
+  bool found = false;
+  ForEachFound((sfx ? arcName : WideChangeFileExt(arcName, L"")) + L".*", [&](const WIN32_FIND_DATAW& data) {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        VolumeNumberInSet(folder + data.cFileName) > static_cast<int>(Files.size()))
+      found = true;
+    return !found;
+  });
+  return found;
+}
+
+void TMyStreamReader::ReportStrayFiles() const {
+  if (!FSevenZip) return;
+  const bool sfx = FSevenZip->IsSFX();
   const std::wstring pattern = (sfx ? arcName : WideChangeFileExt(arcName, L"")) + L".*";
   const std::wstring folder = FolderPart(arcName);
-  int last = sfx ? 0 : ExtensionNumber(arcName);
+  std::vector<std::wstring> stray;
   ForEachFound(pattern, [&](const WIN32_FIND_DATAW& data) {
-    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      const int number = VolumeNumberInSet(folder + data.cFileName);
-      if (number > last) last = number;
-    }
+    const std::wstring path = folder + data.cFileName;
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !HasNumberedExtension(path)) return true;
+    const std::wstring upper = UpperCase(path);
+    for (const TFiles& file : Files)
+      if (UpperCase(file.Name) == upper) return true;
+    stray.push_back(path);
     return true;
   });
-  if (last < 1 || (sfx && last < 2)) return {};
-  return last == 1 ? arcName : VolumeName(last);
+  std::sort(stray.begin(), stray.end());
+  for (const std::wstring& path : stray) FSevenZip->ReportNotice(kNoticeStrayVolume, path);
 }
 
 int TMyStreamReader::VolumeNumberInSet(const std::wstring& candidate) const {
@@ -92,7 +230,7 @@ int TMyStreamReader::VolumeNumberInSet(const std::wstring& candidate) const {
 }
 
 bool TMyStreamReader::OpenVolume(int Index) {
-  if (Index <= 0) return false;
+  if (Index <= 0 || Index > kMaxVolumeNumber) return false;
   const size_t k = static_cast<size_t>(Index) - 1;
   if (k < Files.size() && Files[k].Handle) return true;
   if (Files.size() < static_cast<size_t>(Index)) Files.resize(static_cast<size_t>(Index));

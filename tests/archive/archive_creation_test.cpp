@@ -115,22 +115,38 @@ TEST_F(CreationTest, ArchivesWeWriteAreReadBy7zzByteForByte) {
 }
 
 TEST_F(CreationTest, VolumeSetWeWriteIsReadBy7zzAndByUs) {
-  auto zip = Writer(L"split.7z");
-  AddTree(*zip);
-  zip->SetLZMACompressStrength(TCompressStrength::SAVE);
-  zip->SetVolumeSize(1 << 20);
-  ASSERT_EQ(0, zip->Add());
-  ASSERT_EQ(4u, zip->NamesOfVolumesWritten().size());
-  EXPECT_EQ(dir / L"split.7z.004", zip->NamesOfVolumesWritten().back());
-  Expect7zzExtractsTree(dir / L"split.7z.001");
+  // The second set runs past nine volumes, where the names' padding starts to matter.
+  const struct {
+    int32_t volumeSize;
+    size_t volumes;
+  } cases[] = {{1 << 20, 4}, {256 << 10, 13}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.volumeSize);
+    const std::wstring name = L"split" + std::to_wstring(c.volumes) + L".7z";
+    auto zip = Writer(name);
+    AddTree(*zip);
+    zip->SetLZMACompressStrength(TCompressStrength::SAVE);
+    zip->SetVolumeSize(c.volumeSize);
+    ASSERT_EQ(0, zip->Add());
+    const std::vector<std::wstring>& names = zip->NamesOfVolumesWritten();
+    ASSERT_EQ(c.volumes, names.size());
+    for (size_t k = 0; k < names.size(); ++k) {
+      wchar_t suffix[8];
+      swprintf(suffix, 8, L".%03u", static_cast<unsigned>(k + 1));
+      EXPECT_EQ(dir / name + suffix, names[k]);
+    }
+    Expect7zzExtractsTree(dir / name + L".001");
 
-  auto reader = MakeComponent(dir / L"split.7z.001", messages);
-  reader->SetExtrBaseDir(dir / L"ours");
-  ASSERT_EQ(kItemCount, reader->List());
-  reader->Files().Clear();
-  EXPECT_EQ(0, reader->Extract());
-  for (const wchar_t* file : kTreeFiles)
-    EXPECT_EQ(ReadFileBytes(TreeFile(file)), ReadFileBytes(dir / (std::wstring(L"ours\\") + file))) << Narrow(file);
+    auto reader = MakeComponent(dir / name + L".001", messages);
+    reader->SetExtrBaseDir(dir / L"ours");
+    ASSERT_EQ(kItemCount, reader->List());
+    reader->Files().Clear();
+    EXPECT_EQ(0, reader->Extract());
+    for (const wchar_t* file : kTreeFiles)
+      EXPECT_EQ(ReadFileBytes(TreeFile(file)), ReadFileBytes(dir / (std::wstring(L"ours\\") + file))) << Narrow(file);
+    RemoveTree(dir / L"ours");
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(CreationTest, SelfExtractingSplitSetHasTheStubInItsFirstVolume) {
@@ -243,19 +259,35 @@ TEST_F(CreationTest, StoredPathFollowsTheRootDriveAndNameRules) {
 TEST_F(CreationTest, SelfExtractingSettingsAndFailures) {
   const std::wstring bigStub = dir / L"big.sfx";
   WriteFileBytes(bigStub, std::string(30000, 'M'));
-  {
-    SCOPED_TRACE("volume size raised to the stub's size");
+  // The first volume of a split self-extracting archive holds the stub and at least 7 bytes
+  // more, whichever of the two settings comes first.
+  const struct {
+    const char* name;
+    bool volumeFirst;
+    int32_t volumeSize, expected;
+  } raises[] = {
+      {"size first, far below the stub", true, 1000, 30007},
+      {"size first, the stub's size", true, 30000, 30007},
+      {"size first, 6 bytes above the stub", true, 30006, 30007},
+      {"size first, 7 bytes above the stub", true, 30007, 30007},
+      {"size first, larger", true, 40000, 40000},
+      {"size first, not split", true, 0, 0},
+      {"stub first, far below the stub", false, 500, 30007},
+      {"stub first, below the stub", false, 29999, 30007},
+      {"stub first, from the stub's size on: kept", false, 30003, 30003},
+      {"stub first, larger", false, 40000, 40000},
+      {"stub first, not split", false, 0, 0},
+  };
+  for (const auto& r : raises) {
+    SCOPED_TRACE(r.name);
     auto zip = Writer(L"a.7z");
-    zip->SetVolumeSize(1000);
     zip->SetSFXModule(bigStub);
+    if (r.volumeFirst) zip->SetVolumeSize(r.volumeSize);
     zip->SetSFXCreate(true);
     EXPECT_TRUE(zip->SFXCreate());
-    EXPECT_EQ(30007, zip->VolumeSize());
     EXPECT_EQ(30000, zip->SFXOffset());
-    zip->SetVolumeSize(500);  // set afterwards: raised as well
-    EXPECT_EQ(30007, zip->VolumeSize());
-    zip->SetVolumeSize(30003);  // from the stub's size on: kept
-    EXPECT_EQ(30003, zip->VolumeSize());
+    if (!r.volumeFirst) zip->SetVolumeSize(r.volumeSize);
+    EXPECT_EQ(r.expected, zip->VolumeSize());
   }
   {
     SCOPED_TRACE("missing module: a plain archive under the unchanged name");

@@ -197,5 +197,55 @@ TEST_F(HostileArchiveTest, DamagedArchiveListsWhatItCanAndFails) {
   EXPECT_EQ(-1, zip->GetIndexByFilename(L"a.txt"));
 }
 
+// Every result the library reports for an item or a block, and every error flag of an opened
+// archive, with the code the component reports for it.
+TEST(LibraryResultCodes, EachResultAndFlagHasItsCode) {
+  using namespace sevenzip;
+  const struct {
+    int32_t result;
+    int code;
+  } results[] = {
+      {kOpOK, 0},
+      {kOpUnsupportedMethod, kErrUnsupportedMethod},
+      {kOpDataError, kErrDataError},
+      {kOpCRCError, kErrCRCError},
+      {kOpUnavailable, kErrDataError},
+      {kOpUnexpectedEnd, kErrUnexpectedEnd},
+      {kOpDataAfterEnd, kErrDataAfterEnd},
+      {kOpIsNotArc, kErrDataError},
+      {kOpHeadersError, kErrHeadersError},
+      {kOpWrongPassword, kErrWrongPassword},
+      {10, 0},
+      {-1, 0},
+  };
+  for (const auto& r : results) EXPECT_EQ(r.code, ErrorCodeForOperationResult(r.result)) << "result " << r.result;
+
+  const struct {
+    uint32_t flags;
+    int code;
+  } flags[] = {
+      {0, 0},
+      {kErrorFlagIsNotArc, kErrHeadersError},
+      {kErrorFlagHeadersError, kErrHeadersError},
+      {kErrorFlagEncryptedHeadersError, kErrWrongPassword},
+      {kErrorFlagUnavailableStart, kErrHeadersError},
+      {kErrorFlagUnconfirmedStart, kErrHeadersError},
+      {kErrorFlagUnexpectedEnd, kErrUnexpectedEnd},
+      {kErrorFlagDataAfterEnd, kErrDataAfterEnd},
+      {kErrorFlagUnsupportedMethod, kErrUnsupportedMethod},
+      {kErrorFlagUnsupportedFeature, kErrUnsupportedMethod},
+      {kErrorFlagDataError, kErrDataError},
+      {kErrorFlagCrcError, kErrCRCError},
+      {1u << 11, kErrHeadersError},
+      // Several at once: the gravest wins.
+      {kErrorFlagDataAfterEnd | kErrorFlagHeadersError, kErrHeadersError},
+      {kErrorFlagDataAfterEnd | kErrorFlagUnexpectedEnd, kErrUnexpectedEnd},
+      {kErrorFlagCrcError | kErrorFlagDataAfterEnd, kErrDataAfterEnd},
+      {kErrorFlagDataError | kErrorFlagCrcError, kErrCRCError},
+      {kErrorFlagEncryptedHeadersError | kErrorFlagHeadersError, kErrWrongPassword},
+  };
+  for (const auto& f : flags) EXPECT_EQ(f.code, ErrorCodeForErrorFlags(f.flags)) << "flags " << f.flags;
+}
+
 }  // namespace
 }  // namespace tandu::test

@@ -64,6 +64,8 @@ HOSTILE = {
     "question": ["a?.txt"],
     "mixed": ["good.txt", "../evil.txt", "also-good.txt"],
     "case_twins": ["Readme.txt", "README.TXT"],
+    # Names that would rewrite a terminal line, split a listed field or reverse what follows.
+    "control_chars": ["x\rEverything is Ok.txt", "tab\there.txt", "rtl\u202etxt.exe"],
 }
 for name, stored in HOSTILE.items():
     archive_with_names(os.path.join(OUT, "hostile", name + ".7z"), stored, ["-m0=copy"])

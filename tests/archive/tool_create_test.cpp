@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace tandu::test {
 namespace {
 
@@ -44,6 +47,78 @@ TEST_F(ToolCreateTest, SelfExtractingOutputRaisesTheVolumeSizeToTheStub) {
   EXPECT_TRUE(FileExists(dir / L"s.exe"));
   EXPECT_TRUE(FileExists(dir / L"s.exe.002"));
   ASSERT_EQ(0, Run(L"test " + Quoted(dir / L"s.exe"))) << err;
+}
+
+// Links made from the Linux side, which Wine shows as reparse points: one to a folder outside
+// the root, two to the root itself, one to a sub-folder.
+TEST_F(ToolCreateTest, LinksInAScannedFolderAreSkippedWithANote) {
+  for (const wchar_t* folder : {L"outside", L"root", L"root\\sub"})
+    ASSERT_TRUE(::CreateDirectoryW((dir / folder).c_str(), nullptr));
+  WriteFileBytes(dir / L"outside\\secret.txt", "not to be stored");
+  WriteFileBytes(dir / L"root\\a.txt", "a");
+  WriteFileBytes(dir / L"root\\sub\\b.txt", "b");
+  std::string output;
+  ASSERT_EQ(0, RunUnixShell("cd " + ShellQuoted(dir / L"root") +
+                                " && ln -s ../outside out && ln -s . self && ln -s .. sub/up && ln -s sub twin",
+                            output))
+      << output;
+  ASSERT_TRUE(::GetFileAttributesW((dir / L"root\\self").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+
+  const DWORD started = ::GetTickCount();
+  ASSERT_EQ(0, Run(L"add " + Quoted(dir / L"l.7z") + L" -r --root " + Quoted(dir / L"root") + L" " +
+                   Quoted(dir / L"root\\*.*")))
+      << err;
+  EXPECT_LT(::GetTickCount() - started, 30000u);
+  for (const wchar_t* link : {L"out", L"self", L"sub\\up", L"twin"})
+    EXPECT_NE(std::string::npos, err.find("note: Link skipped, not followed (code 18): " +
+                                          Narrow(dir / L"root\\" + link) + "\n"))
+        << Narrow(link) << err;
+  EXPECT_EQ(std::string::npos, err.find("error")) << err;
+
+  ASSERT_EQ(0, Run7zz("l -slt " + ShellQuoted(dir / L"l.7z"), output)) << output;
+  std::vector<std::string> paths;
+  for (size_t at = output.find("\nPath = "); at != std::string::npos; at = output.find("\nPath = ", at + 1)) {
+    const size_t start = at + 8;
+    paths.push_back(output.substr(start, output.find('\n', start) - start));
+  }
+  ASSERT_FALSE(paths.empty()) << output;
+  paths.erase(paths.begin());  // the archive itself
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ((std::vector<std::string>{"a.txt", "sub", "sub/b.txt"}), paths) << output;
+}
+
+// A set written over an earlier, longer set of the same name: the earlier set's later volumes
+// go, or the tool says which one it could not remove.
+TEST_F(ToolCreateTest, WritingASetRemovesTheEarlierSetsLaterVolumes) {
+  std::string data(9000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7919 + i / 13) % 251);
+  WriteFileBytes(dir / L"data.bin", data);
+  const std::wstring add = L"add " + Quoted(dir / L"v.7z") + L" --level 0 --root " + Quoted(dir / L"x\\..") + L" " +
+                          Quoted(dir / L"data.bin") + L" --volume ";
+  ASSERT_EQ(0, Run(add + L"2k")) << err;
+  ASSERT_TRUE(FileExists(dir / L"v.7z.005"));
+  ASSERT_FALSE(FileExists(dir / L"v.7z.006"));
+
+  ASSERT_EQ(0, Run(add + L"4k")) << err;
+  EXPECT_EQ(Narrow(dir / L"v.7z.001") + "\n" + Narrow(dir / L"v.7z.002") + "\n" + Narrow(dir / L"v.7z.003") + "\n",
+            out);
+  EXPECT_FALSE(FileExists(dir / L"v.7z.004"));
+  EXPECT_FALSE(FileExists(dir / L"v.7z.005"));
+  ASSERT_EQ(0, Run(L"extract " + Quoted(dir / L"v.7z.001") + L" -o " + Quoted(dir / L"x"))) << err;
+  EXPECT_EQ(data, ReadFileBytes(dir / L"x\\data.bin"));
+  EXPECT_EQ(std::string::npos, err.find("note:")) << err;
+  std::string output;
+  EXPECT_EQ(0, Run7zz("t " + ShellQuoted(dir / L"v.7z.001"), output)) << output;
+
+  // A later "volume" that cannot be deleted (a folder of that name).
+  ASSERT_EQ(0, Run(add + L"2k")) << err;
+  ASSERT_TRUE(::DeleteFileW((dir / L"v.7z.005").c_str()));
+  ASSERT_TRUE(::CreateDirectoryW((dir / L"v.7z.005").c_str(), nullptr));
+  EXPECT_EQ(1, Run(add + L"4k"));
+  EXPECT_NE(std::string::npos,
+            err.find("error: Could not remove a volume of an earlier set (code 20): " + Narrow(dir / L"v.7z.005") + "\n"))
+      << err;
+  EXPECT_FALSE(FileExists(dir / L"v.7z.004"));
 }
 
 TEST_F(ToolCreateTest, FailuresPrintTheComponentsMessageAndExitNonZero) {

@@ -81,6 +81,36 @@ TEST_F(ToolTest, RefusedAndDamagedArchivesExitNonZeroWithTheirMessage) {
   EXPECT_EQ(0, Run(L"list " + Quoted(Fixture(L"encrypted_headers.7z")) + L" --password tandu-secret")) << err;
 }
 
+TEST_F(ToolTest, ControlCharactersInNamesArePrintedAsCodes) {
+  auto expectNoControls = [](const std::string& text) {
+    for (char c : text) EXPECT_TRUE(c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << text;
+    EXPECT_EQ(std::string::npos, text.find("\xE2\x80\xAE")) << text;  // U+202E
+  };
+  const std::wstring archive = Quoted(Fixture(L"hostile\\control_chars.7z"));
+  EXPECT_EQ(1, Run(L"extract " + archive + L" -o " + Quoted(dir / L"x")));
+  EXPECT_NE(std::string::npos,
+            err.find("error: Reserved or invalid file name (code 13): " + Narrow(dir / L"x\\x<U+000D>Everything is Ok.txt\n")))
+      << err;
+  EXPECT_NE(std::string::npos, err.find("tab<U+0009>here.txt\n")) << err;
+  EXPECT_NE(std::string::npos, err.find("Extracting " + Narrow(dir / L"x\\rtl<U+202E>txt.exe (7 bytes)\n"))) << err;
+  expectNoControls(out);
+  expectNoControls(err);
+
+  ASSERT_EQ(0, Run(L"list " + archive)) << err;
+  EXPECT_EQ(0u, out.find("x<U+000D>Everything is Ok.txt\t")) << out;
+  EXPECT_NE(std::string::npos, out.find("\ntab<U+0009>here.txt\t")) << out;
+  EXPECT_NE(std::string::npos, out.find("\nrtl<U+202E>txt.exe\t")) << out;
+  int lines = 0;
+  for (char c : out) lines += c == '\n';
+  EXPECT_EQ(3, lines) << out;
+  expectNoControls(out);
+
+  // Text from the command line is outside text as well.
+  EXPECT_EQ(2, Run(L"list " + archive + L" --bad\x1b[2Joption"));
+  EXPECT_NE(std::string::npos, err.find("unknown option: --bad<U+001B>[2Joption")) << err;
+  expectNoControls(err);
+}
+
 TEST_F(ToolTest, EmptyOutputFolderIsTheCurrentFolder) {
   CreateDirectoryW((dir / L"cwd").c_str(), nullptr);
   wchar_t previous[MAX_PATH];

@@ -20,15 +20,16 @@ std::string UnixPath(const std::wstring& windowsPath) {
 
 std::string ShellQuoted(const std::wstring& windowsPath) { return "'" + UnixPath(windowsPath) + "'"; }
 
-int Run7zz(const std::string& arguments, std::string& output) {
-  ScratchDir dir(L"tandu-7zz");
-  const std::wstring log = dir / L"7zz.txt";
+int RunUnixShell(const std::string& command, std::string& output) {
+  ScratchDir dir(L"tandu-sh");
+  const std::wstring log = dir / L"output.txt";
   const std::wstring status = dir / L"status.txt";
   // Wine can neither wait for a Unix program nor hand its exit code back: the script writes the
-  // code down when 7zz has ended (renamed into place whole), and the test waits for that file.
-  const std::string script = "LC_ALL=C.UTF-8 7zz " + arguments + " </dev/null >" + ShellQuoted(log) +
-                             " 2>&1; echo $? >" + ShellQuoted(status + L".part") + "; mv " +
-                             ShellQuoted(status + L".part") + " " + ShellQuoted(status);
+  // code down when the command has ended (renamed into place whole), and the test waits for that
+  // file.
+  const std::string script = "( " + command + " ) </dev/null >" + ShellQuoted(log) + " 2>&1; echo $? >" +
+                             ShellQuoted(status + L".part") + "; mv " + ShellQuoted(status + L".part") + " " +
+                             ShellQuoted(status);
   if (!StartProcess(L"Z:\\bin\\sh -c \"" + Widen(script) + L"\"")) return -1;
   for (int waited = 0; !FileExists(status); waited += 20) {
     if (waited > 120000) return -1;
@@ -37,6 +38,10 @@ int Run7zz(const std::string& arguments, std::string& output) {
   output = ReadFileBytes(log);
   const std::string code = ReadFileBytes(status);
   return code.empty() ? -1 : std::stoi(code);
+}
+
+int Run7zz(const std::string& arguments, std::string& output) {
+  return RunUnixShell("LC_ALL=C.UTF-8 7zz " + arguments, output);
 }
 
 }  // namespace tandu::test

@@ -10,6 +10,9 @@ namespace tandu::test {
 std::string UnixPath(const std::wstring& windowsPath);
 // A Unix path quoted for /bin/sh.
 std::string ShellQuoted(const std::wstring& windowsPath);
+// Runs `command` through /bin/sh (no double quotes in it); its exit code, its output (both
+// streams) in `output`.
+int RunUnixShell(const std::string& command, std::string& output);
 // Runs `7zz <arguments>` through /bin/sh; its exit code, its output (both streams) in `output`.
 int Run7zz(const std::string& arguments, std::string& output);
 

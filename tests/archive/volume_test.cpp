@@ -1,5 +1,6 @@
 // Volumes: sets written by 7zz read across boundaries, a missing volume asked for, and the
 // writer's volume naming and boundaries.
+#include "archive/archive_errors.h"
 #include "archive/seven_zip.h"
 #include "archive/stream_reader.h"
 #include "archive/stream_writer.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -138,6 +140,64 @@ class DialogCanceller {
   std::thread thread_;
 };
 
+// Numbered files beside a whole set that are not part of it: the set is read by consecutive
+// number, up to the volume holding the archive's end, and each stray file is reported.
+TEST_F(VolumeTest, StrayNumberedFilesBesideAWholeSetAreReportedAndIgnored) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const wchar_t*, std::string>> files;  // written beside the set
+  } cases[] = {
+      {"an empty next volume", {{L"split.7z.005", ""}}},
+      {"a next volume the archive does not reach", {{L"split.7z.005", "left over"}}},
+      {"a file after a gap", {{L"split.7z.009", "x"}}},
+      {"a number that would make a huge table", {{L"split.7z.099999999", ""}, {L"split.7z.999999999", "x"}}},
+      {"the next volume's number, padded otherwise", {{L"split.7z.05", "x"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    for (const auto& [name, bytes] : c.files) WriteFileBytes(dir / name, bytes);
+    auto zip = Component();
+    win::ComPtr<TMyStreamReader> reader(new TMyStreamReader(zip.get(), SetVolume(dir.Path(), 1), true));
+    EXPECT_EQ(4, reader->VolumeCount());
+    UINT64 size = 0;
+    ASSERT_EQ(S_OK, reader->GetSize(&size));
+    EXPECT_EQ(WholeSet().size(), size);
+    reader = {};
+
+    messages.clear();
+    EXPECT_EQ(kItemCount, zip->List());
+    zip->Files().Clear();
+    EXPECT_EQ(0, zip->Extract());
+    EXPECT_EQ(ReadFileBytes(TreeFile(kBigFile)), ReadFileBytes(dir / L"out\\bin\\app.dat"));
+    // Once per opening of the archive (List, Extract), sorted by name.
+    std::vector<std::wstring> reported, expected;
+    for (const RecordedMessage& m : messages) {
+      EXPECT_EQ(kNoticeStrayVolume, m.code);
+      reported.push_back(m.file);
+    }
+    for (int pass = 0; pass < 2; ++pass)
+      for (const auto& [name, bytes] : c.files) expected.push_back(dir / name);
+    std::sort(expected.begin(), expected.begin() + static_cast<long>(c.files.size()));
+    std::sort(expected.begin() + static_cast<long>(c.files.size()), expected.end());
+    EXPECT_EQ(expected, reported);
+    EXPECT_EQ(0, zip->ErrCode());
+    for (const auto& [name, bytes] : c.files) ::DeleteFileW((dir / name).c_str());
+    RemoveTree(dir / L"out");
+  }
+}
+
+TEST_F(VolumeTest, MissingLastVolumeIsReportedAsCutShort) {
+  ASSERT_TRUE(::DeleteFileW(SetVolume(dir.Path(), 4).c_str()));
+  auto zip = Component();
+  bool asked = false;
+  zip->OnOpenVolume = [&](std::wstring&, bool, bool& cancel) { asked = cancel = true; };
+  EXPECT_EQ(-1, zip->List());
+  EXPECT_FALSE(asked);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(kErrUnexpectedEnd, messages.back().code);
+}
+
 TEST_F(VolumeTest, MissingVolumeWithoutHandlerShowsTheSelectVolumeDialog) {
   ASSERT_TRUE(::DeleteFileW(SetVolume(dir.Path(), 3).c_str()));
   auto zip = Component();
@@ -168,6 +228,13 @@ TEST(VolumeWriter, VolumeNamesAndBoundaries) {
       {"ending on a boundary", 100, false, {120, 80}, {L"a.7z.001", L"a.7z.002"}, {100, 100}},
       {"one file", 0, false, {70, 30}, {L"a.7z"}, {100}},
       {"self-extracting", 200, true, {300}, {L"a.exe", L"a.exe.002", L"a.exe.003"}, {200, 200, 20}},
+      {"past nine volumes",
+       10,
+       false,
+       {115},
+       {L"a.7z.001", L"a.7z.002", L"a.7z.003", L"a.7z.004", L"a.7z.005", L"a.7z.006", L"a.7z.007", L"a.7z.008",
+        L"a.7z.009", L"a.7z.010", L"a.7z.011", L"a.7z.012"},
+       {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,6 +269,14 @@ TEST(VolumeWriter, VolumeNamesAndBoundaries) {
     EXPECT_FALSE(FileExists(dir / (c.sfx ? L"a.exe." : L"a.7z.") + PaddedVolumeNumber(next)));
     EXPECT_EQ(0, lastError);
   }
+}
+
+TEST(VolumeNames, NumbersArePaddedToThreeDigits) {
+  const struct {
+    int number;
+    const wchar_t* text;
+  } cases[] = {{1, L"001"}, {9, L"009"}, {10, L"010"}, {99, L"099"}, {100, L"100"}, {999, L"999"}, {1234, L"1234"}};
+  for (const auto& c : cases) EXPECT_EQ(c.text, PaddedVolumeNumber(c.number)) << c.number;
 }
 
 TEST(VolumeWriter, SeekingBackWritesIntoTheVolumeHoldingThePosition) {

@@ -41,8 +41,8 @@ std::wstring ToolDir() {
 
 void PrintItem(const std::wstring& path, int64_t size, int64_t packed, int64_t attributes, int64_t crc,
                const std::wstring& method, const std::wstring& modified) {
-  Out(path + L'\t' + std::to_wstring(size) + L'\t' + std::to_wstring(packed) + L'\t' + Hex8(attributes) + L'\t' +
-      Hex8(crc) + L'\t' + method + L'\t' + modified + L'\n');
+  Out(Shown(path) + L'\t' + std::to_wstring(size) + L'\t' + std::to_wstring(packed) + L'\t' + Hex8(attributes) + L'\t' +
+      Hex8(crc) + L'\t' + Shown(method) + L'\t' + modified + L'\n');
 }
 
 int ListItems(TSevenZipEx& zip) {
@@ -66,10 +66,10 @@ int ExtractItems(TSevenZipEx& zip, const Arguments& args, bool test, const bool&
   zip.OnExtractfile = [&](TSevenZipEx&, const std::wstring& name, int64_t size) {
     if (name == current || name.empty()) return;
     current = name;
-    Err(verb + name + L" (" + std::to_wstring(size) + L" bytes)\n");
+    Err(verb + Shown(name) + L" (" + std::to_wstring(size) + L" bytes)\n");
   };
   zip.OnExtractOverwrite = [](TSevenZipEx&, const std::wstring& name, bool&) {
-    Err(L"Skipped, exists: " + name + L'\n');
+    Err(L"Skipped, exists: " + Shown(name) + L'\n');
   };
   // An empty folder is the current one (the component reads it so too).
   zip.SetExtrBaseDir(args.outputDir.empty() ? std::wstring(L".") : args.outputDir);
@@ -90,7 +90,7 @@ int Run(int argc, wchar_t** argv) {
   Arguments args;
   std::wstring usageError;
   if (!ParseArguments(argc, argv, args, usageError)) {
-    Err(L"tandu-archive: " + usageError + L"\n" + kUsage + kCreationUsage);
+    Err(L"tandu-archive: " + Shown(usageError) + L"\n" + kUsage + kCreationUsage);
     return 2;
   }
   TSevenZipEx zip(args.library.empty() ? ToolDir() + L"7zxa.dll" : args.library);
@@ -98,9 +98,8 @@ int Run(int argc, wchar_t** argv) {
   zip.SetPassword(args.password);
   bool failed = false;
   zip.OnMessage = [&](TSevenZipEx&, int32_t code, const std::wstring& message, const std::wstring& file) {
-    failed = true;
-    Err(L"error: " + message + L" (code " + std::to_wstring(code) + L")" + (file.empty() ? L"" : L": " + file) +
-        L'\n');
+    if (!IsNoticeCode(code)) failed = true;
+    PrintMessage(code, message, file);
   };
   g_running = &zip;
   ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
@@ -120,7 +119,8 @@ int wmain(int argc, wchar_t** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
-    const std::string what = e.what();
+    std::string what = e.what();
+    for (size_t at; (at = what.find("\r\n")) != std::string::npos;) what.erase(at, 1);
     Err(L"error: " + std::wstring(what.begin(), what.end()) + L'\n');
     return 1;
   }

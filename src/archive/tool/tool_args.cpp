@@ -10,7 +10,10 @@ const wchar_t kUsage[] =
     L"ITEM is an item index or a stored path (folders included, letter case ignored); -o \"\" is the current folder.\n"
     L"Items whose paths would leave DIR, and reserved or invalid names, are refused (codes 12, 13).\n"
     L"Every command takes --lib DLL (default: 7zxa.dll beside this program).\n"
-    L"list prints: path, size, packed size, attributes, CRC, method, modification time (tab-separated).\n";
+    L"list prints: path, size, packed size, attributes, CRC, method, modification time (tab-separated).\n"
+    L"Control characters in printed names are shown as <U+XXXX>.\n"
+    L"A volume set is read from NAME.001 through the volumes that follow by number; other numbered\n"
+    L"files of NAME are ignored with a note.\n";
 
 bool ParseArguments(int argc, wchar_t** argv, Arguments& args, std::wstring& error) {
   if (argc < 3) {

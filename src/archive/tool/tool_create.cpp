@@ -19,7 +19,9 @@ const wchar_t kCreationUsage[] =
     L"  tandu-archive sfx ARCHIVE STUB     (writes ARCHIVE with the extension .exe)\n"
     L"  tandu-archive unsfx EXECUTABLE     (writes EXECUTABLE with the extension .7z)\n"
     L"add stores paths relative to --root (else without the drive); \"DIR\\*.*\" takes every file of DIR,\n"
-    L"\"DIR\\*.txt\" those ending in .txt, -r includes sub-folders. --method lzma writes LZMA2.\n";
+    L"\"DIR\\*.txt\" those ending in .txt, -r includes sub-folders. --method lzma writes LZMA2.\n"
+    L"Links met in a folder (symbolic links, junctions) are skipped with a note, never followed.\n"
+    L"--volume writes ARCHIVE.001, ARCHIVE.002, ... and removes the later volumes of an earlier set.\n";
 
 namespace {
 
@@ -175,7 +177,7 @@ int AddArchive(TSevenZipEx& zip, const CreationArguments& args) {
     zip.SetSFXModule(args.stub);
     zip.SetSFXCreate(true);
     if (!zip.SFXCreate()) {
-      Err(L"error: the self-extracting stub is missing or empty: " + args.stub + L'\n');
+      Err(L"error: the self-extracting stub is missing or empty: " + Shown(args.stub) + L'\n');
       return 1;
     }
     if (zip.VolumeSize() != args.volumeSize)
@@ -190,7 +192,7 @@ int AddArchive(TSevenZipEx& zip, const CreationArguments& args) {
   zip.OnAddfile = [&](TSevenZipEx&, const std::wstring& name, int64_t size) {
     if (name == current || name.empty()) return;
     current = name;
-    Err(L"Adding " + name + L" (" + std::to_wstring(size) + L" bytes)\n");
+    Err(L"Adding " + Shown(name) + L" (" + std::to_wstring(size) + L" bytes)\n");
   };
   zip.SetLastError(0);
   const int result = zip.Add();
@@ -206,7 +208,7 @@ int AddArchive(TSevenZipEx& zip, const CreationArguments& args) {
     Err(L"error: a file could not be read or written (system error " + std::to_wstring(zip.LastError()) + L")\n");
     return 1;
   }
-  for (const std::wstring& name : zip.NamesOfVolumesWritten()) Out(name + L'\n');
+  for (const std::wstring& name : zip.NamesOfVolumesWritten()) Out(Shown(name) + L'\n');
   Err(std::to_wstring(total) + L" bytes added\n");
   return 0;
 }
@@ -219,7 +221,7 @@ int ToSFX(TSevenZipEx& zip, const CreationArguments& args) {
       Err(L"error: the archive could not be appended (system error " + std::to_wstring(error) + L")\n");
     return 1;
   }
-  Out(WideChangeFileExt(args.archive, L".exe") + L'\n');
+  Out(Shown(WideChangeFileExt(args.archive, L".exe")) + L'\n');
   return 0;
 }
 
@@ -232,7 +234,7 @@ int FromSFX(TSevenZipEx& zip, const CreationArguments& args) {
     Err(L"error: the archive could not be written (system error " + std::to_wstring(::GetLastError()) + L")\n");
     return 1;
   }
-  Out(WideChangeFileExt(args.archive, L".7z") + L'\n');
+  Out(Shown(WideChangeFileExt(args.archive, L".7z")) + L'\n');
   return 0;
 }
 
@@ -247,15 +249,14 @@ int RunCreationCommand(int argc, wchar_t** argv, const wchar_t* defaultLibrary) 
   CreationArguments args;
   std::wstring usageError;
   if (!ParseCreationArguments(argc, argv, args, usageError)) {
-    Err(L"tandu-archive: " + usageError + L"\nusage:\n" + kCreationUsage);
+    Err(L"tandu-archive: " + Shown(usageError) + L"\nusage:\n" + kCreationUsage);
     return 2;
   }
   args.archive = FullPath(args.archive);
   TSevenZipEx zip(args.library.empty() ? defaultLibrary : args.library);
   zip.SetSZFileName(args.archive);
   zip.OnMessage = [](TSevenZipEx&, int32_t code, const std::wstring& message, const std::wstring& file) {
-    Err(L"error: " + message + L" (code " + std::to_wstring(code) + L")" + (file.empty() ? L"" : L": " + file) +
-        L'\n');
+    PrintMessage(code, message, file);
   };
   if (args.command == L"add") return AddArchive(zip, args);
   if (args.command == L"sfx") return ToSFX(zip, args);

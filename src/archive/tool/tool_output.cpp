@@ -1,5 +1,7 @@
 #include "tool_output.h"
 
+#include "archive/archive_errors.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -8,7 +10,28 @@ namespace tandu::tool {
 
 namespace {
 
-void Write(DWORD which, const std::wstring& text) {
+bool IsHiddenControl(wchar_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+std::wstring Escaped(const std::wstring& text, bool keepSeparators) {
+  std::wstring shown;
+  shown.reserve(text.size());
+  for (wchar_t c : text) {
+    if (!IsHiddenControl(c) || (keepSeparators && (c == L'\n' || c == L'\t'))) {
+      shown += c;
+      continue;
+    }
+    wchar_t code[12];
+    swprintf(code, 12, L"<U+%04X>", static_cast<unsigned>(c));
+    shown += code;
+  }
+  return shown;
+}
+
+void Write(DWORD which, const std::wstring& raw) {
+  const std::wstring text = Escaped(raw, true);
   HANDLE h = ::GetStdHandle(which);
   if (h == nullptr || h == INVALID_HANDLE_VALUE || text.empty()) return;
   DWORD mode = 0, written = 0;
@@ -25,8 +48,15 @@ void Write(DWORD which, const std::wstring& text) {
 
 }  // namespace
 
+std::wstring Shown(const std::wstring& text) { return Escaped(text, false); }
+
 void Out(const std::wstring& text) { Write(STD_OUTPUT_HANDLE, text); }
 void Err(const std::wstring& text) { Write(STD_ERROR_HANDLE, text); }
+
+void PrintMessage(int code, const std::wstring& message, const std::wstring& file) {
+  Err((IsNoticeCode(code) ? L"note: " : L"error: ") + message + L" (code " + std::to_wstring(code) + L")" +
+      (file.empty() ? L"" : L": " + Shown(file)) + L'\n');
+}
 
 std::wstring FormatFileTime(const FILETIME& utc) {
   FILETIME local{};
