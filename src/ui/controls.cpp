@@ -158,6 +158,11 @@ void Button::SetGlyph(std::optional<Glyph> glyph) {
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
+void Button::SetGlyphOnly(bool glyphOnly) {
+  glyphOnly_ = glyphOnly;
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
 void Button::SetDefault(bool isDefault) {
   SendMessageW(hwnd_, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
@@ -191,7 +196,7 @@ bool Button::OnNotify(NMHDR* hdr, LRESULT& result) {
   if (cd->dwDrawStage != CDDS_PREPAINT) return false;
   const Glyph* glyph = glyph_ ? &*glyph_ : nullptr;
   SelectScope font(cd->hdc, Fonts().ForText(Text()));
-  PaintButton(cd->hdc, cd->rc, Text(), FaceOf(hwnd_), glyph, Scale());
+  PaintButton(cd->hdc, cd->rc, ShownCaption(), FaceOf(hwnd_), glyph, Scale());
   result = CDRF_SKIPDEFAULT;
   return true;
 }

@@ -122,7 +122,7 @@ void PaintButton(HDC dc, RECT rc, const std::wstring& caption, const ButtonFace&
   RECT textRc{};
   DrawTextW(dc, caption.c_str(), -1, &textRc, DT_CALCRECT | DT_SINGLELINE);
   int glyphSize = glyph ? scale.Px(SkinMetrics::kButtonGlyph) : 0;
-  int gap = glyph ? scale.Px(SkinMetrics::kGlyphGap) : 0;
+  int gap = glyph && !caption.empty() ? scale.Px(SkinMetrics::kGlyphGap) : 0;
   int total = glyphSize + gap + (textRc.right - textRc.left);
   int x = rc.left + ((rc.right - rc.left) - total) / 2;
   int midY = (rc.top + rc.bottom) / 2;

@@ -8,6 +8,7 @@
 #include <future>
 #include <string>
 
+#include "i18n/language_selection.h"
 #include "i18n/translation.h"
 #include "sysutil/file_paths.h"
 #include "test_support.h"
@@ -18,6 +19,7 @@
 #include "wizard/location_page.h"
 #include "wizard/message_dialog.h"
 #include "wizard/progress_page.h"
+#include "wizard/wizard_ids.h"
 
 using namespace tandu;
 namespace drv = tandu::test::ui;
@@ -159,6 +161,66 @@ TEST_F(LocationChecks, RefusedPathsStayWithTheirErrorForwardAndBack) {
     bool left = true;
     EXPECT_EQ(c.error, LeaveAndReadError(c.path, c.forward, left)) << test::Narrow(c.path);
     EXPECT_EQ(c.error.empty(), left) << test::Narrow(c.path);
+  }
+}
+
+// The location step in the user's language: the refusals, the folder button's name for screen
+// readers (it shows a folder glyph, no text) and the two space figures, in Russian, Arabic and
+// English, with a fixed drive whose free space the test sets.
+TEST_F(LocationChecks, TheRefusalsTheFolderButtonAndTheSpaceSpeakTheLanguage) {
+  struct Case {
+    TLang lang;
+    uint64_t free;
+    std::wstring notHardDrive, required, available;
+  };
+  const Case cases[] = {
+      {lRussian, 13421772800ull,  // 12.5 GiB
+       L"Tandu \u043C\u043E\u0436\u043D\u043E \u0443\u0441\u0442\u0430\u043D\u043E\u0432\u0438\u0442\u044C "
+       L"\u0442\u043E\u043B\u044C\u043A\u043E \u043D\u0430 \u0436\u0451\u0441\u0442\u043A\u0438\u0439 "
+       L"\u0434\u0438\u0441\u043A.",
+       L"\u0422\u0440\u0435\u0431\u0443\u0435\u0442\u0441\u044F \u043C\u0435\u0441\u0442\u0430: 50 \u041C\u0411",
+       L"\u0414\u043E\u0441\u0442\u0443\u043F\u043D\u043E \u043D\u0430 \u0434\u0438\u0441\u043A\u0435: 12,5 "
+       L"\u0413\u0411"},
+      {lEnglish, 734003200ull,  // 700 MiB
+       L"Tandu can be installed to a hard drive only.", L"Space required: 50 MB", L"Space available: 700 MB"},
+      {lChinese, 2147483648ull, L"Tandu \u53EA\u80FD\u5B89\u88C5\u5230\u786C\u76D8\u4E0A\u3002",
+       L"\u6240\u9700\u7A7A\u95F4\uFF1A50 MB", L"\u53EF\u7528\u7A7A\u95F4\uFF1A2.0 GB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(test::Narrow(LanguageCodes[c.lang]));
+    PublishTranslation(CreateTranslation(c.lang));
+    const TPTranslation& texts = *Translation();
+    DriveQueries = saved_;
+    freeBytes = c.free;
+    DriveQueries.FreeBytes = FixedFree;
+    ui::Form form(L"Tandu", 504, 324);
+    TFormDefLocation page(form);
+    page.DE_Location.SetText(L"C:\\Apps\\Tandu\\");
+    EXPECT_EQ(c.required, drv::Text(drv::FindControl(form.Handle(), kLocationSpaceRequired)));
+    EXPECT_EQ(c.available, drv::Text(drv::FindControl(form.Handle(), kLocationSpaceFree)));
+    EXPECT_TRUE(drv::IsVisible(drv::FindControl(form.Handle(), kLocationSpaceFree)));
+    EXPECT_EQ(texts.LocationPageTranslation.DialogTitle, drv::AccessibleName(page.ButtonBrowse.Handle()));
+    EXPECT_EQ(std::wstring::npos, page.ButtonBrowse.Text().find(L"..."));
+
+    DriveQueries.DriveType = NetworkDrive;
+    std::wstring shown;
+    auto answer = std::async(std::launch::async, [&] {
+      HWND dialog = nullptr;
+      drv::WaitUntil([&] {
+        dialog = drv::FindTopWindow(texts.DialogMessages.ErrorTitle);
+        return dialog && drv::FindControl(dialog, kMessageText);
+      }, 3000);
+      if (!dialog) return;
+      shown = drv::Text(drv::FindControl(dialog, kMessageText));
+      PostMessageW(drv::FindControl(dialog, kMessageButtonOK), BM_CLICK, 0, 0);
+    });
+    EXPECT_FALSE(page.OnAfterPage(ipLocation, true));
+    answer.wait();
+    EXPECT_EQ(c.notHardDrive, shown);
+    // No figure while the system cannot tell the free space.
+    DriveQueries.FreeBytes = [](const std::wstring&, uint64_t&) { return false; };
+    page.DE_Location.SetText(L"C:\\Other\\Tandu\\");
+    EXPECT_FALSE(drv::IsVisible(drv::FindControl(form.Handle(), kLocationSpaceFree)));
   }
 }
 
