@@ -187,6 +187,39 @@ TEST_F(Wizard, CancelOnTheWelcomePageAsksFirst) {
   EXPECT_EQ(L"", ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Dir"));
 }
 
+// "< Prev" runs the location page's check too: a folder on a drive that is not a fixed one (a
+// letter with no drive behind it) is refused going back, and the page stays.
+TEST_F(Wizard, PrevFromAFolderOnADriveThatIsNotFixedShowsTheErrorAndKeepsThePage) {
+  std::wstring missing;
+  const DWORD used = GetLogicalDrives();
+  for (int i = 25; i >= 3 && missing.empty(); --i)
+    if (!(used & (1u << i))) missing = std::wstring(1, static_cast<wchar_t>(L'A' + i)) + L":\\Apps\\Tandu\\";
+  ASSERT_FALSE(missing.empty());
+  RunningSetup setup;
+  HWND wizard = StartWizard(setup, lEnglish);
+  ASSERT_NE(nullptr, wizard);
+  drv::Click(Control(wizard, kWizardButtonNext));
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
+  // The folder as the folder dialog would leave it in the field.
+  SendMessageW(Control(wizard, kLocationEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(missing.c_str()));
+  ASSERT_EQ(missing, drv::Text(Control(wizard, kLocationEdit)));
+  PostMessageW(Control(wizard, kWizardButtonPrev), BM_CLICK, 0, 0);
+  HWND error = test::WaitForMessageDialog(setup);
+  ASSERT_NE(nullptr, error);
+  EXPECT_EQ(L"Error", drv::Text(error));
+  EXPECT_EQ(L"Tandu can be installed to a hard drive only.", drv::Text(drv::FindControl(error, kMessageText)));
+  drv::Click(drv::FindControl(error, kMessageButtonOK));
+  ASSERT_TRUE(drv::WaitForWindowGone(error));
+  EXPECT_TRUE(test::Shows(wizard, kLocationEdit));
+  EXPECT_FALSE(test::Shows(wizard, kWelcomeTitle));
+  EXPECT_EQ(missing, drv::Text(Control(wizard, kLocationEdit)));
+  PostMessageW(wizard, WM_CLOSE, 0, 0);
+  HWND question = test::WaitForMessageDialog(setup);
+  ASSERT_NE(nullptr, question);
+  drv::Click(drv::FindControl(question, kMessageButtonYes));
+  EXPECT_EQ(0, setup.ExitCode());
+}
+
 TEST_F(Wizard, TheWholeInstallationWithTheKeyboardAlone) {
   RunningSetup setup;
   HWND dialog = test::WaitForLanguageDialog(setup);
