@@ -1,6 +1,7 @@
 #include "wizard/main_form.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/client.h"
 #include "core/folders.h"
@@ -13,6 +14,7 @@
 #include "sysutil/file_paths.h"
 #include "sysutil/processes.h"
 #include "sysutil/registry.h"
+#include "ui/access_keys.h"
 #include "ui/messages.h"
 #include "wizard/location_page.h"
 #include "wizard/message_dialog.h"
@@ -116,11 +118,15 @@ void TFormMain::FormDestroy() {
 void TFormMain::SetTranslation(bool AOnCreate) {
   if (!AOnCreate) return;
   const TPTranslation& t = Texts();
-  ButtonNext.SetText(t.ButtonCaptions.Next + L" >");
+  // Cancel goes with Escape; the others take access keys.
+  const TButtonCaptions& c = t.ButtonCaptions;
+  const std::vector<std::wstring> keyed =
+      ui::WithAccessKeys({{c.Next, L'N'}, {c.Prev, L'P'}, {c.Install, L'I'}, {c.Finish, L'F'}});
+  ButtonNext.SetText(keyed[0] + L" >");
   ButtonCancel.SetText(t.Common.Cancel);
-  ButtonPrev.SetText(L"< " + t.ButtonCaptions.Prev);
-  ButtonInstall.SetText(t.ButtonCaptions.Install);
-  ButtonFinish.SetText(t.ButtonCaptions.Finish);
+  ButtonPrev.SetText(L"< " + keyed[1]);
+  ButtonInstall.SetText(keyed[2]);
+  ButtonFinish.SetText(keyed[3]);
 }
 
 void TFormMain::SetControls() {

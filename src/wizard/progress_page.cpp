@@ -1,6 +1,7 @@
 #include "wizard/progress_page.h"
 
 #include "i18n/translation.h"
+#include "ui/access_keys.h"
 #include "wizard/page_banner.h"
 #include "wizard/wizard_ids.h"
 
@@ -43,7 +44,7 @@ void TFormDefProgress::FormCreate() {
   const TProgressPageTranslation& t = texts->ProgressPageTranslation;
   LabelProgressDownload.SetText(t.LabelProgressDownload + L":");
   LabelProgressInstall.SetText(t.LabelProgressInstall + L":");
-  ButtonDetails.SetText(t.ButtonDetails + L"...");
+  ButtonDetails.SetText(ui::WithAccessKeys({{t.ButtonDetails, L'D'}})[0] + L"...");
 }
 
 void TFormDefProgress::HideDownload() {

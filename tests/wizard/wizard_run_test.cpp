@@ -257,6 +257,52 @@ TEST_F(Wizard, TheWholeInstallationWithTheKeyboardAlone) {
   EXPECT_NE(std::string::npos, ClientStarts(InstallDir, 30000).find("-install"));
 }
 
+// Alt with a caption's underlined letter presses its button, and the focus comes back to the
+// control that had it after a message dialog and after the window was minimised and restored.
+TEST_F(Wizard, AccessKeysAndTheFocusAfterADialogAndAfterMinimising) {
+  RunningSetup setup;
+  HWND wizard = StartWizard(setup, lEnglish);
+  ASSERT_NE(nullptr, wizard);
+  EXPECT_EQ(L"&Next >", drv::Text(Control(wizard, kWizardButtonNext)));
+  EXPECT_EQ(L"< &Prev", drv::Text(Control(wizard, kWizardButtonPrev)));
+  EXPECT_EQ(L"Next >", drv::AccessibleName(Control(wizard, kWizardButtonNext)));
+  drv::PressKeys(wizard, {'N'}, {VK_MENU});
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
+  HWND install = Control(wizard, kWizardButtonInstall);
+  ASSERT_TRUE(drv::WaitUntil([&] { return drv::FocusedControl(wizard) == install; }, 5000));
+
+  // The cancel question, answered No with its access key: the focus is Install's again.
+  drv::PressKeys(wizard, {VK_ESCAPE});
+  HWND question = test::WaitForMessageDialog(setup);
+  ASSERT_NE(nullptr, question);
+  drv::PressKeys(question, {'N'}, {VK_MENU});
+  ASSERT_TRUE(drv::WaitForWindowGone(question));
+  EXPECT_TRUE(drv::WaitUntil([&] { return drv::FocusedControl(wizard) == install; }, 5000));
+
+  // Tab to the folder button, minimise and restore: the focus is the folder button's again.
+  HWND browse = Control(wizard, kLocationBrowse);
+  ASSERT_TRUE(drv::WaitUntil([&] {
+    if (drv::FocusedControl(wizard) == browse) return true;
+    drv::PressKeys(wizard, {VK_TAB});
+    return false;
+  }, 5000));
+  // As the title bar's button and the taskbar do it.
+  PostMessageW(wizard, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(wizard) != FALSE; }, 5000));
+  PostMessageW(wizard, WM_SYSCOMMAND, SC_RESTORE, 0);
+  SetForegroundWindow(wizard);
+  EXPECT_TRUE(drv::WaitUntil([&] { return drv::FocusedControl(wizard) == browse; }, 5000));
+
+  // Alt+P goes back.
+  drv::PressKeys(wizard, {'P'}, {VK_MENU});
+  EXPECT_TRUE(test::WaitUntilShows(wizard, kWelcomeTitle));
+  PostMessageW(wizard, WM_CLOSE, 0, 0);
+  question = test::WaitForMessageDialog(setup);
+  ASSERT_NE(nullptr, question);
+  drv::Click(drv::FindControl(question, kMessageButtonYes));
+  EXPECT_EQ(0, setup.ExitCode());
+}
+
 // Every page, the folder dialog and the cancel question in five languages, each written by the
 // tests as a screenshot; the progress page with its log open. Arabic's windows are mirrored (the
 // language dialog, shown before the choice, is not), and a path still reads left to right.
