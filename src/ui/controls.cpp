@@ -247,7 +247,7 @@ SIZE Label::Measure(int wrapWidthPx) const {
   SelectScope font(dc, CurrentFont());
   std::wstring text = Text();
   RECT rc{0, 0, wrapWidthPx, 0};
-  UINT flags = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrapWidthPx > 0 ? DT_WORDBREAK : 0);
+  UINT flags = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrapWidthPx > 0 ? DT_WORDBREAK | DT_EDITCONTROL : 0);
   DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, flags);
   ReleaseDC(hwnd_, dc);
   return {rc.right - rc.left, rc.bottom - rc.top};
@@ -277,8 +277,10 @@ void Label::SetAutoSize(bool autoSize) {
 
 void Label::SetWordWrap(bool wrap) {
   wordWrap_ = wrap;
-  LONG style = GetWindowLongW(hwnd_, GWL_STYLE) & ~0x1F;
-  SetWindowLongW(hwnd_, GWL_STYLE, style | (wrap ? SS_LEFT : SS_LEFTNOWORDWRAP));
+  // A wrapped line breaks at spaces; a run longer than the line with none (Thai writes words
+  // without spaces) breaks where it reaches the edge, as in a multi-line edit, instead of being cut.
+  LONG style = GetWindowLongW(hwnd_, GWL_STYLE) & ~(0x1F | SS_EDITCONTROL);
+  SetWindowLongW(hwnd_, GWL_STYLE, style | (wrap ? SS_LEFT | SS_EDITCONTROL : SS_LEFTNOWORDWRAP));
   Fit();
   InvalidateRect(hwnd_, nullptr, TRUE);
 }

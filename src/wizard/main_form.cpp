@@ -1,5 +1,6 @@
 #include "wizard/main_form.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int kClientWidth = 504;
 constexpr int kClientHeight = 367;
+constexpr int kButtonWidth = 75;  // the buttons' designed width
 constexpr int kPageCount = ipFinish + 1;  // one sheet per page kind, in the kinds' order
 constexpr UINT kRestartForced = 6;          // EWX_REBOOT | EWX_FORCE
 
@@ -127,6 +129,16 @@ void TFormMain::SetTranslation(bool AOnCreate) {
   ButtonPrev.SetText(L"< " + keyed[1]);
   ButtonInstall.SetText(keyed[2]);
   ButtonFinish.SetText(keyed[3]);
+  // Each button as wide as its caption needs, never narrower than designed; the row keeps its
+  // order, its gaps and its right edge (Next, Install and Finish share one place).
+  const int next = std::max({kButtonWidth, ButtonNext.IdealWidth(), ButtonInstall.IdealWidth(), ButtonFinish.IdealWidth()});
+  const int cancel = std::max(kButtonWidth, ButtonCancel.IdealWidth());
+  const int prev = std::max(kButtonWidth, ButtonPrev.IdealWidth());
+  const int cancelLeft = kClientWidth - 8 - cancel;
+  const int nextLeft = cancelLeft - 10 - next;
+  ButtonCancel.SetBounds(cancelLeft, ButtonCancel.Top(), cancel, ButtonCancel.Height());
+  ButtonNext.SetBounds(nextLeft, ButtonNext.Top(), next, ButtonNext.Height());
+  ButtonPrev.SetBounds(nextLeft - 5 - prev, ButtonPrev.Top(), prev, ButtonPrev.Height());
 }
 
 void TFormMain::SetControls() {

@@ -7,6 +7,7 @@
 
 #include <future>
 #include <string>
+#include <vector>
 
 #include "i18n/language_selection.h"
 #include "i18n/translation.h"
@@ -18,7 +19,10 @@
 #include "wizard/install_pages.h"
 #include "wizard/location_page.h"
 #include "wizard/message_dialog.h"
+#include "ui/fonts.h"
+#include "ui/gdi_handles.h"
 #include "wizard/progress_page.h"
+#include "wizard/welcome_page.h"
 #include "wizard/wizard_ids.h"
 
 using namespace tandu;
@@ -221,6 +225,79 @@ TEST_F(LocationChecks, TheRefusalsTheFolderButtonAndTheSpaceSpeakTheLanguage) {
     DriveQueries.FreeBytes = [](const std::wstring&, uint64_t&) { return false; };
     page.DE_Location.SetText(L"C:\\Other\\Tandu\\");
     EXPECT_FALSE(drv::IsVisible(drv::FindControl(form.Handle(), kLocationSpaceFree)));
+  }
+}
+
+// Every text of the three pages in every language: the face it is drawn with has a glyph for
+// each of its characters (no boxes), and it fits its control measured with that face and the
+// control's own flags (no clipping).
+struct TextProblem {
+  std::wstring text;
+  const char* what;
+};
+
+BOOL CALLBACK CheckText(HWND wnd, LPARAM out) {
+  auto* problems = reinterpret_cast<std::vector<TextProblem>*>(out);
+  if (!(GetWindowLongW(wnd, GWL_STYLE) & WS_VISIBLE)) return TRUE;
+  wchar_t cls[32] = L"";
+  GetClassNameW(wnd, cls, 32);
+  const std::wstring kind = cls;
+  const bool isStatic = kind == L"Static", isButton = kind == L"Button", isLink = kind == L"SysLink";
+  if (!isStatic && !isButton && !isLink) return TRUE;
+  if (GetDlgCtrlID(wnd) == kLocationBrowse) return TRUE;  // a glyph alone; its text is its name
+  std::wstring text = drv::Text(wnd), shown;
+  bool inTag = false;
+  for (wchar_t c : text) {
+    if (isLink && c == L'<') inTag = true;
+    else if (isLink && c == L'>') inTag = false;
+    else if (!inTag && !(isButton && c == L'&')) shown += c;
+  }
+  if (shown.empty()) return TRUE;
+  HDC dc = GetDC(wnd);
+  {
+    ui::SelectScope font(dc, reinterpret_cast<HFONT>(SendMessageW(wnd, WM_GETFONT, 0, 0)));
+    if (!ui::FontCoversText(dc, shown)) problems->push_back({shown, "boxes"});
+    RECT client{};
+    GetClientRect(wnd, &client);
+    const LONG style = GetWindowLongW(wnd, GWL_STYLE);
+    RECT need{0, 0, client.right, 0};
+    if (isStatic && (style & 0x1F) == SS_LEFT) {
+      DrawTextW(dc, text.c_str(), -1, &need,
+                DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | ((style & SS_EDITCONTROL) ? DT_EDITCONTROL : 0));
+      if (need.bottom > client.bottom || need.right > client.right) {
+        problems->push_back({shown + L" (" + std::to_wstring(need.right) + L"x" + std::to_wstring(need.bottom) +
+                                 L" in " + std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom) + L")",
+                             "clipped"});
+      }
+    } else {
+      need.right = 0;
+      DrawTextW(dc, isButton ? text.c_str() : shown.c_str(), -1, &need,
+                DT_CALCRECT | DT_SINGLELINE | (isButton ? 0 : DT_NOPREFIX));
+      // A button's caption keeps its padding (and the focus ring) clear on both sides.
+      const int padding = isButton ? 2 * MulDiv(6, static_cast<int>(drv::Dpi(wnd)), 96) : 0;
+      if (need.right + padding > client.right) problems->push_back({shown, "clipped"});
+    }
+  }
+  ReleaseDC(wnd, dc);
+  return TRUE;
+}
+
+TEST(PageTexts, EveryLanguageShowsItsTextsWholeAndWithoutBoxes) {
+  for (int i = 0; i < kLangCount; ++i) {
+    const TLang lang = static_cast<TLang>(i);
+    SCOPED_TRACE(test::Narrow(LanguageCodes[lang]));
+    PublishTranslation(CreateTranslation(lang));
+    ui::Form form(L"Tandu", 504, 324);
+    ui::PageControl& pages = form.Add<ui::PageControl>();
+    pages.SetBounds(0, 0, 504, 324);
+    TFormDefWelcome welcome(pages.AddPage());
+    TFormDefLocation location(pages.AddPage());
+    TFormDefProgress progress(pages.AddPage());
+    location.DE_Location.SetText(L"C:\\Program Files (x86)\\Tandu\\");
+    std::vector<TextProblem> problems;
+    EnumChildWindows(form.Handle(), CheckText, reinterpret_cast<LPARAM>(&problems));
+    for (const TextProblem& p : problems) ADD_FAILURE() << p.what << ": " << test::Narrow(p.text);
+    FreeTranslation();
   }
 }
 

@@ -324,6 +324,9 @@ class WizardScreens : public Wizard, public ::testing::WithParamInterface<TLang>
          L"\u0627\u0644\u0643\u0645\u0628\u064A\u0648\u062A\u0631", L"\u0645\u062C\u0644\u062F \u062C\u062F\u064A\u062F"},
         {lJapanese, L"\u30C7\u30B9\u30AF\u30C8\u30C3\u30D7", L"\u30C9\u30AD\u30E5\u30E1\u30F3\u30C8",
          L"\u30B3\u30F3\u30D4\u30E5\u30FC\u30BF\u30FC", L"\u65B0\u3057\u3044\u30D5\u30A9\u30EB\u30C0\u30FC"},
+        {lThai, L"\u0E40\u0E14\u0E2A\u0E01\u0E4C\u0E17\u0E47\u0E2D\u0E1B", L"\u0E40\u0E2D\u0E01\u0E2A\u0E32\u0E23",
+         L"\u0E04\u0E2D\u0E21\u0E1E\u0E34\u0E27\u0E40\u0E15\u0E2D\u0E23\u0E4C",
+         L"\u0E42\u0E1F\u0E25\u0E40\u0E14\u0E2D\u0E23\u0E4C\u0E43\u0E2B\u0E21\u0E48"},
     };
     for (const FolderNames& n : names)
       if (n.lang == lang) return n;
@@ -396,7 +399,7 @@ TEST_P(WizardScreens, EveryPageAndTheFolderDialog) {
   EXPECT_EQ(0, setup.ExitCode(180000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, WizardScreens, ::testing::Values(lEnglish, lGerman, lRussian, lArabic, lJapanese),
+INSTANTIATE_TEST_SUITE_P(Languages, WizardScreens, ::testing::Values(lEnglish, lGerman, lRussian, lArabic, lJapanese, lThai),
                          [](const ::testing::TestParamInfo<TLang>& info) {
                            return tandu::test::Narrow(LanguageCodes[info.param]);
                          });
