@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "wizard/location_page.h"
 #include "wizard/message_dialog.h"
 #include "ui/fonts.h"
+#include "ui/skin.h"
 #include "ui/gdi_handles.h"
 #include "wizard/progress_page.h"
 #include "wizard/welcome_page.h"
@@ -299,6 +301,71 @@ TEST(PageTexts, EveryLanguageShowsItsTextsWholeAndWithoutBoxes) {
     for (const TextProblem& p : problems) ADD_FAILURE() << p.what << ": " << test::Narrow(p.text);
     FreeTranslation();
   }
+}
+
+// High contrast (which Wine never reports, so through the skin's seam, "High Contrast Black"):
+// the location and progress pages and a message dialog take the system's colours: the body is
+// black, not white, and the banner shows the product's name in the text colour.
+COLORREF HighContrastBlack(int index) {
+  switch (index) {
+    case COLOR_WINDOW: case COLOR_BTNFACE: return RGB(0, 0, 0);
+    case COLOR_HIGHLIGHT: return RGB(26, 235, 255);
+    case COLOR_HOTLIGHT: return RGB(255, 255, 0);
+    case COLOR_GRAYTEXT: return RGB(63, 242, 63);
+    default: return RGB(255, 255, 255);
+  }
+}
+
+// The share of the window's pixels (below its top rows) that are pure white.
+double WhiteShare(HWND wnd, int skipTopPx) {
+  RECT rc{};
+  GetWindowRect(wnd, &rc);
+  HDC screen = GetDC(nullptr);
+  int white = 0, all = 0;
+  for (int y = rc.top + skipTopPx; y < rc.bottom; y += 3) {
+    for (int x = rc.left; x < rc.right; x += 3) {
+      ++all;
+      if (GetPixel(screen, x, y) == RGB(255, 255, 255)) ++white;
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  return all ? double(white) / all : 1.0;
+}
+
+TEST(HighContrast, PagesAndMessagesTakeTheSystemColours) {
+  ui::ScopedSkinSystem highContrast({[] { return true; }, HighContrastBlack});
+  PublishTranslation(CreateTranslation(lRussian));
+  for (int kind = 0; kind < 2; ++kind) {
+    ui::Form form(L"Tandu", 504, 324);
+    std::unique_ptr<TPageForm> page;
+    if (kind == 0) {
+      auto location = std::make_unique<TFormDefLocation>(form);
+      location->DE_Location.SetText(L"C:\\Program Files (x86)\\Tandu\\");
+      page = std::move(location);
+    } else {
+      page = std::make_unique<TFormDefProgress>(form);
+    }
+    form.CenterOnScreen();
+    form.Show();
+    drv::WaitUntil([] { return false; }, 300);
+    const std::wstring name = kind == 0 ? L"highcontrast_location" : L"highcontrast_progress";
+    EXPECT_FALSE(drv::SaveScreenshot(form.Handle(), name).empty());
+    EXPECT_LT(WhiteShare(form.Handle(), 0), 0.10) << test::Narrow(name);
+  }
+  double share = 1.0;
+  auto answer = std::async(std::launch::async, [&] {
+    HWND dialog = nullptr;
+    drv::WaitUntil([&] { return (dialog = drv::FindTopWindow(L"Tandu")) && drv::FindControl(dialog, kMessageText); }, 3000);
+    if (!dialog) return;
+    drv::WaitUntil([] { return false; }, 300);
+    drv::SaveScreenshot(dialog, L"highcontrast_message");
+    share = WhiteShare(dialog, 0);
+    PostMessageW(drv::FindControl(dialog, kMessageButtonOK), BM_CLICK, 0, 0);
+  });
+  ShowError(L"Tandu", Translation()->DialogMessages.NoSpace, -1);
+  answer.wait();
+  EXPECT_LT(share, 0.10) << "message dialog";
+  FreeTranslation();
 }
 
 }  // namespace
