@@ -10,14 +10,13 @@ bool ModifierHeld() {
 
 }  // namespace
 
-// Tab order: OK, the list, Cancel.
+// Tab order as the controls read on screen: the list, OK, Cancel.
 TFormLang::TFormLang()
     : Form(L"", 273, 113, ui::FormStyle{true, true, false, true}),
       LabelText(Add<ui::Label>(L"", kLangPrompt)),
       CB_Lang(Add<ui::ComboList>(kLangList)),
       ButtonOK(Add<ui::Button>(L"OK", ui::mrOk, kLangButtonOK)),
       ButtonCancel(Add<ui::Button>(L"Cancel", ui::mrCancel, kLangButtonCancel)) {
-  SetWindowPos(ButtonOK.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   LabelText.SetBounds(16, 16, 0, 0);
   CB_Lang.SetBounds(16, 40, 241, 24);
   ButtonOK.SetBounds(59, 80, 75, 25);

@@ -21,6 +21,7 @@ TLang GetSystemLang() {
   std::wstring name(1024, L'\0');
   int n = GetLocaleInfoW(primary, kIso639LanguageName, name.data(), static_cast<int>(name.size()));
   name.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+  if (CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str(), -1, L"zh", -1) == CSTR_EQUAL) return lChinese;
   return LangFromCode(name);
 }
 

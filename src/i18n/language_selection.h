@@ -14,7 +14,8 @@ namespace tandu {
 TLang LangFromCode(const std::wstring& ACode);
 
 // The language of the system's default user interface (primary language only), lEnglish when
-// it is not one of the sixteen. A Chinese system answers "zh", which is no code here: English.
+// it is not one of the sixteen. A Chinese system answers "zh": Chinese, whose code here stays
+// "cn" (the client's argument and the report carry it).
 TLang GetSystemLang();
 
 // Fills LanguageCaptions: each starts as the built-in name and becomes the Language element of

@@ -49,10 +49,11 @@ struct TAddonPageTranslation {
   std::wstring CB_Addon1, CB_Addon2, CB_Addon3;
 };
 // DialogDesktop, DialogDocuments and DialogComputer caption the folder dialog's places;
-// DialogNewFolder names the folder its Create button makes.
+// DialogNewFolder names the folder its Create button makes. SpaceRequired and SpaceAvailable lead
+// the page's two space figures, written with the units SizeMB and SizeGB.
 struct TLocationPageTranslation {
   std::wstring LabelLocationHint, LabelLocation, DialogTitle, DialogCreateButton, DialogDesktop, DialogDocuments,
-      DialogComputer, DialogNewFolder;
+      DialogComputer, DialogNewFolder, SpaceRequired, SpaceAvailable, SizeMB, SizeGB;
 };
 struct TReportPageTranslation {
   std::wstring LabelReport;

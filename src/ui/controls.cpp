@@ -158,6 +158,11 @@ void Button::SetGlyph(std::optional<Glyph> glyph) {
   InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
+void Button::SetGlyphOnly(bool glyphOnly) {
+  glyphOnly_ = glyphOnly;
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
 void Button::SetDefault(bool isDefault) {
   SendMessageW(hwnd_, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
@@ -191,7 +196,7 @@ bool Button::OnNotify(NMHDR* hdr, LRESULT& result) {
   if (cd->dwDrawStage != CDDS_PREPAINT) return false;
   const Glyph* glyph = glyph_ ? &*glyph_ : nullptr;
   SelectScope font(cd->hdc, Fonts().ForText(Text()));
-  PaintButton(cd->hdc, cd->rc, Text(), FaceOf(hwnd_), glyph, Scale());
+  PaintButton(cd->hdc, cd->rc, ShownCaption(), FaceOf(hwnd_), glyph, Scale());
   result = CDRF_SKIPDEFAULT;
   return true;
 }
@@ -242,7 +247,7 @@ SIZE Label::Measure(int wrapWidthPx) const {
   SelectScope font(dc, CurrentFont());
   std::wstring text = Text();
   RECT rc{0, 0, wrapWidthPx, 0};
-  UINT flags = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrapWidthPx > 0 ? DT_WORDBREAK : 0);
+  UINT flags = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrapWidthPx > 0 ? DT_WORDBREAK | DT_EDITCONTROL : 0);
   DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, flags);
   ReleaseDC(hwnd_, dc);
   return {rc.right - rc.left, rc.bottom - rc.top};
@@ -272,8 +277,10 @@ void Label::SetAutoSize(bool autoSize) {
 
 void Label::SetWordWrap(bool wrap) {
   wordWrap_ = wrap;
-  LONG style = GetWindowLongW(hwnd_, GWL_STYLE) & ~0x1F;
-  SetWindowLongW(hwnd_, GWL_STYLE, style | (wrap ? SS_LEFT : SS_LEFTNOWORDWRAP));
+  // A wrapped line breaks at spaces; a run longer than the line with none (Thai writes words
+  // without spaces) breaks where it reaches the edge, as in a multi-line edit, instead of being cut.
+  LONG style = GetWindowLongW(hwnd_, GWL_STYLE) & ~(0x1F | SS_EDITCONTROL);
+  SetWindowLongW(hwnd_, GWL_STYLE, style | (wrap ? SS_LEFT | SS_EDITCONTROL : SS_LEFTNOWORDWRAP));
   Fit();
   InvalidateRect(hwnd_, nullptr, TRUE);
 }

@@ -113,6 +113,9 @@ class Button : public Control {
   int ModalResultValue() const { return modalResult_; }
   // A glyph beside the caption (drawn at the skin's glyph size), or none.
   void SetGlyph(std::optional<Glyph> glyph);
+  // Shows the glyph alone: the caption stays the button's text (its name for screen readers) but
+  // is not drawn.
+  void SetGlyphOnly(bool glyphOnly);
   void SetDefault(bool isDefault);
   void Click();
   // The width in units that shows the caption (and glyph) whole with the skin's padding.
@@ -123,8 +126,11 @@ class Button : public Control {
   bool OnNotify(NMHDR* hdr, LRESULT& result) override;
 
  private:
+  std::wstring ShownCaption() const { return glyphOnly_ ? std::wstring() : Text(); }
+
   int modalResult_;
   std::optional<Glyph> glyph_;
+  bool glyphOnly_ = false;
 };
 
 class CheckBox : public Control {

@@ -9,11 +9,13 @@ namespace tandu::ui {
 namespace {
 
 // Faces that cover the scripts of the language list: Windows' own first, then those a Linux
-// system under Wine commonly has.
+// system under Wine commonly has. A text mixes its script with Latin ("Tandu", "<", ":"), so a
+// face that has both comes before one that has the script alone (Loma before Noto Sans Thai UI).
 constexpr const wchar_t* kFallbackFaces[] = {
     L"Segoe UI",  L"Microsoft YaHei UI", L"Yu Gothic UI",       L"Meiryo UI",          L"Malgun Gothic",
     L"Leelawadee UI", L"SimSun",         L"MS UI Gothic",       L"Gulim",              L"Noto Sans Arabic UI",
-    L"Noto Sans Thai UI", L"WenQuanYi Micro Hei", L"Noto Sans CJK SC", L"Droid Sans Fallback", L"DejaVu Sans",
+    L"Loma",      L"Noto Sans Thai UI", L"WenQuanYi Micro Hei", L"Noto Sans CJK SC", L"Droid Sans Fallback",
+    L"DejaVu Sans",
 };
 
 Font MakeFont(const wchar_t* face, UINT dpi, int weight, int points = SkinMetrics::kFontPoints) {

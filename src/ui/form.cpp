@@ -301,6 +301,8 @@ void Form::Show() {
 int Form::ShowModal(HWND owner) {
   modalResult_ = mrNone;
   modal_ = true;
+  // Disabling the owner takes the focus from its control: it is given back after the close.
+  HWND hadFocus = GetFocus();
   DisabledWindows disabled{hwnd_, {}};
   if (owner) {
     SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
@@ -328,6 +330,7 @@ int Form::ShowModal(HWND owner) {
   for (HWND w : disabled.windows) EnableWindow(w, TRUE);
   ShowWindow(hwnd_, SW_HIDE);
   modal_ = false;
+  if (hadFocus && IsWindow(hadFocus) && IsWindowVisible(hadFocus) && IsWindowEnabled(hadFocus)) SetFocus(hadFocus);
   return modalResult_;
 }
 
@@ -371,6 +374,21 @@ void Form::ApplyLayoutDirection() {
   RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
+void Form::SaveFocus() {
+  HWND focus = GetFocus();
+  if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+}
+
+bool Form::RestoreFocus() {
+  HWND target = lastFocus_;
+  auto usable = [this](HWND w) { return w && IsWindow(w) && IsChild(hwnd_, w) && IsWindowVisible(w) && IsWindowEnabled(w); };
+  if (!usable(target)) target = initialFocus_ ? initialFocus_->Handle() : nullptr;
+  if (!usable(target)) target = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  if (!usable(target)) return false;
+  SetFocus(target);
+  return true;
+}
+
 void Form::ApplyDpi(UINT dpi) {
   scale_ = DpiScale(dpi);
   fonts_ = std::make_unique<FontSet>(dpi);
@@ -381,12 +399,14 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_COMMAND:
       if (lp == 0 || !ControlByHandle(reinterpret_cast<HWND>(lp))) {
+        // Enter and Escape press their buttons without moving the focus there, so a question
+        // they open gives the focus back where it was.
         if (LOWORD(wp) == IDCANCEL) {
-          if (style_.closeButton && cancel_ && cancel_->Enabled()) cancel_->Click();
+          if (style_.closeButton && cancel_ && cancel_->Enabled()) static_cast<Control*>(cancel_)->OnCommand(BN_CLICKED);
           return 0;
         }
         if (LOWORD(wp) == IDOK) {
-          if (default_ && default_->Enabled() && default_->Visible()) default_->Click();
+          if (default_ && default_->Enabled() && default_->Visible()) static_cast<Control*>(default_)->OnCommand(BN_CLICKED);
           return 0;
         }
       }
@@ -394,6 +414,28 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case DM_GETDEFID:
       if (default_ && default_->Visible()) return MAKELRESULT(default_->Id(), DC_HASDEFID);
       return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) == WA_INACTIVE) {
+        SaveFocus();
+      } else if (!HIWORD(wp) && IsWindowVisible(hwnd_) && RestoreFocus()) {
+        return 0;  // the system would focus the form itself
+      }
+      break;
+    case WM_SETFOCUS: {
+      // The form itself got the focus from another window: hand it to its control. (When a
+      // control of its own gave it up, hidden or disabled, the code that did so places it.)
+      HWND from = reinterpret_cast<HWND>(wp);
+      if (!(from && IsChild(hwnd_, from)) && IsWindowVisible(hwnd_) && !IsIconic(hwnd_) && RestoreFocus()) return 0;
+      break;
+    }
+    case WM_SYSCOMMAND:
+      // Minimising takes the focus away before the form hears of its deactivation.
+      if ((wp & 0xFFF0) == SC_MINIMIZE) SaveFocus();
+      break;
+    case WM_SIZE:
+      // Restored from the taskbar: activation came while the form was still minimised.
+      if (wp == SIZE_RESTORED && GetActiveWindow() == hwnd_ && (!GetFocus() || GetFocus() == hwnd_)) RestoreFocus();
+      break;
     case WM_CLOSE:
       if (style_.closeButton && (!OnCloseQuery || OnCloseQuery())) Close(mrCancel);
       return 0;

@@ -146,6 +146,10 @@ class Form : public Container {
  private:
   void ApplyDpi(UINT dpi);
   void ApplyWindowSize(const RECT* suggested);
+  // The control that had the focus when the form was last left (another window activated, the
+  // form minimised), given back when it is active again; else the initial or first Tab stop.
+  void SaveFocus();
+  bool RestoreFocus();
 
   DpiScale scale_;
   std::unique_ptr<FontSet> fonts_;
@@ -154,6 +158,7 @@ class Form : public Container {
   Button* default_ = nullptr;
   Button* cancel_ = nullptr;
   Control* initialFocus_ = nullptr;
+  HWND lastFocus_ = nullptr;
   int modalResult_ = mrNone;
   bool modal_ = false;
   std::map<UINT, std::function<void()>> timers_;

@@ -158,6 +158,13 @@ AlphaBitmap RenderGlyph(Glyph glyph, int size, COLORREF color) {
       static const double cross[][4] = {{0.25, 0.25, 0.75, 0.75}, {0.75, 0.25, 0.25, 0.75}};
       return Strokes(size, cross, 2, 0.13, color);
     }
+    case Glyph::Folder: {
+      // The tab on the upper left, the body below it and the front flap's edge.
+      static const double folder[][4] = {
+          {0.10, 0.22, 0.38, 0.22}, {0.38, 0.22, 0.48, 0.32}, {0.48, 0.32, 0.90, 0.32}, {0.90, 0.32, 0.90, 0.80},
+          {0.90, 0.80, 0.10, 0.80}, {0.10, 0.80, 0.10, 0.22}, {0.10, 0.44, 0.90, 0.44}};
+      return Strokes(size, folder, 7, 0.09, color);
+    }
   }
   return {};
 }

@@ -15,6 +15,7 @@ enum class Glyph {
   Confirmation,  // blue disc with "?"
   Accept,        // check mark (buttons that accept)
   Refuse,        // cross (buttons that refuse)
+  Folder,        // folder outline (buttons that browse for a folder)
 };
 
 // A 32-bit top-down bitmap with premultiplied alpha.
@@ -24,7 +25,7 @@ struct AlphaBitmap {
   int height = 0;
 };
 
-// Renders the glyph into a square of sizePx pixels, anti-aliased. Accept and Refuse take
+// Renders the glyph into a square of sizePx pixels, anti-aliased. Accept, Refuse and Folder take
 // their stroke colour from color; the message glyphs have their own colours.
 AlphaBitmap RenderGlyph(Glyph glyph, int sizePx, COLORREF color = 0);
 

@@ -7,6 +7,13 @@
 namespace tandu::ui {
 
 namespace {
+bool SystemHighContrast();
+COLORREF SystemColor(int index);
+}  // namespace
+
+SkinSystem SkinSystemQueries = {SystemHighContrast, SystemColor};
+
+namespace {
 
 SkinPalette FlatPalette() {
   SkinPalette p{};
@@ -30,28 +37,33 @@ SkinPalette FlatPalette() {
   return p;
 }
 
-SkinPalette SystemPalette() {
-  SkinPalette p{};
-  p.highContrast = true;
-  p.window = GetSysColor(COLOR_WINDOW);
-  p.text = GetSysColor(COLOR_WINDOWTEXT);
-  p.textDisabled = GetSysColor(COLOR_GRAYTEXT);
-  p.buttonFace = p.buttonHot = p.buttonPressed = GetSysColor(COLOR_BTNFACE);
-  p.border = p.borderHot = GetSysColor(COLOR_WINDOWTEXT);
-  p.accent = p.accentHot = p.accentPressed = GetSysColor(COLOR_HIGHLIGHT);
-  p.accentText = GetSysColor(COLOR_HIGHLIGHTTEXT);
-  p.track = GetSysColor(COLOR_WINDOWTEXT);
-  p.link = GetSysColor(COLOR_HOTLIGHT);
-  p.banner = GetSysColor(COLOR_WINDOW);
-  p.bannerText = GetSysColor(COLOR_WINDOWTEXT);
-  return p;
-}
-
-bool HighContrastOn() {
+bool SystemHighContrast() {
   HIGHCONTRASTW hc{};
   hc.cbSize = sizeof(hc);
   return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(hc), &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
 }
+
+COLORREF SystemColor(int index) { return GetSysColor(index); }
+
+SkinPalette SystemPalette() {
+  const auto sys = SkinSystemQueries.SysColor;
+  SkinPalette p{};
+  p.highContrast = true;
+  p.window = sys(COLOR_WINDOW);
+  p.text = sys(COLOR_WINDOWTEXT);
+  p.textDisabled = sys(COLOR_GRAYTEXT);
+  p.buttonFace = p.buttonHot = p.buttonPressed = sys(COLOR_BTNFACE);
+  p.border = p.borderHot = sys(COLOR_WINDOWTEXT);
+  p.accent = p.accentHot = p.accentPressed = sys(COLOR_HIGHLIGHT);
+  p.accentText = sys(COLOR_HIGHLIGHTTEXT);
+  p.track = sys(COLOR_WINDOWTEXT);
+  p.link = sys(COLOR_HOTLIGHT);
+  p.banner = sys(COLOR_WINDOW);
+  p.bannerText = sys(COLOR_WINDOWTEXT);
+  return p;
+}
+
+bool HighContrastOn() { return SkinSystemQueries.HighContrast(); }
 
 SkinPalette& CurrentPalette() {
   static SkinPalette palette = HighContrastOn() ? SystemPalette() : FlatPalette();
@@ -78,6 +90,16 @@ void DrawGlyphCentered(HDC dc, Glyph glyph, int x, int y, int size, COLORREF col
 }  // namespace
 
 const SkinPalette& Skin() { return CurrentPalette(); }
+
+ScopedSkinSystem::ScopedSkinSystem(SkinSystem queries) : saved_(SkinSystemQueries) {
+  SkinSystemQueries = queries;
+  RefreshSkin();
+}
+
+ScopedSkinSystem::~ScopedSkinSystem() {
+  SkinSystemQueries = saved_;
+  RefreshSkin();
+}
 
 void RefreshSkin() {
   CurrentPalette() = HighContrastOn() ? SystemPalette() : FlatPalette();
@@ -122,7 +144,7 @@ void PaintButton(HDC dc, RECT rc, const std::wstring& caption, const ButtonFace&
   RECT textRc{};
   DrawTextW(dc, caption.c_str(), -1, &textRc, DT_CALCRECT | DT_SINGLELINE);
   int glyphSize = glyph ? scale.Px(SkinMetrics::kButtonGlyph) : 0;
-  int gap = glyph ? scale.Px(SkinMetrics::kGlyphGap) : 0;
+  int gap = glyph && !caption.empty() ? scale.Px(SkinMetrics::kGlyphGap) : 0;
   int total = glyphSize + gap + (textRc.right - textRc.left);
   int x = rc.left + ((rc.right - rc.left) - total) / 2;
   int midY = (rc.top + rc.bottom) / 2;

@@ -43,6 +43,26 @@ struct SkinMetrics {
   static constexpr int kGlyphGap = 6;           // glyph to caption
 };
 
+// What the skin asks the system. Tests replace it (ScopedSkinSystem) to show high contrast, which
+// Wine never reports. Main thread.
+struct SkinSystem {
+  bool (*HighContrast)();
+  COLORREF (*SysColor)(int index);
+};
+extern SkinSystem SkinSystemQueries;
+
+// Replaces the queries and re-reads the palette; the destructor restores both.
+class ScopedSkinSystem {
+ public:
+  explicit ScopedSkinSystem(SkinSystem queries);
+  ~ScopedSkinSystem();
+  ScopedSkinSystem(const ScopedSkinSystem&) = delete;
+  ScopedSkinSystem& operator=(const ScopedSkinSystem&) = delete;
+
+ private:
+  SkinSystem saved_;
+};
+
 // The palette in force; Refresh() re-reads it after a system colour or contrast change.
 const SkinPalette& Skin();
 void RefreshSkin();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sysutil/file_paths.h"
+#include "ui/access_keys.h"
 #include "ui/controls.h"
 #include "ui/shell_tree.h"
 #include "wizard/wizard_ids.h"
@@ -41,7 +42,7 @@ class TFolderDialog : public ui::Form {
                 const std::wstring& ACreate, const TFolderDialogNames& ANames)
       : Form(ACaption, kMinWidth, kMinHeight - 24, ui::FormStyle{true, true, false, false}),
         Tree(Add<ui::ShellTree>(CSIDL_DRIVES, kFolderTree)),
-        ButtonCreate(Add<ui::Button>(ACreate, ui::mrNone, kFolderCreate)),
+        ButtonCreate(Add<ui::Button>(ui::WithAccessKeys({{ACreate, L'C'}})[0], ui::mrNone, kFolderCreate)),
         ButtonOK(Add<ui::Button>(AOK, ui::mrOk, kFolderOK)),
         ButtonCancel(Add<ui::Button>(ACancel, ui::mrCancel, kFolderCancel)),
         showPlaces_(AShowPlaces) {

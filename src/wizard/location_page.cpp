@@ -20,8 +20,41 @@ constexpr int kFieldTop = 152;
 constexpr int kFieldWidth = 481;
 constexpr int kBrowseWidth = 28;
 constexpr int kLabelGap = 3;  // the label's bottom stands this far above the field
+constexpr int kSpaceTop = kFieldTop + 21 + 14;
+constexpr uint64_t kMiB = 1024 * 1024;
+constexpr uint64_t kGiB = 1024 * kMiB;
+
+bool UsesDecimalComma(TLang ALang) {
+  switch (ALang) {
+    case lRussian: case lFrench: case lGerman: case lItalian: case lPolish: case lPortuguese: case lSpanish:
+    case lTurkish: case lVietnamese:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// "Label: figure", without a space after a full-width colon.
+std::wstring Labelled(const std::wstring& ALabel, const std::wstring& AFigure) {
+  const bool wide = !ALabel.empty() && ALabel.back() == L'\uFF1A';
+  return ALabel + (wide ? L"" : L" ") + AFigure;
+}
+
+// The table in force, or the built-in English one while none is published.
+const TPTranslation& Texts() {
+  if (const TPTranslation* texts = Translation()) return *texts;
+  static const TPTranslation english(lEnglish);
+  return english;
+}
 
 }  // namespace
+
+std::wstring FormatSpace(uint64_t ABytes, const TLocationPageTranslation& ATexts, TLang ALang) {
+  if (ABytes < kGiB) return std::to_wstring((ABytes + kMiB / 2) / kMiB) + L" " + ATexts.SizeMB;
+  const uint64_t tenths = (ABytes * 10 + kGiB / 2) / kGiB;
+  return std::to_wstring(tenths / 10) + (UsesDecimalComma(ALang) ? L"," : L".") + std::to_wstring(tenths % 10) +
+         L" " + ATexts.SizeGB;
+}
 
 std::wstring FolderToBrowseFrom(const std::wstring& AName) {
   std::wstring folder = ExcludeTrailingDelimiter(AName);
@@ -42,13 +75,19 @@ TFormDefLocation::TFormDefLocation(ui::Container& ASheet)
       LabelLocationHint(Add<ui::Label>(L"", kLocationHint)),
       LabelLocation(Add<ui::Label>(L"", kLocationLabel)),
       DE_Location(Add<ui::Edit>(true, kLocationEdit)),
-      ButtonBrowse(Add<ui::Button>(L"...", ui::mrNone, kLocationBrowse)) {
+      ButtonBrowse(Add<ui::Button>(L"", ui::mrNone, kLocationBrowse)),
+      LabelSpaceRequired(Add<ui::Label>(L"", kLocationSpaceRequired)),
+      LabelSpaceFree(Add<ui::Label>(L"", kLocationSpaceFree)) {
   PlaceBanner(ImageLocationTop, BevelLocationTop);
   LabelLocationHint.SetBounds(8, 72, 0, 0);
   DE_Location.SetBounds(8, kFieldTop, kFieldWidth - kBrowseWidth - 4, 21);
   DE_Location.SetMaxLength(255);
   DE_Location.SetLeftToRight();  // a path, also in a right-to-left language
   ButtonBrowse.SetBounds(8 + kFieldWidth - kBrowseWidth, kFieldTop - 1, kBrowseWidth, 23);
+  ButtonBrowse.SetGlyph(ui::Glyph::Folder);
+  ButtonBrowse.SetGlyphOnly(true);
+  LabelSpaceRequired.SetBounds(8, kSpaceTop, 0, 0);
+  LabelSpaceFree.SetBounds(8, kSpaceTop + 16, 0, 0);
   DE_Location.OnChange = [this] { DE_LocationChange(); };
   ButtonBrowse.OnClick = [this] {
     std::wstring name = DE_Location.Text();
@@ -65,12 +104,27 @@ void TFormDefLocation::FormCreate() {
     LabelLocationHint.SetText(texts->LocationPageTranslation.LabelLocationHint);
     LabelLocation.SetText(texts->LocationPageTranslation.LabelLocation);
   }
+  // The button shows a folder; its text is what it does, for screen readers.
+  ButtonBrowse.SetText(Texts().LocationPageTranslation.DialogTitle);
+  ShowSpace();
   // A longer text grows upwards: its bottom keeps its gap above the field.
   LabelLocation.SetBounds(8, kFieldTop - kLabelGap - LabelLocation.Height(), kFieldWidth, LabelLocation.Height());
 }
 
 void TFormDefLocation::DE_LocationChange() {
   if (OnFolderPresence) OnFolderPresence(!DE_Location.Text().empty());
+  ShowSpace();
+}
+
+void TFormDefLocation::ShowSpace() {
+  const TPTranslation& texts = Texts();
+  const TLocationPageTranslation& page = texts.LocationPageTranslation;
+  LabelSpaceRequired.SetText(
+      Labelled(page.SpaceRequired, FormatSpace(static_cast<uint64_t>(kMinFreeSpace), page, texts.Lang())));
+  const std::wstring path = DE_Location.Text();
+  const int64_t free = path.empty() ? -1 : GetFreeSpace(path);
+  if (free >= 0) LabelSpaceFree.SetText(Labelled(page.SpaceAvailable, FormatSpace(static_cast<uint64_t>(free), page, texts.Lang())));
+  LabelSpaceFree.SetVisible(free >= 0);
 }
 
 void TFormDefLocation::DE_LocationBeforeDialog(std::wstring& AName) {
@@ -86,15 +140,14 @@ void TFormDefLocation::DE_LocationBeforeDialog(std::wstring& AName) {
 }
 
 bool TFormDefLocation::OnAfterPage(TInstallPage, bool) {
-  const TPTranslation* texts = Translation();
+  const TDialogMessages& messages = Texts().DialogMessages;
   const std::wstring path = DE_Location.Text();
-  const std::wstring title = texts ? texts->DialogMessages.ErrorTitle : L"Error";
   if (!IsHardDrivePath(path)) {
-    ShowError(title, texts ? texts->DialogMessages.InvalidInstallPath : L"", -1);
+    ShowError(messages.ErrorTitle, messages.InvalidInstallPath, -1);
     return false;
   }
   if (!HasEnoughSpace(path)) {
-    ShowError(title, texts ? texts->DialogMessages.NoSpace : L"", -1);
+    ShowError(messages.ErrorTitle, messages.NoSpace, -1);
     return false;
   }
   // Every later step writes there: a folder that cannot be made or written is refused here,

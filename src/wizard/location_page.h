@@ -2,7 +2,10 @@
 // checks when the page is left. Main thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "i18n/translation.h"
 
 #include "wizard/page_form.h"
 
@@ -27,9 +30,14 @@ class TFormDefLocation : public TPageForm {
   ui::Label& LabelLocation;
   ui::Edit& DE_Location;
   ui::Button& ButtonBrowse;
+  // The space the installation needs and the space free for the user on the field's drive
+  // (hidden while the system cannot tell).
+  ui::Label& LabelSpaceRequired;
+  ui::Label& LabelSpaceFree;
 
  private:
   void FormCreate();
+  void ShowSpace();
 };
 
 extern TFormDefLocation* FormDefLocation;
@@ -39,5 +47,8 @@ extern TFormDefLocation* FormDefLocation;
 std::wstring FolderToBrowseFrom(const std::wstring& AName);
 // The field's text for a chosen folder: the folder, a delimiter, "Tandu" and a delimiter.
 std::wstring ProductFolderIn(const std::wstring& AFolder);
+// A byte count as the page shows it: whole megabytes below a gigabyte ("50 MB"), else gigabytes
+// with one decimal in the language's decimal mark ("12,5 ГБ"). Units from the table.
+std::wstring FormatSpace(uint64_t ABytes, const TLocationPageTranslation& ATexts, TLang ALang);
 
 }  // namespace tandu

@@ -1,6 +1,8 @@
 #include "wizard/main_form.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/client.h"
 #include "core/folders.h"
@@ -13,6 +15,7 @@
 #include "sysutil/file_paths.h"
 #include "sysutil/processes.h"
 #include "sysutil/registry.h"
+#include "ui/access_keys.h"
 #include "ui/messages.h"
 #include "wizard/location_page.h"
 #include "wizard/message_dialog.h"
@@ -26,6 +29,7 @@ namespace {
 
 constexpr int kClientWidth = 504;
 constexpr int kClientHeight = 367;
+constexpr int kButtonWidth = 75;  // the buttons' designed width
 constexpr int kPageCount = ipFinish + 1;  // one sheet per page kind, in the kinds' order
 constexpr UINT kRestartForced = 6;          // EWX_REBOOT | EWX_FORCE
 
@@ -116,11 +120,25 @@ void TFormMain::FormDestroy() {
 void TFormMain::SetTranslation(bool AOnCreate) {
   if (!AOnCreate) return;
   const TPTranslation& t = Texts();
-  ButtonNext.SetText(t.ButtonCaptions.Next + L" >");
+  // Cancel goes with Escape; the others take access keys.
+  const TButtonCaptions& c = t.ButtonCaptions;
+  const std::vector<std::wstring> keyed =
+      ui::WithAccessKeys({{c.Next, L'N'}, {c.Prev, L'P'}, {c.Install, L'I'}, {c.Finish, L'F'}});
+  ButtonNext.SetText(keyed[0] + L" >");
   ButtonCancel.SetText(t.Common.Cancel);
-  ButtonPrev.SetText(L"< " + t.ButtonCaptions.Prev);
-  ButtonInstall.SetText(t.ButtonCaptions.Install);
-  ButtonFinish.SetText(t.ButtonCaptions.Finish);
+  ButtonPrev.SetText(L"< " + keyed[1]);
+  ButtonInstall.SetText(keyed[2]);
+  ButtonFinish.SetText(keyed[3]);
+  // Each button as wide as its caption needs, never narrower than designed; the row keeps its
+  // order, its gaps and its right edge (Next, Install and Finish share one place).
+  const int next = std::max({kButtonWidth, ButtonNext.IdealWidth(), ButtonInstall.IdealWidth(), ButtonFinish.IdealWidth()});
+  const int cancel = std::max(kButtonWidth, ButtonCancel.IdealWidth());
+  const int prev = std::max(kButtonWidth, ButtonPrev.IdealWidth());
+  const int cancelLeft = kClientWidth - 8 - cancel;
+  const int nextLeft = cancelLeft - 10 - next;
+  ButtonCancel.SetBounds(cancelLeft, ButtonCancel.Top(), cancel, ButtonCancel.Height());
+  ButtonNext.SetBounds(nextLeft, ButtonNext.Top(), next, ButtonNext.Height());
+  ButtonPrev.SetBounds(nextLeft - 5 - prev, ButtonPrev.Top(), prev, ButtonPrev.Height());
 }
 
 void TFormMain::SetControls() {

@@ -4,7 +4,9 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "ui/access_keys.h"
 #include "ui/controls.h"
 
 namespace tandu {
@@ -145,6 +147,10 @@ int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlg
     ++count;
     if (NoBlankCaptions && o.caption.empty()) o.caption = o.blankDefault;
   }
+  // Yes and No take access keys; OK and Cancel go with Enter and Escape.
+  const std::vector<std::wstring> keyed = ui::WithAccessKeys({{row[0].caption, L'Y'}, {row[1].caption, L'N'}});
+  row[0].caption = keyed[0];
+  row[1].caption = keyed[1];
   auto offered = [&](TMsgDlgBtn b) { return Buttons.Has(b); };
   auto buttonOf = [&](TMsgDlgBtn b) -> ui::Button* {
     for (Offer& o : row)

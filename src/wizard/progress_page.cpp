@@ -1,6 +1,9 @@
 #include "wizard/progress_page.h"
 
+#include <algorithm>
+
 #include "i18n/translation.h"
+#include "ui/access_keys.h"
 #include "wizard/page_banner.h"
 #include "wizard/wizard_ids.h"
 
@@ -43,7 +46,10 @@ void TFormDefProgress::FormCreate() {
   const TProgressPageTranslation& t = texts->ProgressPageTranslation;
   LabelProgressDownload.SetText(t.LabelProgressDownload + L":");
   LabelProgressInstall.SetText(t.LabelProgressInstall + L":");
-  ButtonDetails.SetText(t.ButtonDetails + L"...");
+  ButtonDetails.SetText(ui::WithAccessKeys({{t.ButtonDetails, L'D'}})[0] + L"...");
+  // As wide as its caption needs, never narrower than designed.
+  ButtonDetails.SetBounds(ButtonDetails.Left(), ButtonDetails.Top(), std::max(75, ButtonDetails.IdealWidth()),
+                          ButtonDetails.Height());
 }
 
 void TFormDefProgress::HideDownload() {

@@ -127,22 +127,23 @@ void PaintWelcomeBackdrop(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale
 void PaintPageBanner(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale) {
   const ui::SkinPalette& skin = ui::Skin();
   if (skin.highContrast) {
+    // The system's colours: no picture, the name in the text colour.
     FillRect(ADc, &ARect, ui::SkinBrush(skin.window));
-    return;
+  } else {
+    FillVertical(ADc, ARect, RGB(36, 132, 214), RGB(20, 96, 176));
+    const int baseY = ARect.top + AScale.Px(42);
+    const int cx = ARect.right - AScale.Px(44);
+    DrawCloud(ADc, cx, baseY, AScale.Px(52), RGB(255, 255, 255));
+    DrawSyncMark(ADc, cx + AScale.Px(1), baseY - AScale.Px(10), AScale.Px(7), RGB(36, 132, 214),
+                 std::max(1, AScale.Px(2)));
   }
-  FillVertical(ADc, ARect, RGB(36, 132, 214), RGB(20, 96, 176));
-  const int baseY = ARect.top + AScale.Px(42);
-  const int cx = ARect.right - AScale.Px(44);
-  DrawCloud(ADc, cx, baseY, AScale.Px(52), RGB(255, 255, 255));
-  DrawSyncMark(ADc, cx + AScale.Px(1), baseY - AScale.Px(10), AScale.Px(7), RGB(36, 132, 214),
-               std::max(1, AScale.Px(2)));
   // The product's name at the left, in the title font's size.
   ui::Font font(CreateFontW(ui::SkinFontHeight(AScale.Dpi(), 14), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
                             ui::SkinMetrics::kFontFace));
   SelectScope f(ADc, font.Get());
   SetBkMode(ADc, TRANSPARENT);
-  ::SetTextColor(ADc, RGB(255, 255, 255));
+  ::SetTextColor(ADc, skin.highContrast ? skin.bannerText : RGB(255, 255, 255));
   RECT text{ARect.left + AScale.Px(16), ARect.top, ARect.right, ARect.bottom};
   DrawTextW(ADc, L"Tandu", -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }

@@ -19,6 +19,8 @@ constexpr int kLocationHint = 321;
 constexpr int kLocationLabel = 322;
 constexpr int kLocationEdit = 323;
 constexpr int kLocationBrowse = 324;
+constexpr int kLocationSpaceRequired = 325;
+constexpr int kLocationSpaceFree = 326;
 
 constexpr int kProgressDownloadLabel = 331;
 constexpr int kProgressDownloadBar = 332;

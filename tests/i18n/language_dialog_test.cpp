@@ -113,9 +113,9 @@ TEST_F(LanguageDialogTest, ScreenReaderNamesAndTabOrder) {
     EXPECT_EQ(L"Cancel", drv::AccessibleName(Ctl(dlg, kLangButtonCancel)));
     // Wine names a drop-down list by the caption it shows (Windows by the label before it).
     EXPECT_EQ(L"English", drv::AccessibleName(Ctl(dlg, kLangList)));
-    // Tab walks OK, the list, Cancel.
+    // Tab walks the controls as they read on screen: the list, OK, Cancel.
     EXPECT_EQ(Ctl(dlg, kLangList), drv::FocusedControl(dlg));
-    for (int id : {kLangButtonCancel, kLangButtonOK, kLangList}) {
+    for (int id : {kLangButtonOK, kLangButtonCancel, kLangList}) {
       drv::PressKeys(dlg, {VK_TAB});
       EXPECT_EQ(Ctl(dlg, id), drv::FocusedControl(dlg)) << "expected id " << id;
     }

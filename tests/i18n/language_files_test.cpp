@@ -60,28 +60,29 @@ struct LanguageFile {
   std::set<std::wstring> sameAsEnglish;
 };
 
-const std::set<std::wstring> kOk = {L"Common.OK", L"Common.ResultOK"};
 const std::wstring kDesktop = L"LocationPageTranslation.DialogDesktop";
 const std::wstring kComputer = L"LocationPageTranslation.DialogComputer";
+const std::wstring kMB = L"LocationPageTranslation.SizeMB";
+const std::wstring kGB = L"LocationPageTranslation.SizeGB";
 
 const LanguageFile kLanguageFiles[] = {
     {lEnglish, L"English", "en", {}},
     {lRussian, L"\u0420\u0443\u0441\u0441\u043A\u0438\u0439", "ru", {}},
     {lArabic, L"\u0627\u0644\u0639\u0631\u0628\u064A\u0629", "ar", {}},
-    {lChinese, L"\u4E2D\u6587", "zh", {}},
+    {lChinese, L"\u4E2D\u6587", "zh", {kMB, kGB}},
     {lFrench, L"Fran\u00E7ais", "fr", {L"Common.OK", L"Common.ResultOK", L"LocationPageTranslation.DialogDocuments"}},
     {lGerman, L"Deutsch", "de",
-     {L"Common.OK", L"Common.ResultOK", L"ProgressPageTranslation.ButtonDetails", kDesktop, kComputer}},
-    {lItalian, L"Italiano", "it", {L"Common.OK", L"Common.ResultOK", L"Common.No", kDesktop, kComputer}},
-    {lJapanese, L"\u65E5\u672C\u8A9E", "ja", {L"Common.OK"}},
-    {lKorean, L"\uD55C\uAD6D\uC5B4", "ko", {}},
-    {lMalay, L"Bahasa Melayu", "ms", {L"Common.OK", L"Common.ResultOK", kDesktop}},
-    {lPolish, L"Polski", "pl", kOk},
-    {lPortuguese, L"Portugu\u00EAs", "pt-BR", kOk},
-    {lSpanish, L"Espa\u00F1ol", "es", {L"Common.No"}},
-    {lThai, L"\u0E44\u0E17\u0E22", "th", {}},
-    {lTurkish, L"T\u00FCrk\u00E7e", "tr", {}},
-    {lVietnamese, L"Ti\u1EBFng Vi\u1EC7t", "vi", {L"Common.OK"}},
+     {L"Common.OK", L"Common.ResultOK", L"ProgressPageTranslation.ButtonDetails", kDesktop, kComputer, kMB, kGB}},
+    {lItalian, L"Italiano", "it", {L"Common.OK", L"Common.ResultOK", L"Common.No", kDesktop, kComputer, kMB, kGB}},
+    {lJapanese, L"\u65E5\u672C\u8A9E", "ja", {L"Common.OK", kMB, kGB}},
+    {lKorean, L"\uD55C\uAD6D\uC5B4", "ko", {kMB, kGB}},
+    {lMalay, L"Bahasa Melayu", "ms", {L"Common.OK", L"Common.ResultOK", kDesktop, kMB, kGB}},
+    {lPolish, L"Polski", "pl", {L"Common.OK", L"Common.ResultOK", kMB, kGB}},
+    {lPortuguese, L"Portugu\u00EAs", "pt-BR", {L"Common.OK", L"Common.ResultOK", kMB, kGB}},
+    {lSpanish, L"Espa\u00F1ol", "es", {L"Common.No", L"DialogMessages.ErrorTitle", kMB, kGB}},
+    {lThai, L"\u0E44\u0E17\u0E22", "th", {kMB, kGB}},
+    {lTurkish, L"T\u00FCrk\u00E7e", "tr", {kMB, kGB}},
+    {lVietnamese, L"Ti\u1EBFng Vi\u1EC7t", "vi", {L"Common.OK", kMB, kGB}},
 };
 
 }  // namespace
@@ -89,8 +90,6 @@ const LanguageFile kLanguageFiles[] = {
 TEST(LanguageFiles, AllSixteenAreWellFormedAndComplete) {
   win::ComScope com;
   const std::map<std::wstring, std::wstring> english = RawTexts(L"LNG_ENGLISH");
-  const std::set<std::wstring> absent = {L"DialogMessages.ErrorTitle", L"DialogMessages.InvalidInstallPath",
-                                         L"DialogMessages.NoSpace"};
   for (const LanguageFile& f : kLanguageFiles) {
     const std::wstring resource = LanguageResourceName(f.lang);
     SCOPED_TRACE(test::Narrow(resource));
@@ -110,14 +109,10 @@ TEST(LanguageFiles, AllSixteenAreWellFormedAndComplete) {
     EXPECT_EQ(test::Narrow(root.FirstChild(L"LanguageKey")->Text()), f.key);
 
     const std::map<std::wstring, std::wstring> texts = RawTexts(resource);
-    EXPECT_EQ(texts.size(), 66u);
+    EXPECT_EQ(texts.size(), kTextKeyCount);
     for (const TTextKey& key : TextKeys) {
       const std::wstring name = std::wstring(key.Group) + L"." + key.Key;
       SCOPED_TRACE(test::Narrow(name));
-      if (absent.count(name)) {
-        EXPECT_EQ(texts.count(name), 0u);
-        continue;
-      }
       ASSERT_EQ(texts.count(name), 1u);
       const std::wstring& text = texts.at(name);
       const std::wstring& en = english.at(name);

@@ -52,7 +52,7 @@ TEST(LanguageSelection, CreateTranslationLoadsTheLanguageResource) {
   EXPECT_EQ(german->Lang(), lGerman);
   EXPECT_EQ(german->Language(), L"German");
   EXPECT_EQ(german->ButtonCaptions.Next, L"Weiter");
-  EXPECT_EQ(german->DialogMessages.ErrorTitle, L"Error");
+  EXPECT_EQ(german->DialogMessages.ErrorTitle, L"Fehler");
 
   std::unique_ptr<TPTranslation> english = CreateTranslation(LangFromCode(L"En"));
   EXPECT_EQ(english->Language(), L"English");

@@ -20,9 +20,10 @@ TEST(SystemLang, FollowsTheUserInterfaceLanguage) {
   GetLocaleInfoW(GetUserDefaultUILanguage(), LOCALE_SISO639LANGNAME, iso, 16);
   ASSERT_EQ(test::Narrow(iso), expectedIso) << "the run did not get the language it was started with";
 
-  // Chinese answers "zh", which is no code of the table ("cn"); Dutch is none of the sixteen.
+  // Chinese answers "zh", the table's Chinese ("cn" for the client and the report); Dutch is none
+  // of the sixteen.
   const std::map<std::string, TLang> expected = {
-      {"de", lGerman}, {"ru", lRussian}, {"zh", lEnglish}, {"nl", lEnglish}};
+      {"de", lGerman}, {"ru", lRussian}, {"zh", lChinese}, {"nl", lEnglish}};
   ASSERT_EQ(expected.count(expectedIso), 1u);
   EXPECT_EQ(GetSystemLang(), expected.at(expectedIso));
 }

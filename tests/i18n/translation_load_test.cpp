@@ -26,13 +26,13 @@ class TranslationLoad : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(TranslationLoad, FrenchResourceKeepsTheEnglishOnlyTexts) {
+TEST_F(TranslationLoad, FrenchResourceTranslatesTheLocationErrors) {
   TPTranslation t(lFrench);
   ASSERT_TRUE(t.Load(L"LNG_French", true));  // resource names ignore letter case
   EXPECT_EQ(t.ButtonCaptions.Next, L"Suivant");
-  EXPECT_EQ(t.DialogMessages.ErrorTitle, L"Error");
-  EXPECT_EQ(t.DialogMessages.InvalidInstallPath, L"Tandu can be installed to a hard drive only.");
-  EXPECT_EQ(t.DialogMessages.NoSpace, L"This drive does not have enough space for the installation.");
+  EXPECT_EQ(t.DialogMessages.ErrorTitle, L"Erreur");
+  EXPECT_EQ(t.DialogMessages.InvalidInstallPath, L"Tandu ne peut \u00EAtre install\u00E9 que sur un disque dur.");
+  EXPECT_EQ(t.DialogMessages.NoSpace, L"Ce lecteur ne dispose pas de suffisamment d'espace pour l'installation.");
   EXPECT_EQ(t.LocationPageTranslation.LabelLocationHint, L"");
   EXPECT_EQ(t.FinishPageTranslation.CB_Finish.find(L"PROGNAME"), std::wstring::npos);
 }

@@ -48,7 +48,7 @@ class ConfirmTerminate : public ::testing::Test {
     HWND question = test::WaitForMessageDialog(*setup_, 30000);
     if (!question) return nullptr;
     EXPECT_EQ(kQuestion, drv::Text(drv::FindControl(question, kMessageText)));
-    EXPECT_EQ(L"Retry", drv::Text(drv::FindControl(question, kMessageButtonYes)));
+    EXPECT_EQ(L"&Retry", drv::Text(drv::FindControl(question, kMessageButtonYes)));
     EXPECT_EQ(L"Cancel", drv::Text(drv::FindControl(question, kMessageButtonCancel)));
     EXPECT_FALSE(drv::IsVisible(drv::FindControl(question, kMessageButtonNo)));
     return question;

@@ -64,6 +64,8 @@ TEST(IsHardDrivePath, OnlyFixedDrivesByTheirRoot) {
       {L"1:\\Tandu\\", false},
       {L"\u00C4:\\Tandu\\", false},  // a letter, but not A to Z
       {L"C:Tandu\\", false},         // relative to C:'s current folder
+      {L"C:.\\Tandu\\", false},      // no backslash after the colon (Wine answers "C:." as fixed)
+      {L"C:/Tandu\\", false},        // a slash after the colon (Wine answers "C:/" as fixed)
       {L"Cats\\Tandu\\", false},     // relative to the current folder
       {L"C", false},
   };

@@ -131,7 +131,9 @@ TEST_F(MessageDialogTest, LayoutFollowsTheButtonWidthAndRowRules) {
         bool timed = (id == kMessageButtonOK && c.defaultButton == mbOK) ||
                      (id == kMessageButtonYes && c.defaultButton == mbYes) || (id == kMessageButtonNo && c.defaultButton == mbNo);
         if (countdown && timed) caption += L" (" + std::to_wstring(c.maxShowTime) + L")";
-        EXPECT_EQ(caption, drv::Text(Ctl(dlg, id)));
+        // Yes and No carry their access keys.
+        const bool keyed = (id == kMessageButtonYes || id == kMessageButtonNo) && caption.find(L'&') == std::wstring::npos;
+        EXPECT_EQ(keyed ? L"&" + caption : caption, drv::Text(Ctl(dlg, id)));
         captionWidth = std::max(captionWidth, CaptionWidth96(Ctl(dlg, id), caption));
       }
       const int glyphW = c.glyphs ? 48 : 0, glyphH = c.glyphs ? 16 : 0;
@@ -200,8 +202,8 @@ TEST_F(MessageDialogTest, BlankCaptionsBecomeEnglishDefaults) {
   ShowAndDrive(a, [&](HWND dlg) {
     EXPECT_EQ(L"OK", drv::Text(Ctl(dlg, kMessageButtonOK)));
     EXPECT_EQ(L"Cancel", drv::Text(Ctl(dlg, kMessageButtonCancel)));
-    EXPECT_EQ(L"Yes", drv::Text(Ctl(dlg, kMessageButtonYes)));
-    EXPECT_EQ(L"No", drv::Text(Ctl(dlg, kMessageButtonNo)));
+    EXPECT_EQ(L"&Yes", drv::Text(Ctl(dlg, kMessageButtonYes)));  // with their access keys
+    EXPECT_EQ(L"&No", drv::Text(Ctl(dlg, kMessageButtonNo)));
     drv::Click(Ctl(dlg, kMessageButtonOK));
   });
 }

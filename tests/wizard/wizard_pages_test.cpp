@@ -8,8 +8,11 @@
 #include <shlobj.h>
 
 #include <future>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "i18n/language_selection.h"
 #include "i18n/translation.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/system_paths.h"
@@ -21,7 +24,12 @@
 #include "wizard/install_pages.h"
 #include "wizard/location_page.h"
 #include "wizard/message_dialog.h"
+#include "ui/fonts.h"
+#include "ui/skin.h"
+#include "ui/gdi_handles.h"
 #include "wizard/progress_page.h"
+#include "wizard/welcome_page.h"
+#include "wizard/wizard_ids.h"
 
 using namespace tandu;
 namespace drv = tandu::test::ui;
@@ -220,6 +228,204 @@ TEST_F(LocationChecks, AReadOnlyDriveIsRefused) {
   bool left = true;
   EXPECT_EQ(test::Narrow(kNotWritable), test::Narrow(LeaveAndReadError(L"R:\\Tandu\\", true, left)));
   EXPECT_FALSE(left);
+}
+
+// The location step in the user's language: the refusals, the folder button's name for screen
+// readers (it shows a folder glyph, no text) and the two space figures, in Russian, Arabic and
+// English, with a fixed drive whose free space the test sets.
+TEST_F(LocationChecks, TheRefusalsTheFolderButtonAndTheSpaceSpeakTheLanguage) {
+  struct Case {
+    TLang lang;
+    uint64_t free;
+    std::wstring notHardDrive, required, available;
+  };
+  const Case cases[] = {
+      {lRussian, 13421772800ull,  // 12.5 GiB
+       L"Tandu \u043C\u043E\u0436\u043D\u043E \u0443\u0441\u0442\u0430\u043D\u043E\u0432\u0438\u0442\u044C "
+       L"\u0442\u043E\u043B\u044C\u043A\u043E \u043D\u0430 \u0436\u0451\u0441\u0442\u043A\u0438\u0439 "
+       L"\u0434\u0438\u0441\u043A.",
+       L"\u0422\u0440\u0435\u0431\u0443\u0435\u0442\u0441\u044F \u043C\u0435\u0441\u0442\u0430: 50 \u041C\u0411",
+       L"\u0414\u043E\u0441\u0442\u0443\u043F\u043D\u043E \u043D\u0430 \u0434\u0438\u0441\u043A\u0435: 12,5 "
+       L"\u0413\u0411"},
+      {lEnglish, 734003200ull,  // 700 MiB
+       L"Tandu can be installed to a hard drive only.", L"Space required: 50 MB", L"Space available: 700 MB"},
+      {lChinese, 2147483648ull, L"Tandu \u53EA\u80FD\u5B89\u88C5\u5230\u786C\u76D8\u4E0A\u3002",
+       L"\u6240\u9700\u7A7A\u95F4\uFF1A50 MB", L"\u53EF\u7528\u7A7A\u95F4\uFF1A2.0 GB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(test::Narrow(LanguageCodes[c.lang]));
+    PublishTranslation(CreateTranslation(c.lang));
+    const TPTranslation& texts = *Translation();
+    DriveQueries = saved_;
+    freeBytes = c.free;
+    DriveQueries.FreeBytes = FixedFree;
+    ui::Form form(L"Tandu", 504, 324);
+    TFormDefLocation page(form);
+    page.DE_Location.SetText(L"C:\\Apps\\Tandu\\");
+    EXPECT_EQ(c.required, drv::Text(drv::FindControl(form.Handle(), kLocationSpaceRequired)));
+    EXPECT_EQ(c.available, drv::Text(drv::FindControl(form.Handle(), kLocationSpaceFree)));
+    EXPECT_TRUE(drv::IsVisible(drv::FindControl(form.Handle(), kLocationSpaceFree)));
+    EXPECT_EQ(texts.LocationPageTranslation.DialogTitle, drv::AccessibleName(page.ButtonBrowse.Handle()));
+    EXPECT_EQ(std::wstring::npos, page.ButtonBrowse.Text().find(L"..."));
+
+    DriveQueries.DriveType = NetworkDrive;
+    std::wstring shown;
+    auto answer = std::async(std::launch::async, [&] {
+      HWND dialog = nullptr;
+      drv::WaitUntil([&] {
+        dialog = drv::FindTopWindow(texts.DialogMessages.ErrorTitle);
+        return dialog && drv::FindControl(dialog, kMessageText);
+      }, 3000);
+      if (!dialog) return;
+      shown = drv::Text(drv::FindControl(dialog, kMessageText));
+      PostMessageW(drv::FindControl(dialog, kMessageButtonOK), BM_CLICK, 0, 0);
+    });
+    EXPECT_FALSE(page.OnAfterPage(ipLocation, true));
+    answer.wait();
+    EXPECT_EQ(c.notHardDrive, shown);
+    // No figure while the system cannot tell the free space.
+    DriveQueries.FreeBytes = [](const std::wstring&, uint64_t&) { return false; };
+    page.DE_Location.SetText(L"C:\\Other\\Tandu\\");
+    EXPECT_FALSE(drv::IsVisible(drv::FindControl(form.Handle(), kLocationSpaceFree)));
+  }
+}
+
+// Every text of the three pages in every language: the face it is drawn with has a glyph for
+// each of its characters (no boxes), and it fits its control measured with that face and the
+// control's own flags (no clipping).
+struct TextProblem {
+  std::wstring text;
+  const char* what;
+};
+
+BOOL CALLBACK CheckText(HWND wnd, LPARAM out) {
+  auto* problems = reinterpret_cast<std::vector<TextProblem>*>(out);
+  if (!(GetWindowLongW(wnd, GWL_STYLE) & WS_VISIBLE)) return TRUE;
+  wchar_t cls[32] = L"";
+  GetClassNameW(wnd, cls, 32);
+  const std::wstring kind = cls;
+  const bool isStatic = kind == L"Static", isButton = kind == L"Button", isLink = kind == L"SysLink";
+  if (!isStatic && !isButton && !isLink) return TRUE;
+  if (GetDlgCtrlID(wnd) == kLocationBrowse) return TRUE;  // a glyph alone; its text is its name
+  std::wstring text = drv::Text(wnd), shown;
+  bool inTag = false;
+  for (wchar_t c : text) {
+    if (isLink && c == L'<') inTag = true;
+    else if (isLink && c == L'>') inTag = false;
+    else if (!inTag && !(isButton && c == L'&')) shown += c;
+  }
+  if (shown.empty()) return TRUE;
+  HDC dc = GetDC(wnd);
+  {
+    ui::SelectScope font(dc, reinterpret_cast<HFONT>(SendMessageW(wnd, WM_GETFONT, 0, 0)));
+    if (!ui::FontCoversText(dc, shown)) problems->push_back({shown, "boxes"});
+    RECT client{};
+    GetClientRect(wnd, &client);
+    const LONG style = GetWindowLongW(wnd, GWL_STYLE);
+    RECT need{0, 0, client.right, 0};
+    if (isStatic && (style & 0x1F) == SS_LEFT) {
+      DrawTextW(dc, text.c_str(), -1, &need,
+                DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | ((style & SS_EDITCONTROL) ? DT_EDITCONTROL : 0));
+      if (need.bottom > client.bottom || need.right > client.right) {
+        problems->push_back({shown + L" (" + std::to_wstring(need.right) + L"x" + std::to_wstring(need.bottom) +
+                                 L" in " + std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom) + L")",
+                             "clipped"});
+      }
+    } else {
+      need.right = 0;
+      DrawTextW(dc, isButton ? text.c_str() : shown.c_str(), -1, &need,
+                DT_CALCRECT | DT_SINGLELINE | (isButton ? 0 : DT_NOPREFIX));
+      // A button's caption keeps its padding (and the focus ring) clear on both sides.
+      const int padding = isButton ? 2 * MulDiv(6, static_cast<int>(drv::Dpi(wnd)), 96) : 0;
+      if (need.right + padding > client.right) problems->push_back({shown, "clipped"});
+    }
+  }
+  ReleaseDC(wnd, dc);
+  return TRUE;
+}
+
+TEST(PageTexts, EveryLanguageShowsItsTextsWholeAndWithoutBoxes) {
+  for (int i = 0; i < kLangCount; ++i) {
+    const TLang lang = static_cast<TLang>(i);
+    SCOPED_TRACE(test::Narrow(LanguageCodes[lang]));
+    PublishTranslation(CreateTranslation(lang));
+    ui::Form form(L"Tandu", 504, 324);
+    ui::PageControl& pages = form.Add<ui::PageControl>();
+    pages.SetBounds(0, 0, 504, 324);
+    TFormDefWelcome welcome(pages.AddPage());
+    TFormDefLocation location(pages.AddPage());
+    TFormDefProgress progress(pages.AddPage());
+    location.DE_Location.SetText(L"C:\\Program Files (x86)\\Tandu\\");
+    std::vector<TextProblem> problems;
+    EnumChildWindows(form.Handle(), CheckText, reinterpret_cast<LPARAM>(&problems));
+    for (const TextProblem& p : problems) ADD_FAILURE() << p.what << ": " << test::Narrow(p.text);
+    FreeTranslation();
+  }
+}
+
+// High contrast (which Wine never reports, so through the skin's seam, "High Contrast Black"):
+// the location and progress pages and a message dialog take the system's colours: the body is
+// black, not white, and the banner shows the product's name in the text colour.
+COLORREF HighContrastBlack(int index) {
+  switch (index) {
+    case COLOR_WINDOW: case COLOR_BTNFACE: return RGB(0, 0, 0);
+    case COLOR_HIGHLIGHT: return RGB(26, 235, 255);
+    case COLOR_HOTLIGHT: return RGB(255, 255, 0);
+    case COLOR_GRAYTEXT: return RGB(63, 242, 63);
+    default: return RGB(255, 255, 255);
+  }
+}
+
+// The share of the window's pixels (below its top rows) that are pure white.
+double WhiteShare(HWND wnd, int skipTopPx) {
+  RECT rc{};
+  GetWindowRect(wnd, &rc);
+  HDC screen = GetDC(nullptr);
+  int white = 0, all = 0;
+  for (int y = rc.top + skipTopPx; y < rc.bottom; y += 3) {
+    for (int x = rc.left; x < rc.right; x += 3) {
+      ++all;
+      if (GetPixel(screen, x, y) == RGB(255, 255, 255)) ++white;
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  return all ? double(white) / all : 1.0;
+}
+
+TEST(HighContrast, PagesAndMessagesTakeTheSystemColours) {
+  ui::ScopedSkinSystem highContrast({[] { return true; }, HighContrastBlack});
+  PublishTranslation(CreateTranslation(lRussian));
+  for (int kind = 0; kind < 2; ++kind) {
+    ui::Form form(L"Tandu", 504, 324);
+    std::unique_ptr<TPageForm> page;
+    if (kind == 0) {
+      auto location = std::make_unique<TFormDefLocation>(form);
+      location->DE_Location.SetText(L"C:\\Program Files (x86)\\Tandu\\");
+      page = std::move(location);
+    } else {
+      page = std::make_unique<TFormDefProgress>(form);
+    }
+    form.CenterOnScreen();
+    form.Show();
+    drv::WaitUntil([] { return false; }, 300);
+    const std::wstring name = kind == 0 ? L"highcontrast_location" : L"highcontrast_progress";
+    EXPECT_FALSE(drv::SaveScreenshot(form.Handle(), name).empty());
+    EXPECT_LT(WhiteShare(form.Handle(), 0), 0.10) << test::Narrow(name);
+  }
+  double share = 1.0;
+  auto answer = std::async(std::launch::async, [&] {
+    HWND dialog = nullptr;
+    drv::WaitUntil([&] { return (dialog = drv::FindTopWindow(L"Tandu")) && drv::FindControl(dialog, kMessageText); }, 3000);
+    if (!dialog) return;
+    drv::WaitUntil([] { return false; }, 300);
+    drv::SaveScreenshot(dialog, L"highcontrast_message");
+    share = WhiteShare(dialog, 0);
+    PostMessageW(drv::FindControl(dialog, kMessageButtonOK), BM_CLICK, 0, 0);
+  });
+  ShowError(L"Tandu", Translation()->DialogMessages.NoSpace, -1);
+  answer.wait();
+  EXPECT_LT(share, 0.10) << "message dialog";
+  FreeTranslation();
 }
 
 }  // namespace

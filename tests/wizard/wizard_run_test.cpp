@@ -296,6 +296,39 @@ TEST_F(Wizard, CancelOnTheWelcomePageAsksFirst) {
   EXPECT_EQ(L"", ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Dir"));
 }
 
+// "< Prev" runs the location page's check too: a folder on a drive that is not a fixed one (a
+// letter with no drive behind it) is refused going back, and the page stays.
+TEST_F(Wizard, PrevFromAFolderOnADriveThatIsNotFixedShowsTheErrorAndKeepsThePage) {
+  std::wstring missing;
+  const DWORD used = GetLogicalDrives();
+  for (int i = 25; i >= 3 && missing.empty(); --i)
+    if (!(used & (1u << i))) missing = std::wstring(1, static_cast<wchar_t>(L'A' + i)) + L":\\Apps\\Tandu\\";
+  ASSERT_FALSE(missing.empty());
+  RunningSetup setup;
+  HWND wizard = StartWizard(setup, lEnglish);
+  ASSERT_NE(nullptr, wizard);
+  drv::Click(Control(wizard, kWizardButtonNext));
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
+  // The folder as the folder dialog would leave it in the field.
+  SendMessageW(Control(wizard, kLocationEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(missing.c_str()));
+  ASSERT_EQ(missing, drv::Text(Control(wizard, kLocationEdit)));
+  PostMessageW(Control(wizard, kWizardButtonPrev), BM_CLICK, 0, 0);
+  HWND error = test::WaitForMessageDialog(setup);
+  ASSERT_NE(nullptr, error);
+  EXPECT_EQ(L"Error", drv::Text(error));
+  EXPECT_EQ(L"Tandu can be installed to a hard drive only.", drv::Text(drv::FindControl(error, kMessageText)));
+  drv::Click(drv::FindControl(error, kMessageButtonOK));
+  ASSERT_TRUE(drv::WaitForWindowGone(error));
+  EXPECT_TRUE(test::Shows(wizard, kLocationEdit));
+  EXPECT_FALSE(test::Shows(wizard, kWelcomeTitle));
+  EXPECT_EQ(missing, drv::Text(Control(wizard, kLocationEdit)));
+  PostMessageW(wizard, WM_CLOSE, 0, 0);
+  HWND question = test::WaitForMessageDialog(setup);
+  ASSERT_NE(nullptr, question);
+  drv::Click(drv::FindControl(question, kMessageButtonYes));
+  EXPECT_EQ(0, setup.ExitCode());
+}
+
 TEST_F(Wizard, TheWholeInstallationWithTheKeyboardAlone) {
   RunningSetup setup;
   HWND dialog = test::WaitForLanguageDialog(setup);
@@ -333,6 +366,52 @@ TEST_F(Wizard, TheWholeInstallationWithTheKeyboardAlone) {
   EXPECT_NE(std::string::npos, ClientStarts(InstallDir, 30000).find("-install"));
 }
 
+// Alt with a caption's underlined letter presses its button, and the focus comes back to the
+// control that had it after a message dialog and after the window was minimised and restored.
+TEST_F(Wizard, AccessKeysAndTheFocusAfterADialogAndAfterMinimising) {
+  RunningSetup setup;
+  HWND wizard = StartWizard(setup, lEnglish);
+  ASSERT_NE(nullptr, wizard);
+  EXPECT_EQ(L"&Next >", drv::Text(Control(wizard, kWizardButtonNext)));
+  EXPECT_EQ(L"< &Prev", drv::Text(Control(wizard, kWizardButtonPrev)));
+  EXPECT_EQ(L"Next >", drv::AccessibleName(Control(wizard, kWizardButtonNext)));
+  drv::PressKeys(wizard, {'N'}, {VK_MENU});
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
+  HWND install = Control(wizard, kWizardButtonInstall);
+  ASSERT_TRUE(drv::WaitUntil([&] { return drv::FocusedControl(wizard) == install; }, 5000));
+
+  // The cancel question, answered No with its access key: the focus is Install's again.
+  drv::PressKeys(wizard, {VK_ESCAPE});
+  HWND question = test::WaitForMessageDialog(setup);
+  ASSERT_NE(nullptr, question);
+  drv::PressKeys(question, {'N'}, {VK_MENU});
+  ASSERT_TRUE(drv::WaitForWindowGone(question));
+  EXPECT_TRUE(drv::WaitUntil([&] { return drv::FocusedControl(wizard) == install; }, 5000));
+
+  // Tab to the folder button, minimise and restore: the focus is the folder button's again.
+  HWND browse = Control(wizard, kLocationBrowse);
+  ASSERT_TRUE(drv::WaitUntil([&] {
+    if (drv::FocusedControl(wizard) == browse) return true;
+    drv::PressKeys(wizard, {VK_TAB});
+    return false;
+  }, 5000));
+  // As the title bar's button and the taskbar do it.
+  PostMessageW(wizard, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(wizard) != FALSE; }, 5000));
+  PostMessageW(wizard, WM_SYSCOMMAND, SC_RESTORE, 0);
+  SetForegroundWindow(wizard);
+  EXPECT_TRUE(drv::WaitUntil([&] { return drv::FocusedControl(wizard) == browse; }, 5000));
+
+  // Alt+P goes back.
+  drv::PressKeys(wizard, {'P'}, {VK_MENU});
+  EXPECT_TRUE(test::WaitUntilShows(wizard, kWelcomeTitle));
+  PostMessageW(wizard, WM_CLOSE, 0, 0);
+  question = test::WaitForMessageDialog(setup);
+  ASSERT_NE(nullptr, question);
+  drv::Click(drv::FindControl(question, kMessageButtonYes));
+  EXPECT_EQ(0, setup.ExitCode());
+}
+
 // Every page, the folder dialog and the cancel question in five languages, each written by the
 // tests as a screenshot; the progress page with its log open. Arabic's windows are mirrored (the
 // language dialog, shown before the choice, is not), and a path still reads left to right.
@@ -354,6 +433,9 @@ class WizardScreens : public Wizard, public ::testing::WithParamInterface<TLang>
          L"\u0627\u0644\u0643\u0645\u0628\u064A\u0648\u062A\u0631", L"\u0645\u062C\u0644\u062F \u062C\u062F\u064A\u062F"},
         {lJapanese, L"\u30C7\u30B9\u30AF\u30C8\u30C3\u30D7", L"\u30C9\u30AD\u30E5\u30E1\u30F3\u30C8",
          L"\u30B3\u30F3\u30D4\u30E5\u30FC\u30BF\u30FC", L"\u65B0\u3057\u3044\u30D5\u30A9\u30EB\u30C0\u30FC"},
+        {lThai, L"\u0E40\u0E14\u0E2A\u0E01\u0E4C\u0E17\u0E47\u0E2D\u0E1B", L"\u0E40\u0E2D\u0E01\u0E2A\u0E32\u0E23",
+         L"\u0E04\u0E2D\u0E21\u0E1E\u0E34\u0E27\u0E40\u0E15\u0E2D\u0E23\u0E4C",
+         L"\u0E42\u0E1F\u0E25\u0E40\u0E14\u0E2D\u0E23\u0E4C\u0E43\u0E2B\u0E21\u0E48"},
     };
     for (const FolderNames& n : names)
       if (n.lang == lang) return n;
@@ -426,7 +508,7 @@ TEST_P(WizardScreens, EveryPageAndTheFolderDialog) {
   EXPECT_EQ(0, setup.ExitCode(180000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, WizardScreens, ::testing::Values(lEnglish, lGerman, lRussian, lArabic, lJapanese),
+INSTANTIATE_TEST_SUITE_P(Languages, WizardScreens, ::testing::Values(lEnglish, lGerman, lRussian, lArabic, lJapanese, lThai),
                          [](const ::testing::TestParamInfo<TLang>& info) {
                            return tandu::test::Narrow(LanguageCodes[info.param]);
                          });
