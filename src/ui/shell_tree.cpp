@@ -127,7 +127,10 @@ HTREEITEM ShellTree::AddNode(HTREEITEM parent, LPITEMIDLIST absolute, std::wstri
   node->pidl = absolute;
   node->path = path.empty() ? PidlPath(absolute) : std::move(path);
   if (!absolute) return AddFolderNode(parent, node);
-  std::wstring name = DisplayName(absolute);
+  return InsertItem(parent, node, DisplayName(absolute), IconIndex(absolute, false), IconIndex(absolute, true));
+}
+
+HTREEITEM ShellTree::InsertItem(HTREEITEM parent, Node* node, std::wstring name, int icon, int openIcon) {
   TVINSERTSTRUCTW ins{};
   ins.hParent = parent;
   ins.hInsertAfter = TVI_LAST;
@@ -135,8 +138,8 @@ HTREEITEM ShellTree::AddNode(HTREEITEM parent, LPITEMIDLIST absolute, std::wstri
   ins.item.pszText = name.data();
   ins.item.lParam = reinterpret_cast<LPARAM>(node);
   ins.item.cChildren = 1;  // decided when the node opens
-  ins.item.iImage = IconIndex(absolute, false);
-  ins.item.iSelectedImage = IconIndex(absolute, true);
+  ins.item.iImage = icon;
+  ins.item.iSelectedImage = openIcon;
   return TreeView_InsertItem(hwnd_, &ins);
 }
 
@@ -149,16 +152,7 @@ HTREEITEM ShellTree::AddFolderNode(HTREEITEM parent, Node* node) {
                  SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
   SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &open, sizeof open,
                  SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_OPENICON);
-  TVINSERTSTRUCTW ins{};
-  ins.hParent = parent;
-  ins.hInsertAfter = TVI_LAST;
-  ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-  ins.item.pszText = name.data();
-  ins.item.lParam = reinterpret_cast<LPARAM>(node);
-  ins.item.cChildren = 1;
-  ins.item.iImage = closed.iIcon;
-  ins.item.iSelectedImage = open.iIcon;
-  return TreeView_InsertItem(hwnd_, &ins);
+  return InsertItem(parent, node, std::move(name), closed.iIcon, open.iIcon);
 }
 
 bool ShellTree::LoadChildrenFromDisk(HTREEITEM item, const std::wstring& path) {

@@ -62,6 +62,8 @@ class ShellTree : public Control {
   HTREEITEM AddNode(HTREEITEM parent, LPITEMIDLIST absolute, std::wstring path = L"");
   // A node known by its path only (no shell item), with the generic folder's icons.
   HTREEITEM AddFolderNode(HTREEITEM parent, Node* node);
+  // Inserts the node under parent as the last child, shown with name and the two icons.
+  HTREEITEM InsertItem(HTREEITEM parent, Node* node, std::wstring name, int icon, int openIcon);
   void LoadChildren(HTREEITEM item);
   // The sub-folders of path read from the disk, sorted by name; false when there are none.
   bool LoadChildrenFromDisk(HTREEITEM item, const std::wstring& path);
