@@ -153,7 +153,7 @@ bool TFormDefLocation::OnAfterPage(TInstallPage, bool) {
   // Every later step writes there: a folder that cannot be made or written is refused here,
   // while the user can still choose another.
   if (!FolderIsWritable(path)) {
-    ShowError(title, texts ? texts->DialogMessages.FolderNotWritable : L"", -1);
+    ShowError(messages.ErrorTitle, messages.FolderNotWritable, -1);
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 
 #include "core/folders.h"
@@ -13,7 +14,9 @@
 #include "app/run_modes.h"
 #include "i18n/translation.h"
 #include "sysutil/http_get.h"
+#include "sysutil/file_paths.h"
 #include "sysutil/registry.h"
+#include "sysutil/system_paths.h"
 #include "test_http_server.h"
 #include "saved_globals.h"
 #include "test_support.h"
@@ -85,49 +88,67 @@ TEST_F(FinishStep, FirstInstallationInGermanThenAnUpdate) {
   }
 }
 
-TEST_F(FinishStep, ASilentEndpointOnlyDelaysTheClient) {
-  test::TestHttpServer server(false);
-  StatsEndpoint = server.Address(L"/desktop_stats.jsp");
-  LanguageArgument = L"-lngde";
-  LaunchAsUpdate = false;
-  const DWORD started = GetTickCount();
-  EXPECT_TRUE(FinishInstallation());
-  const DWORD elapsed = GetTickCount() - started;
-  EXPECT_LT(elapsed, kHttpReceiveTimeoutMs + 2000);
-  RecordProperty("finish_with_silent_endpoint_ms", static_cast<int>(elapsed));
-  EXPECT_EQ(server.Requests().size(), 1u);
-  EXPECT_EQ(ClientArguments(), "-install -lngde\r\n");
+// An endpoint that accepts and never answers holds the finish step for the wait for an answer
+// only; one that sends its header a byte every 2 s, for the report's deadline only. The report
+// reaches the server either way and the client starts afterwards.
+TEST_F(FinishStep, ASlowEndpointOnlyDelaysTheClient) {
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<test::TestHttpServer>()> start;
+    DWORD limitMs;
+  } cases[] = {
+      {"silent", [] { return std::make_unique<test::TestHttpServer>(false); }, kHttpReceiveTimeoutMs + 2000},
+      {"trickling",
+       [] { return std::make_unique<test::TestHttpServer>(test::TDrip{"HTTP/1.1 200 OK\r\nX-Slow: ", "a"}); },
+       kHttpDeadlineMs + 2000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<test::TestHttpServer> server = c.start();
+    StatsEndpoint = server->Address(L"/desktop_stats.jsp");
+    LanguageArgument = L"-lngde";
+    LaunchAsUpdate = false;
+    const DWORD started = GetTickCount();
+    EXPECT_TRUE(FinishInstallation());
+    const DWORD elapsed = GetTickCount() - started;
+    EXPECT_LT(elapsed, c.limitMs);
+    RecordProperty(std::string("finish_with_") + c.name + "_endpoint_ms", static_cast<int>(elapsed));
+    EXPECT_EQ(server->Requests().size(), 1u);
+    EXPECT_EQ(ClientArguments(), "-install -lngde\r\n");
+  }
 }
 
-// A server that sends its header a byte every 2 s holds the finish step for the report's deadline
-// only; the client starts afterwards.
-TEST_F(FinishStep, ATricklingEndpointDelaysTheClientByTheDeadlineOnly) {
-  test::TestHttpServer server(test::TDrip{"HTTP/1.1 200 OK\r\nX-Slow: ", "a"});
-  StatsEndpoint = server.Address(L"/desktop_stats.jsp");
-  LanguageArgument = L"-lngde";
-  LaunchAsUpdate = false;
-  const DWORD started = GetTickCount();
-  EXPECT_TRUE(FinishInstallation());
-  const DWORD elapsed = GetTickCount() - started;
-  EXPECT_LT(elapsed, kHttpDeadlineMs + 2000);
-  RecordProperty("finish_with_trickling_endpoint_ms", static_cast<int>(elapsed));
-  EXPECT_EQ(ClientArguments(), "-install -lngde\r\n");
-}
+// The system's temporary folder replaced by a file for as long as it lives: no folder for the
+// launch's batch file can be made there. Runs alone (its own ctest entry, RUN_SERIAL), as every
+// setup uses that folder.
+class SystemTempBlocked {
+ public:
+  SystemTempBlocked() : temp_(ExcludeTrailingDelimiter(GetSystemTempDir())), saved_(temp_ + L".tandu-saved") {
+    moved_ = MoveFileW(temp_.c_str(), saved_.c_str()) != 0;
+    if (moved_) test::WriteFileBytes(temp_, "x");
+  }
+  ~SystemTempBlocked() {
+    if (!moved_) return;
+    DeleteFileW(temp_.c_str());
+    MoveFileW(saved_.c_str(), temp_.c_str());
+  }
+  bool Blocked() const { return moved_; }
+
+ private:
+  std::wstring temp_, saved_;
+  bool moved_ = false;
+};
 
 // The launch's batch file cannot be written: the raised error ends as false, not as a crash.
 TEST_F(FinishStep, ALaunchThatRaisesAnswersFalse) {
   test::TestHttpServer server;
   StatsEndpoint = server.Address(L"/desktop_stats.jsp");
   {
-    const test::SavedEnvironment savedTemp({L"TMP", L"TEMP"});
-    // A temporary path below a file: no folder can be made there.
-    test::WriteFileBytes(dir_ / L"file", "x");
-    const std::wstring unusable = dir_ / L"file\\temp\\";
-    SetEnvironmentVariableW(L"TMP", unusable.c_str());
-    SetEnvironmentVariableW(L"TEMP", unusable.c_str());
-
+    const SystemTempBlocked blocked;
+    ASSERT_TRUE(blocked.Blocked());
     EXPECT_FALSE(FinishInstallation());
   }
+  EXPECT_TRUE(DirectoryExists(GetSystemTempDir()));
   EXPECT_EQ(server.Requests().size(), 1u) << "the report went out before the launch";
   EXPECT_EQ(FindWindowW(L"fMain", nullptr), nullptr);
 }
