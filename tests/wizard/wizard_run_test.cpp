@@ -73,6 +73,16 @@ class Wizard : public ::testing::Test {
     if (wizard && !test::WaitUntilShows(wizard, kWelcomeTitle)) return nullptr;
     return wizard;
   }
+  // Starts the setup in the language and walks it to the click on "Install" over the default
+  // folder; nullptr when a page did not show.
+  HWND StartInstalling(RunningSetup& setup, TLang lang) {
+    HWND wizard = StartWizard(setup, lang);
+    if (!wizard) return nullptr;
+    drv::Click(Control(wizard, kWizardButtonNext));
+    if (!test::WaitUntilShows(wizard, kLocationEdit)) return nullptr;
+    drv::Click(Control(wizard, kWizardButtonInstall));
+    return wizard;
+  }
   static HWND Control(HWND wizard, int id) { return drv::FindControl(wizard, id); }
 };
 
@@ -137,11 +147,8 @@ TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
 TEST_F(Wizard, AFirstInstallationInGermanReportsToTheStatisticsEndpoint) {
   test::TestHttpServer server(true, "200 OK", "OK", "", TANDU_TEST_STATS_PORT);
   RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
-  HWND wizard = StartWizard(setup, lGerman);
+  HWND wizard = StartInstalling(setup, lGerman);
   ASSERT_NE(nullptr, wizard);
-  drv::Click(Control(wizard, kWizardButtonNext));
-  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
-  drv::Click(Control(wizard, kWizardButtonInstall));
   EXPECT_EQ(0, setup.ExitCode(180000));
   EXPECT_NE(std::string::npos, ClientStarts(InstallDir, 30000).find("-install"));
   const std::string id = test::Narrow(ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, L"guid"));
@@ -156,11 +163,8 @@ TEST_F(Wizard, AFirstInstallationInGermanReportsToTheStatisticsEndpoint) {
 TEST_F(Wizard, ASlowStatisticsServerHoldsTheFinishedWizardForTheDeadlineOnly) {
   test::TestHttpServer stats(TricklingHeader(), TANDU_TEST_STATS_PORT);
   RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
-  HWND wizard = StartWizard(setup, lEnglish);
+  HWND wizard = StartInstalling(setup, lEnglish);
   ASSERT_NE(nullptr, wizard);
-  drv::Click(Control(wizard, kWizardButtonNext));
-  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
-  drv::Click(Control(wizard, kWizardButtonInstall));
   ASSERT_TRUE(test::WaitUntilShows(wizard, kProgressInstallBar, 10000));
   // The report has begun once the endpoint holds the request.
   ASSERT_TRUE(drv::WaitUntil([&] { return !stats.Requests().empty(); }, 120000));
@@ -189,11 +193,8 @@ TEST_F(Wizard, AFolderThatCannotBeMadeIsRefusedOnTheLocationPage) {
   const std::wstring blocker = ExcludeTrailingDelimiter(InstallDir);
   test::WriteFileBytes(blocker, "in the way");
   RunningSetup setup;
-  HWND wizard = StartWizard(setup, lGerman);
+  HWND wizard = StartInstalling(setup, lGerman);
   ASSERT_NE(nullptr, wizard);
-  drv::Click(Control(wizard, kWizardButtonNext));
-  ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
-  drv::Click(Control(wizard, kWizardButtonInstall));
   HWND error = test::WaitForMessageDialog(setup);
   ASSERT_NE(nullptr, error);
   EXPECT_EQ(L"Tandu kann nicht in diesem Ordner installiert werden, da er sich nicht erstellen oder beschreiben "
@@ -216,11 +217,8 @@ TEST_F(Wizard, AFailedInstallationIsToldAndTheNextRunAsksForTheFolderAgain) {
   {
     test::TestHttpServer stats(true, "200 OK", "OK", "", TANDU_TEST_STATS_PORT);
     RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
-    HWND wizard = StartWizard(setup, lGerman);
+    HWND wizard = StartInstalling(setup, lGerman);
     ASSERT_NE(nullptr, wizard);
-    drv::Click(Control(wizard, kWizardButtonNext));
-    ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
-    drv::Click(Control(wizard, kWizardButtonInstall));
     HWND error = test::WaitForMessageDialog(setup, 120000);
     ASSERT_NE(nullptr, error);
     EXPECT_EQ(L"Die Installation von Tandu ist fehlgeschlagen: Einige Dateien konnten nicht geschrieben werden. Die "
