@@ -55,6 +55,12 @@ class PayloadPass : public tandu::test::CopyActionFixture {
     return outcomes;
   }
 
+  // The file with earlier bytes, held open as a running program holds it (others may only read).
+  static win::Handle HoldOldFile(const std::wstring& path) {
+    tandu::test::WriteFileBytes(path, "old");
+    return tandu::test::OpenHeld(path, FILE_SHARE_READ);
+  }
+
   std::string archive_;
   std::vector<std::unique_ptr<TCopyFileAction>> actions_;
 };
@@ -134,8 +140,7 @@ TEST_F(PayloadPass, AnArchiveThatDoesNotOpenIsAFailureOfTheSession) {
 // beside it and moved over it at the restart, after the deletion an update scheduled for it.
 TEST_F(PayloadPass, ALockedTargetIsReplacedAtTheRestart) {
   const std::wstring target = Dir() + L"readme.txt";
-  tandu::test::WriteFileBytes(target, "old");
-  win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ);
+  win::Handle held = HoldOldFile(target);
   ASSERT_TRUE(held);
   ASSERT_FALSE(DeleteFileW(target.c_str()));
   DeleteOnReboot(target, true);  // what the update's uninstall step does with such a file
@@ -156,8 +161,7 @@ TEST_F(PayloadPass, ALockedTargetIsReplacedAtTheRestart) {
 // restart's move must replace the file that is still there.
 TEST_F(PayloadPass, ALockedTargetWithNoDeletionScheduledHoldsTheNewFileAfterTheRestart) {
   const std::wstring target = Dir() + L"readme.txt";
-  tandu::test::WriteFileBytes(target, "old");
-  win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ);
+  win::Handle held = HoldOldFile(target);
   ASSERT_TRUE(held);
   Add(L"readme.txt");
   const auto outcomes = Run(archive_);
@@ -181,8 +185,7 @@ BOOL WINAPI RefuseQueue(LPCWSTR, LPCWSTR, DWORD) {
 
 TEST_F(PayloadPass, AMoveThatCannotBeScheduledLeavesNoNewFile) {
   const std::wstring target = Dir() + L"readme.txt";
-  tandu::test::WriteFileBytes(target, "old");
-  win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ);
+  win::Handle held = HoldOldFile(target);
   ASSERT_TRUE(held);
   Add(L"readme.txt");
   std::vector<Outcome> outcomes;
@@ -225,8 +228,7 @@ TEST_F(PayloadPass, APlacedFileTakesItsNewFoldersList) {
 // for the old one is taken back, so the restart keeps the new file.
 TEST_F(PayloadPass, AFileReleasedDuringTheRunSurvivesTheRestart) {
   const std::wstring target = Dir() + L"readme.txt";
-  tandu::test::WriteFileBytes(target, "old");
-  win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ);
+  win::Handle held = HoldOldFile(target);
   ASSERT_TRUE(held);
   ASSERT_TRUE(RenameAndDeleteOnReboot(target));
   ASSERT_TRUE(FileExists(target)) << "held: the move fails and the path itself is scheduled";

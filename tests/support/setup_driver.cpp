@@ -12,33 +12,15 @@ namespace drv = tandu::test::ui;
 
 namespace {
 
-struct TopWindowSearch {
-  DWORD pid;
-  int id;
-  HWND found;
-};
-
-// EnumWindows' callback: a named CALLBACK function, as a lambda would have the default calling
-// convention, which is not the system's on 32-bit x86.
-BOOL CALLBACK MatchTopWithControl(HWND w, LPARAM lp) {
-  auto* s = reinterpret_cast<TopWindowSearch*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  if (pid != s->pid || !IsWindowVisible(w) || !drv::FindControl(w, s->id)) return TRUE;
-  s->found = w;
-  return FALSE;
-}
-
 // A visible top-level window of the process that holds the control.
 HWND WaitForTopWithControl(const RunningSetup& setup, int controlId, DWORD timeoutMs) {
   if (!setup.Started()) return nullptr;
-  TopWindowSearch search{setup.Pid(), controlId, nullptr};
+  HWND found = nullptr;
   drv::WaitUntil([&] {
-    search.found = nullptr;
-    EnumWindows(MatchTopWithControl, reinterpret_cast<LPARAM>(&search));
-    return search.found != nullptr;
+    found = drv::FindTopWindowWhere(setup.Pid(), [&](HWND w) { return drv::FindControl(w, controlId) != nullptr; });
+    return found != nullptr;
   }, timeoutMs);
-  return search.found;
+  return found;
 }
 
 }  // namespace

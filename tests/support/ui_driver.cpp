@@ -12,9 +12,8 @@ namespace tandu::test::ui {
 namespace {
 
 struct TopSearch {
-  const std::wstring& caption;
-  const std::wstring& className;
   DWORD pid;
+  const std::function<bool(HWND)>& accept;
   HWND found;
 };
 
@@ -22,13 +21,7 @@ BOOL CALLBACK MatchTop(HWND wnd, LPARAM p) {
   auto* s = reinterpret_cast<TopSearch*>(p);
   DWORD pid = 0;
   GetWindowThreadProcessId(wnd, &pid);
-  if (pid != s->pid || !IsWindowVisible(wnd)) return TRUE;
-  if (!s->caption.empty() && Text(wnd) != s->caption) return TRUE;
-  if (!s->className.empty()) {
-    wchar_t cls[256] = L"";
-    GetClassNameW(wnd, cls, 256);
-    if (s->className != cls) return TRUE;
-  }
+  if (pid != s->pid || !IsWindowVisible(wnd) || !s->accept(wnd)) return TRUE;
   s->found = wnd;
   return FALSE;
 }
@@ -100,10 +93,20 @@ bool WaitUntil(const std::function<bool()>& pred, DWORD timeoutMs) {
   }
 }
 
-HWND FindTopWindow(const std::wstring& caption, const std::wstring& className, DWORD pid) {
-  TopSearch s{caption, className, pid ? pid : GetCurrentProcessId(), nullptr};
+HWND FindTopWindowWhere(DWORD pid, const std::function<bool(HWND)>& accept) {
+  TopSearch s{pid ? pid : GetCurrentProcessId(), accept, nullptr};
   EnumWindows(MatchTop, reinterpret_cast<LPARAM>(&s));
   return s.found;
+}
+
+HWND FindTopWindow(const std::wstring& caption, const std::wstring& className, DWORD pid) {
+  return FindTopWindowWhere(pid, [&](HWND wnd) {
+    if (!caption.empty() && Text(wnd) != caption) return false;
+    if (className.empty()) return true;
+    wchar_t cls[256] = L"";
+    GetClassNameW(wnd, cls, 256);
+    return className == cls;
+  });
 }
 
 HWND WaitForTopWindow(const std::wstring& caption, const std::wstring& className, DWORD pid, DWORD timeoutMs) {

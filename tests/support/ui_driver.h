@@ -15,6 +15,8 @@ namespace tandu::test::ui {
 // Waits until pred() holds, checking every 10 ms; false when timeoutMs passed first.
 bool WaitUntil(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
 
+// A visible top-level window of process pid (0: this process) that accept takes; null when none.
+HWND FindTopWindowWhere(DWORD pid, const std::function<bool(HWND)>& accept);
 // A visible top-level window of process pid (0: this process) whose caption and/or class equal
 // the given ones (an empty string matches any); null when there is none.
 HWND FindTopWindow(const std::wstring& caption, const std::wstring& className = L"", DWORD pid = 0);
