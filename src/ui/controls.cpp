@@ -337,6 +337,23 @@ SIZE LinkLabel::IdealSize() const {
   return {Scale().UnitsCeil(rc.right - rc.left) + 1, Scale().UnitsCeil(rc.bottom - rc.top) + 1};
 }
 
+LinkLabel::~LinkLabel() {
+  if (background_ && GetObjectType(background_) == OBJ_BRUSH) DeleteObject(background_);
+}
+
+HBRUSH LinkLabel::OnCtlColor(HDC dc) {
+  Control::OnCtlColor(dc);
+  const COLORREF color = parent_.Background();
+  // Wine's link control deletes the brush it is handed once it has painted: the link's own brush,
+  // made again when it is gone, so that the skin's shared brushes stay alive.
+  if (!background_ || color != backgroundColor_ || GetObjectType(background_) != OBJ_BRUSH) {
+    if (background_ && GetObjectType(background_) == OBJ_BRUSH) DeleteObject(background_);
+    background_ = CreateSolidBrush(color);
+    backgroundColor_ = color;
+  }
+  return background_;
+}
+
 bool LinkLabel::OnNotify(NMHDR* hdr, LRESULT& result) {
   if (hdr->code != NM_CLICK && hdr->code != NM_RETURN) return false;
   const LITEM& item = reinterpret_cast<NMLINK*>(hdr)->item;

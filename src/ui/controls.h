@@ -181,6 +181,7 @@ class LinkLabel : public Control {
  public:
   // markup: text with <a href="...">links</a>, as SysLink takes it.
   LinkLabel(Container& parent, const std::wstring& markup, int id = 0);
+  ~LinkLabel() override;
   // The size its text takes on one line (markup left out), in units.
   SIZE IdealSize() const;
   // The clicked link's href (or its id when it has none).
@@ -188,6 +189,11 @@ class LinkLabel : public Control {
 
  protected:
   bool OnNotify(NMHDR* hdr, LRESULT& result) override;
+  HBRUSH OnCtlColor(HDC dc) override;
+
+ private:
+  HBRUSH background_ = nullptr;  // owned (unless the control deleted it)
+  COLORREF backgroundColor_ = CLR_INVALID;
 };
 
 // A drop-down list that cannot be edited. Items are drawn with a font that shows their script.

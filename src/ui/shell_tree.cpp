@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ui/skin.h"
+
 namespace tandu::ui {
 
 struct ShellTree::Node {
@@ -97,6 +99,10 @@ ShellTree::ShellTree(Container& parent, int rootCsidl, int id)
   auto images = reinterpret_cast<HIMAGELIST>(
       SHGetFileInfoW(L"C:\\", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
   if (images) TreeView_SetImageList(hwnd_, images, TVSIL_NORMAL);
+  // The skin's colours (the system's in high contrast); the selection is drawn in them too.
+  TreeView_SetBkColor(hwnd_, Skin().window);
+  TreeView_SetTextColor(hwnd_, Skin().text);
+  TreeView_SetLineColor(hwnd_, Skin().text);
   LPITEMIDLIST root = nullptr;
   if (FAILED(SHGetSpecialFolderLocation(nullptr, rootCsidl, &root)) || !root) {
     throw std::runtime_error("no shell folder for the tree's root");
@@ -256,6 +262,19 @@ void ShellTree::Reload(HTREEITEM item) {
 
 bool ShellTree::OnNotify(NMHDR* hdr, LRESULT& result) {
   switch (hdr->code) {
+    case NM_CUSTOMDRAW: {
+      auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(hdr);
+      if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        result = CDRF_NOTIFYITEMDRAW;
+      } else {
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && (cd->nmcd.uItemState & CDIS_SELECTED)) {
+          cd->clrText = Skin().accentText;
+          cd->clrTextBk = Skin().accent;
+        }
+        result = CDRF_DODEFAULT;
+      }
+      return true;
+    }
     case TVN_ITEMEXPANDINGW: {
       auto* nm = reinterpret_cast<NMTREEVIEWW*>(hdr);
       if (nm->action & TVE_EXPAND) LoadChildren(nm->itemNew.hItem);

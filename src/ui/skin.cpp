@@ -180,7 +180,13 @@ void PaintCheckBox(HDC dc, RECT rc, const std::wstring& caption, bool checked, c
 
 void PaintProgress(HDC dc, RECT rc, int position, int minimum, int maximum) {
   const SkinPalette& s = Skin();
-  FillRect(dc, &rc, SkinBrush(s.track));
+  // High contrast: the window colour inside a frame in the text colour, so an empty bar never
+  // reads as a full one.
+  FillRect(dc, &rc, SkinBrush(s.highContrast ? s.window : s.track));
+  if (s.highContrast) {
+    PaintFrame(dc, rc, s.border);
+    InflateRect(&rc, -1, -1);
+  }
   if (maximum > minimum && position > minimum) {
     RECT fill = rc;
     fill.right = rc.left + MulDiv(rc.right - rc.left, std::min(position, maximum) - minimum, maximum - minimum);

@@ -8,14 +8,19 @@
 #include <shlobj.h>
 
 #include <future>
+#include <thread>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/folders.h"
+#include "i18n/language_dialog.h"
 #include "i18n/language_selection.h"
 #include "i18n/translation.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/system_paths.h"
+#include "high_contrast.h"
 #include "test_support.h"
 #include "ui/shell_tree.h"
 #include "ui_driver.h"
@@ -23,6 +28,7 @@
 #include "wizard/install_location.h"
 #include "wizard/install_pages.h"
 #include "wizard/location_page.h"
+#include "wizard/main_form.h"
 #include "wizard/message_dialog.h"
 #include "ui/fonts.h"
 #include "ui/skin.h"
@@ -366,16 +372,6 @@ TEST(PageTexts, EveryLanguageShowsItsTextsWholeAndWithoutBoxes) {
 // High contrast (which Wine never reports, so through the skin's seam, "High Contrast Black"):
 // the location and progress pages and a message dialog take the system's colours: the body is
 // black, not white, and the banner shows the product's name in the text colour.
-COLORREF HighContrastBlack(int index) {
-  switch (index) {
-    case COLOR_WINDOW: case COLOR_BTNFACE: return RGB(0, 0, 0);
-    case COLOR_HIGHLIGHT: return RGB(26, 235, 255);
-    case COLOR_HOTLIGHT: return RGB(255, 255, 0);
-    case COLOR_GRAYTEXT: return RGB(63, 242, 63);
-    default: return RGB(255, 255, 255);
-  }
-}
-
 // The share of the window's pixels (below its top rows) that are pure white.
 double WhiteShare(HWND wnd, int skipTopPx) {
   RECT rc{};
@@ -393,7 +389,7 @@ double WhiteShare(HWND wnd, int skipTopPx) {
 }
 
 TEST(HighContrast, PagesAndMessagesTakeTheSystemColours) {
-  ui::ScopedSkinSystem highContrast({[] { return true; }, HighContrastBlack});
+  ui::ScopedSkinSystem highContrast(test::ContrastSchemes()[0].queries);
   PublishTranslation(CreateTranslation(lRussian));
   for (int kind = 0; kind < 2; ++kind) {
     ui::Form form(L"Tandu", 504, 324);
@@ -426,6 +422,109 @@ TEST(HighContrast, PagesAndMessagesTakeTheSystemColours) {
   answer.wait();
   EXPECT_LT(share, 0.10) << "message dialog";
   FreeTranslation();
+}
+
+void Pump(DWORD ms) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  while (GetTickCount64() < end) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(10);
+  }
+}
+
+RECT ScreenRect(HWND wnd) {
+  RECT rc{};
+  if (wnd) GetWindowRect(wnd, &rc);
+  return rc;
+}
+
+void ExpectSystemColours(HWND wnd, const test::ContrastScheme& scheme, const std::wstring& what,
+                         const std::vector<RECT>& pictures = {}) {
+  const std::wstring name = L"highcontrast_" + std::wstring(scheme.name) + L"_" + what;
+  EXPECT_FALSE(drv::SaveScreenshot(wnd, name).empty());
+  const test::ContrastLook look = test::LookAt(wnd, scheme.queries, pictures);
+  EXPECT_GT(look.windowShare, 0.5) << test::Narrow(name);
+  EXPECT_LT(look.foreignShare, 0.005) << test::Narrow(name);
+}
+
+// Every window of a run in both high-contrast schemes: the language dialog, the wizard on each of
+// its pages, the folder dialog and a message dialog. Each is photographed; its body is the
+// scheme's window colour and nothing but the scheme's colours is drawn (pictures aside). The
+// install bar shows its filled part in the highlight colour and the rest in the window colour.
+// (Wine's link control deleted the skin's shared window brush once the welcome page had been
+// painted: every later window kept a white body.)
+TEST(HighContrast, EveryWindowTakesTheSchemesColours) {
+  for (const test::ContrastScheme& scheme : test::ContrastSchemes()) {
+    SCOPED_TRACE(test::Narrow(scheme.name));
+    ui::ScopedSkinSystem highContrast(scheme.queries);
+    std::thread languageDriver([&] {
+      HWND dialog = nullptr;
+      drv::WaitUntil([&] { return (dialog = drv::FindTopWindow(ProgName)) && drv::FindControl(dialog, kLangList); },
+                     10000);
+      if (!dialog) return ADD_FAILURE() << "no language dialog";
+      drv::WaitUntil([] { return false; }, 300);
+      ExpectSystemColours(dialog, scheme, L"language");
+      PostMessageW(drv::FindControl(dialog, kLangButtonOK), BM_CLICK, 0, 0);
+    });
+    TFormMain wizard(WizardCallbacks{});
+    languageDriver.join();
+    ASSERT_TRUE(wizard.ShowMainForm());
+    ASSERT_TRUE(wizard.PagesCreate());
+    FormDefLocation->DE_Location.SetText(L"C:\\Program Files (x86)\\Tandu\\");
+    wizard.CenterOnScreen();
+    wizard.Show();
+    const std::pair<TInstallPage, const wchar_t*> pages[] = {
+        {ipWelcome, L"welcome"}, {ipLocation, L"location"}, {ipProgress, L"progress"}};
+    for (const auto& [page, pageName] : pages) {
+      wizard.SetActivePage(wizard.PC_Main.Page(page));
+      if (page == ipProgress) {
+        FormDefProgress->PB_Install.SetRange(0, 10);
+        FormDefProgress->PB_Install.SetPosition(5);
+      }
+      Pump(300);
+      ExpectSystemColours(wizard.Handle(), scheme, std::wstring(L"wizard_") + pageName);
+    }
+    const RECT bar = ScreenRect(FormDefProgress->PB_Install.Handle());
+    HDC screen = GetDC(nullptr);
+    const int midY = (bar.top + bar.bottom) / 2, width = bar.right - bar.left;
+    EXPECT_EQ(scheme.queries.SysColor(COLOR_HIGHLIGHT), GetPixel(screen, bar.left + width / 4, midY));
+    EXPECT_EQ(scheme.queries.SysColor(COLOR_WINDOW), GetPixel(screen, bar.left + width * 3 / 4, midY));
+    ReleaseDC(nullptr, screen);
+
+    std::thread folderDriver([&] {
+      HWND dialog = nullptr;
+      drv::WaitUntil([&] { return (dialog = drv::FindTopWindow(L"Folder")) && drv::FindControl(dialog, kFolderTree); },
+                     10000);
+      if (!dialog) return ADD_FAILURE() << "no folder dialog";
+      drv::WaitUntil([] { return false; }, 500);
+      // The shell's folder icons are pictures.
+      HWND tree = drv::FindControl(dialog, kFolderTree);
+      RECT icons = ScreenRect(tree);
+      icons.right = icons.left + MulDiv(100, static_cast<int>(drv::Dpi(dialog)), 96);
+      ExpectSystemColours(dialog, scheme, L"folder", {icons});
+      PostMessageW(drv::FindControl(dialog, kFolderCancel), BM_CLICK, 0, 0);
+    });
+    std::wstring path = L"C:\\";
+    SelectFolder(path, true, L"Folder", L"OK", L"Cancel", L"Create", {L"Desktop", L"Documents", L"Computer", L"New"},
+                 wizard.Handle());
+    folderDriver.join();
+
+    std::thread messageDriver([&] {
+      HWND dialog = nullptr;
+      drv::WaitUntil([&] { return (dialog = drv::FindTopWindow(L"Error")) && drv::FindControl(dialog, kMessageText); },
+                     10000);
+      if (!dialog) return ADD_FAILURE() << "no message dialog";
+      drv::WaitUntil([] { return false; }, 300);
+      ExpectSystemColours(dialog, scheme, L"message", {ScreenRect(drv::FindControl(dialog, kMessageImage))});
+      PostMessageW(drv::FindControl(dialog, kMessageButtonOK), BM_CLICK, 0, 0);
+    });
+    ShowError(L"Error", Translation()->DialogMessages.NoSpace, -1);
+    messageDriver.join();
+  }
 }
 
 }  // namespace
