@@ -2,8 +2,13 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string_view>
+
+#include "i18n/caption_reader.h"
 #include "i18n/language_source.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/resource_bytes.h"
 #include "sysutil/system_paths.h"
 
 namespace tandu {
@@ -26,13 +31,25 @@ TLang GetSystemLang() {
 }
 
 void LoadLanguageCaptions(bool AFromResources) {
-  win::ComScope com;
+  // COM and MSXML start only for a file the caption reader cannot answer (never for the shipped
+  // resources): this runs before the first window shows.
+  std::optional<win::ComScope> com;
   for (int i = 0; i < kLangCount; ++i) {
     TLang lang = static_cast<TLang>(i);
     LanguageCaptions[i] = LanguageNames[i];
     std::wstring source = AFromResources ? LanguageResourceName(lang)
                                          : FolderPart(OwnExecutablePath()) + L"Language\\" + LanguageFileNames[lang];
-    if (!LanguageSourceExists(source, AFromResources)) continue;
+    if (AFromResources) {
+      const std::string_view bytes = OwnResourceBytes(source);
+      if (!bytes.data()) continue;
+      if (std::optional<std::wstring> caption = ReadLeadingCaption(bytes)) {
+        if (!caption->empty()) LanguageCaptions[i] = *caption;
+        continue;
+      }
+    } else if (!LanguageSourceExists(source, false)) {
+      continue;
+    }
+    if (!com) com.emplace();
     try {
       XmlDocument doc = ParseLanguageSource(source, AFromResources);
       std::optional<XmlElement> caption = doc.Root().FirstChild(L"Language");
