@@ -2,10 +2,6 @@
 
 namespace tandu {
 
-const TPTranslation& ActionTexts() {
-  if (const TPTranslation* published = Translation()) return *published;
-  static const TPTranslation english(lEnglish);
-  return english;
-}
+const TPTranslation& ActionTexts() { return TranslationOrEnglish(); }
 
 }  // namespace tandu

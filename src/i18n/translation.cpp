@@ -29,6 +29,12 @@ std::unique_ptr<TPTranslation> gTranslation;
 
 const TPTranslation* Translation() { return gTranslation.get(); }
 
+const TPTranslation& TranslationOrEnglish() {
+  if (const TPTranslation* published = Translation()) return *published;
+  static const TPTranslation english(lEnglish);
+  return english;
+}
+
 void PublishTranslation(std::unique_ptr<TPTranslation> ATable) { gTranslation = std::move(ATable); }
 
 void FreeTranslation() {

@@ -137,6 +137,9 @@ class TPTranslation : public TPTranslationCommon {
 // The process-wide translation table: null until a run publishes one. Publish and free on the
 // main thread while no other thread reads it; reading it afterwards needs no lock.
 const TPTranslation* Translation();
+// The published table, or the built-in English one while none is published: the one fallback
+// of every reader that shows texts before (or without) the language choice.
+const TPTranslation& TranslationOrEnglish();
 void PublishTranslation(std::unique_ptr<TPTranslation> ATable);
 // Clears the reference, then frees the table.
 void FreeTranslation();

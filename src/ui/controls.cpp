@@ -112,8 +112,11 @@ void Control::ApplyDpi() { SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPAR
 
 Panel::Panel(Container& parent, int id)
     : Control(parent, id, (RegisterClasses(), kPanelClass), WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT) {
-  Container::hwnd_ = Control::hwnd_;
-  SetWindowLongPtrW(Control::hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Container*>(this)));
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Container*>(this)));
+}
+
+Panel::~Panel() {
+  if (IsWindow(hwnd_)) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
 }
 
 void Panel::ApplyDpi() {

@@ -78,6 +78,10 @@ class Control {
 class Panel : public Control, public Container {
  public:
   Panel(Container& parent, int id = 0);
+  // The window stops reaching the container before its controls go (their windows tell the
+  // panel as they close).
+  ~Panel() override;
+  HWND Handle() const override { return Control::Handle(); }
   Form& OwnerForm() override { return Control::Parent().OwnerForm(); }
 
  protected:

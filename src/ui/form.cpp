@@ -82,13 +82,6 @@ void Container::RegisterClasses() {
   registered = true;
 }
 
-void Container::CreateContainerWindow(DWORD exStyle, const wchar_t* className, DWORD style, HWND parent, int id) {
-  RegisterClasses();
-  hwnd_ = CreateWindowExW(exStyle, className, L"", style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-  if (hwnd_) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
-
 void Container::Adopt(std::unique_ptr<Control> control) { controls_.push_back(std::move(control)); }
 
 Control* Container::ControlById(int id) const {
@@ -115,14 +108,14 @@ Control* Container::FindControl(HWND wnd) const {
 
 void Container::SetBackground(COLORREF color) {
   background_ = color;
-  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+  if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 COLORREF Container::Background() const { return background_ == CLR_INVALID ? Skin().window : background_; }
 
 void Container::SetPainter(std::function<void(HDC, const RECT&)> painter) {
   painter_ = std::move(painter);
-  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+  if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 void Container::Relayout() {
@@ -180,7 +173,7 @@ LRESULT Container::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_ERASEBKGND: {
       RECT rc;
-      GetClientRect(hwnd_, &rc);
+      GetClientRect(Handle(), &rc);
       HDC dc = reinterpret_cast<HDC>(wp);
       if (painter_) {
         painter_(dc, rc);
@@ -192,7 +185,7 @@ LRESULT Container::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     default:
       break;
   }
-  return DefWindowProcW(hwnd_, msg, wp, lp);
+  return DefWindowProcW(Handle(), msg, wp, lp);
 }
 
 // ---- Form ------------------------------------------------------------------------------------
@@ -206,8 +199,11 @@ Form::Form(const std::wstring& caption, int clientWidth, int clientHeight, FormS
   if (g_rightToLeft) ex |= WS_EX_LAYOUTRTL;
   if (style.topMost) ex |= WS_EX_TOPMOST;
   if (style.taskbarButton) ex |= WS_EX_APPWINDOW;
-  CreateContainerWindow(ex, kFormClass, ws, nullptr, 0);
+  RegisterClasses();
+  hwnd_ = CreateWindowExW(ex, kFormClass, L"", ws, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr,
+                          GetModuleHandleW(nullptr), nullptr);
   if (!hwnd_) throw std::runtime_error("CreateWindowEx failed");
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Container*>(this)));
   if (!style.closeButton && style.minimizeBox) EnableMenuItem(GetSystemMenu(hwnd_, FALSE), SC_CLOSE, MF_GRAYED);
   scale_ = DpiScale(WindowDpi(hwnd_));
   fonts_ = std::make_unique<FontSet>(scale_.Dpi());

@@ -33,7 +33,8 @@ class Container {
   Container(const Container&) = delete;
   Container& operator=(const Container&) = delete;
 
-  HWND Handle() const { return hwnd_; }
+  // The container's window: a form's own, a panel's the one it has as a control.
+  virtual HWND Handle() const = 0;
   virtual Form& OwnerForm() = 0;
 
   // Creates a control in this container; the container owns it.
@@ -56,11 +57,8 @@ class Container {
 
  protected:
   Container() = default;
-  void CreateContainerWindow(DWORD exStyle, const wchar_t* className, DWORD style, HWND parent, int id);
   virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
   static void RegisterClasses();
-
-  HWND hwnd_ = nullptr;
 
  private:
   void Adopt(std::unique_ptr<Control> control);
@@ -90,6 +88,7 @@ class Form : public Container {
   Form(const std::wstring& caption, int clientWidth, int clientHeight, FormStyle style = {});
   ~Form() override;
 
+  HWND Handle() const override { return hwnd_; }
   Form& OwnerForm() override { return *this; }
   const DpiScale& Scale() const { return scale_; }
   FontSet& Fonts() { return *fonts_; }
@@ -151,6 +150,7 @@ class Form : public Container {
   void SaveFocus();
   bool RestoreFocus();
 
+  HWND hwnd_ = nullptr;
   DpiScale scale_;
   std::unique_ptr<FontSet> fonts_;
   FormStyle style_;

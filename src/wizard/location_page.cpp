@@ -40,13 +40,6 @@ std::wstring Labelled(const std::wstring& ALabel, const std::wstring& AFigure) {
   return ALabel + (wide ? L"" : L" ") + AFigure;
 }
 
-// The table in force, or the built-in English one while none is published.
-const TPTranslation& Texts() {
-  if (const TPTranslation* texts = Translation()) return *texts;
-  static const TPTranslation english(lEnglish);
-  return english;
-}
-
 }  // namespace
 
 std::wstring FormatSpace(uint64_t ABytes, const TLocationPageTranslation& ATexts, TLang ALang) {
@@ -105,7 +98,7 @@ void TFormDefLocation::FormCreate() {
     LabelLocation.SetText(texts->LocationPageTranslation.LabelLocation);
   }
   // The button shows a folder; its text is what it does, for screen readers.
-  ButtonBrowse.SetText(Texts().LocationPageTranslation.DialogTitle);
+  ButtonBrowse.SetText(TranslationOrEnglish().LocationPageTranslation.DialogTitle);
   ShowSpace();
   // A longer text grows upwards: its bottom keeps its gap above the field.
   LabelLocation.SetBounds(8, kFieldTop - kLabelGap - LabelLocation.Height(), kFieldWidth, LabelLocation.Height());
@@ -117,7 +110,7 @@ void TFormDefLocation::DE_LocationChange() {
 }
 
 void TFormDefLocation::ShowSpace() {
-  const TPTranslation& texts = Texts();
+  const TPTranslation& texts = TranslationOrEnglish();
   const TLocationPageTranslation& page = texts.LocationPageTranslation;
   LabelSpaceRequired.SetText(
       Labelled(page.SpaceRequired, FormatSpace(static_cast<uint64_t>(kMinFreeSpace), page, texts.Lang())));
@@ -140,7 +133,7 @@ void TFormDefLocation::DE_LocationBeforeDialog(std::wstring& AName) {
 }
 
 bool TFormDefLocation::OnAfterPage(TInstallPage, bool) {
-  const TDialogMessages& messages = Texts().DialogMessages;
+  const TDialogMessages& messages = TranslationOrEnglish().DialogMessages;
   const std::wstring path = DE_Location.Text();
   if (!IsHardDrivePath(path)) {
     ShowError(messages.ErrorTitle, messages.InvalidInstallPath, -1);

@@ -33,31 +33,18 @@ constexpr int kButtonWidth = 75;  // the buttons' designed width
 constexpr int kPageCount = ipFinish + 1;  // one sheet per page kind, in the kinds' order
 constexpr UINT kRestartForced = 6;          // EWX_REBOOT | EWX_FORCE
 
-const TPTranslation& Texts() {
-  static const TPTranslation english(lEnglish);
-  const TPTranslation* t = Translation();
-  return t ? *t : english;
-}
-
 }  // namespace
 
 TFormMain::TFormMain(WizardCallbacks callbacks)
     : Form(L"", kClientWidth, kClientHeight, ui::FormStyle{true, false, true, true}),
-      ButtonNext(Add<ui::Button>(L"Next >", ui::mrNone, kWizardButtonNext)),
-      ButtonCancel(Add<ui::Button>(L"Cancel", ui::mrNone, kWizardButtonCancel)),
       PC_Main(Add<ui::PageControl>(kWizardPages)),
       ButtonPrev(Add<ui::Button>(L"< Prev", ui::mrNone, kWizardButtonPrev)),
-      BevelMain(Add<ui::Bevel>()),
+      ButtonNext(Add<ui::Button>(L"Next >", ui::mrNone, kWizardButtonNext)),
       ButtonInstall(Add<ui::Button>(L"Install", ui::mrNone, kWizardButtonInstall)),
       ButtonFinish(Add<ui::Button>(L"Finish", ui::mrNone, kWizardButtonFinish)),
+      ButtonCancel(Add<ui::Button>(L"Cancel", ui::mrNone, kWizardButtonCancel)),
+      BevelMain(Add<ui::Bevel>()),
       Callbacks(std::move(callbacks)) {
-  // Tab order: the page's controls, then < Prev, Next/Install/Finish, Cancel.
-  SetWindowPos(PC_Main.Control::Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowPos(ButtonPrev.Handle(), PC_Main.Control::Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowPos(ButtonNext.Handle(), ButtonPrev.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowPos(ButtonInstall.Handle(), ButtonNext.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowPos(ButtonFinish.Handle(), ButtonInstall.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowPos(ButtonCancel.Handle(), ButtonFinish.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   PC_Main.SetBounds(0, 0, kClientWidth, 324);
   BevelMain.SetBounds(0, 324, kClientWidth, 6);
   ButtonPrev.SetBounds(256, 336, 75, 25);
@@ -119,7 +106,7 @@ void TFormMain::FormDestroy() {
 
 void TFormMain::SetTranslation(bool AOnCreate) {
   if (!AOnCreate) return;
-  const TPTranslation& t = Texts();
+  const TPTranslation& t = TranslationOrEnglish();
   // Cancel goes with Escape; the others take access keys.
   const TButtonCaptions& c = t.ButtonCaptions;
   const std::vector<std::wstring> keyed =
@@ -292,7 +279,7 @@ void TFormMain::ShowInstallFailure() {
     if (FormDefProgress && !FormDefProgress->MemoDetails.Visible()) FormDefProgress->ButtonDetailsClick();
     ButtonFinish.SetEnabled(true);
     ButtonFinish.Focus();
-    const TPTranslation& t = Texts();
+    const TPTranslation& t = TranslationOrEnglish();
     ShowError(t.DialogMessages.ErrorTitle, t.DialogMessages.InstallFailed, -1);
   } catch (...) {
   }
@@ -306,7 +293,7 @@ bool TFormMain::SetActivePage(ui::Panel& AActivePage) {
   // reaches the page's controls.
   if (DefaultButton() && DefaultButton()->Enabled()) {
     DefaultButton()->Focus();
-  } else if (HWND first = GetNextDlgTabItem(AActivePage.Control::Handle(), nullptr, FALSE)) {
+  } else if (HWND first = GetNextDlgTabItem(AActivePage.Handle(), nullptr, FALSE)) {
     SetFocus(first);
   }
   return true;
@@ -321,7 +308,7 @@ bool TFormMain::FormCloseQuery() {
     if (AllowClosing) return true;
     if (CurrentPageIT == ipProgress) return false;
     if (CurrentPageIT == LastInstallPage()) return true;
-    const TPTranslation& t = Texts();
+    const TPTranslation& t = TranslationOrEnglish();
     const int answer = MessageDialog(Caption(), t.DialogMessages.ConfirmCancel, mtConfirmation, {mbYes, mbNo}, mbYes,
                                      -1, 75, t.Common.OK, t.Common.Cancel, t.Common.Yes, t.Common.NO, true, true,
                                      nullptr, 0, false, false, L"", L"", true);
@@ -340,7 +327,7 @@ bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AFor
       // The question asks the user to close the client first; "Retry" goes on without asking
       // again (a file the running client holds is replaced at the restart).
       if (!CloseApplication(ClientWindowClass, ClientFileName)) {
-        const TPTranslation& t = Texts();
+        const TPTranslation& t = TranslationOrEnglish();
         const int answer = MessageDialog(Caption(), t.DialogMessages.ConfirmTerminate, mtConfirmation,
                                          {mbYes, mbCancel}, mbYes, -1, 75, t.Common.OK, t.Common.Cancel,
                                          t.Common.retry, t.Common.NO, true, true, nullptr, 0, false, false, L"", L"",

@@ -43,13 +43,15 @@ class TFormMain : public ui::Form {
 
   TInstallPage CurrentPageType() const { return CurrentPageIT; }
 
-  ui::Button& ButtonNext;
-  ui::Button& ButtonCancel;
+  // In creation order, which is the Tab order: the page's controls, then < Prev,
+  // Next/Install/Finish, Cancel.
   ui::PageControl& PC_Main;
   ui::Button& ButtonPrev;
-  ui::Bevel& BevelMain;
+  ui::Button& ButtonNext;
   ui::Button& ButtonInstall;
   ui::Button& ButtonFinish;
+  ui::Button& ButtonCancel;
+  ui::Bevel& BevelMain;
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;

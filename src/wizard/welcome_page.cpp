@@ -18,10 +18,7 @@ constexpr int kLinkGap = 16;
 
 std::wstring LinkMarkup(const std::wstring& caption) { return L"<a>" + caption + L"</a>"; }
 
-TLang CurrentLang() {
-  const TPTranslation* texts = Translation();
-  return texts ? texts->Lang() : lEnglish;
-}
+TLang CurrentLang() { return TranslationOrEnglish().Lang(); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <shlobj.h>
 
+#include <functional>
 #include <future>
 #include <thread>
 #include <utility>
@@ -442,6 +443,23 @@ RECT ScreenRect(HWND wnd) {
   return rc;
 }
 
+// The wizard as the program makes it, its language dialog answered with the proposed language
+// (after look(dialog)), its pages created; null when the dialog did not appear.
+std::unique_ptr<TFormMain> MakeWizard(const std::function<void(HWND)>& look = {}) {
+  std::thread languageDriver([&] {
+    HWND dialog = nullptr;
+    drv::WaitUntil([&] { return (dialog = drv::FindTopWindow(ProgName)) && drv::FindControl(dialog, kLangList); },
+                   10000);
+    if (!dialog) return ADD_FAILURE() << "no language dialog";
+    if (look) look(dialog);
+    PostMessageW(drv::FindControl(dialog, kLangButtonOK), BM_CLICK, 0, 0);
+  });
+  auto wizard = std::make_unique<TFormMain>(WizardCallbacks{});
+  languageDriver.join();
+  if (!wizard->ShowMainForm() || !wizard->PagesCreate()) return nullptr;
+  return wizard;
+}
+
 void ExpectSystemColours(HWND wnd, const test::ContrastScheme& scheme, const std::wstring& what,
                          const std::vector<RECT>& pictures = {}) {
   const std::wstring name = L"highcontrast_" + std::wstring(scheme.name) + L"_" + what;
@@ -461,19 +479,12 @@ TEST(HighContrast, EveryWindowTakesTheSchemesColours) {
   for (const test::ContrastScheme& scheme : test::ContrastSchemes()) {
     SCOPED_TRACE(test::Narrow(scheme.name));
     ui::ScopedSkinSystem highContrast(scheme.queries);
-    std::thread languageDriver([&] {
-      HWND dialog = nullptr;
-      drv::WaitUntil([&] { return (dialog = drv::FindTopWindow(ProgName)) && drv::FindControl(dialog, kLangList); },
-                     10000);
-      if (!dialog) return ADD_FAILURE() << "no language dialog";
+    std::unique_ptr<TFormMain> made = MakeWizard([&](HWND dialog) {
       drv::WaitUntil([] { return false; }, 300);
       ExpectSystemColours(dialog, scheme, L"language");
-      PostMessageW(drv::FindControl(dialog, kLangButtonOK), BM_CLICK, 0, 0);
     });
-    TFormMain wizard(WizardCallbacks{});
-    languageDriver.join();
-    ASSERT_TRUE(wizard.ShowMainForm());
-    ASSERT_TRUE(wizard.PagesCreate());
+    ASSERT_TRUE(made);
+    TFormMain& wizard = *made;
     FormDefLocation->DE_Location.SetText(L"C:\\Program Files (x86)\\Tandu\\");
     wizard.CenterOnScreen();
     wizard.Show();
@@ -525,6 +536,30 @@ TEST(HighContrast, EveryWindowTakesTheSchemesColours) {
     ShowError(L"Error", Translation()->DialogMessages.NoSpace, -1);
     messageDriver.join();
   }
+}
+
+// Tab runs through the page's controls, then < Prev, the button that moves on, Cancel (the
+// controls' creation order), and the hidden buttons are skipped.
+TEST(WizardForm, TabRunsThroughThePageThenPrevNextAndCancel) {
+  std::unique_ptr<TFormMain> wizard = MakeWizard();
+  ASSERT_TRUE(wizard);
+  wizard->CenterOnScreen();
+  wizard->Show();
+  FormDefLocation->DE_Location.SetText(L"C:\\Program Files (x86)\\Tandu\\");
+  ASSERT_TRUE(wizard->ShowPage(ipWelcome, true));
+  wizard->ButtonNext.Click();
+  ASSERT_EQ(ipLocation, wizard->CurrentPageType());
+  const HWND start = drv::FindControl(wizard->Handle(), kLocationEdit);
+  std::vector<int> order;
+  HWND at = start;
+  do {
+    order.push_back(GetDlgCtrlID(at));
+    at = GetNextDlgTabItem(wizard->Handle(), at, FALSE);
+  } while (at && at != start && order.size() < 20);
+  EXPECT_EQ((std::vector<int>{kLocationEdit, kLocationBrowse, kWizardButtonPrev, kWizardButtonInstall,
+                              kWizardButtonCancel}),
+            order);
+  FreeTranslation();
 }
 
 }  // namespace
