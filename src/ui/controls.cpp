@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "ui/skin.h"
+#include "ui/text_layout.h"
 
 namespace tandu::ui {
 
@@ -173,14 +174,10 @@ int Button::IdealWidth() const {
   constexpr int kPadding = 10;  // units each side of the caption
   const std::wstring text = Text();
   HDC dc = GetDC(hwnd_);
-  RECT rc{};
-  {
-    SelectScope font(dc, Fonts().ForText(text));
-    DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, DT_CALCRECT | DT_SINGLELINE);
-  }
+  const SIZE size = MeasureTextRuns(dc, Fonts(), Fonts().Normal(), text, kTextPrefix);
   ReleaseDC(hwnd_, dc);
   const int glyph = glyph_ ? SkinMetrics::kButtonGlyph + SkinMetrics::kGlyphGap : 0;
-  return Scale().UnitsCeil(rc.right - rc.left) + glyph + 2 * kPadding;
+  return Scale().UnitsCeil(size.cx) + glyph + 2 * kPadding;
 }
 
 bool Button::OnCommand(WORD code) {
@@ -195,8 +192,8 @@ bool Button::OnNotify(NMHDR* hdr, LRESULT& result) {
   auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
   if (cd->dwDrawStage != CDDS_PREPAINT) return false;
   const Glyph* glyph = glyph_ ? &*glyph_ : nullptr;
-  SelectScope font(cd->hdc, Fonts().ForText(Text()));
-  PaintButton(cd->hdc, cd->rc, ShownCaption(), FaceOf(hwnd_), glyph, Scale());
+  SelectScope font(cd->hdc, Fonts().Normal());
+  PaintButton(cd->hdc, cd->rc, ShownCaption(), FaceOf(hwnd_), glyph, Scale(), Fonts());
   result = CDRF_SKIPDEFAULT;
   return true;
 }
@@ -222,10 +219,10 @@ bool CheckBox::OnNotify(NMHDR* hdr, LRESULT& result) {
   if (hdr->code != NM_CUSTOMDRAW) return false;
   auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
   if (cd->dwDrawStage != CDDS_PREPAINT) return false;
-  SelectScope font(cd->hdc, Fonts().ForText(Text()));
+  SelectScope font(cd->hdc, Fonts().Normal());
   ButtonFace face = FaceOf(hwnd_);
   face.isDefault = false;
-  PaintCheckBox(cd->hdc, cd->rc, Text(), Checked(), face, Scale());
+  PaintCheckBox(cd->hdc, cd->rc, Text(), Checked(), face, Scale(), Fonts());
   result = CDRF_SKIPDEFAULT;
   return true;
 }
@@ -233,24 +230,32 @@ bool CheckBox::OnNotify(NMHDR* hdr, LRESULT& result) {
 // ---- Label -----------------------------------------------------------------------------------
 
 Label::Label(Container& parent, const std::wstring& text, int id)
-    : Control(parent, id, WC_STATICW, WS_VISIBLE | SS_NOPREFIX | SS_LEFTNOWORDWRAP) {
+    : Control(parent, id, WC_STATICW, WS_VISIBLE | SS_NOPREFIX | SS_OWNERDRAW) {
   SetText(text);
 }
 
-HFONT Label::CurrentFont() const {
-  HFONT base = title_ ? Fonts().Title() : bold_ ? Fonts().Bold() : Fonts().Normal();
-  return Fonts().ForText(Text(), base);
+HFONT Label::CurrentFont() const { return title_ ? Fonts().Title() : bold_ ? Fonts().Bold() : Fonts().Normal(); }
+
+unsigned Label::LayoutFlags() const {
+  // A mirrored label reads right to left: its lines start at the right and its runs follow the
+  // bidirectional order of an Arabic paragraph.
+  const bool mirrored = (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+  return (wordWrap_ ? kTextWrap : 0) | (mirrored ? kTextRtl : 0);
 }
 
 SIZE Label::Measure(int wrapWidthPx) const {
   HDC dc = GetDC(hwnd_);
-  SelectScope font(dc, CurrentFont());
-  std::wstring text = Text();
-  RECT rc{0, 0, wrapWidthPx, 0};
-  UINT flags = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrapWidthPx > 0 ? DT_WORDBREAK | DT_EDITCONTROL : 0);
-  DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, flags);
+  const SIZE size = MeasureTextRuns(dc, Fonts(), CurrentFont(), Text(), LayoutFlags(), wrapWidthPx);
   ReleaseDC(hwnd_, dc);
-  return {rc.right - rc.left, rc.bottom - rc.top};
+  return size;
+}
+
+bool Label::OnDrawItem(DRAWITEMSTRUCT* item) {
+  FillRect(item->hDC, &item->rcItem, SkinBrush(parent_.Background()));
+  ::SetTextColor(item->hDC, !IsWindowEnabled(hwnd_) ? Skin().textDisabled : color_ != CLR_INVALID ? color_ : Skin().text);
+  SelectScope font(item->hDC, CurrentFont());
+  TextLayout(item->hDC, Fonts(), CurrentFont(), Text(), LayoutFlags()).Draw(item->rcItem);
+  return true;
 }
 
 int Label::TextHeightAtWidth() const {
@@ -268,6 +273,7 @@ void Label::Fit() {
     }
   }
   Place();
+  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void Label::SetAutoSize(bool autoSize) {
@@ -276,13 +282,10 @@ void Label::SetAutoSize(bool autoSize) {
 }
 
 void Label::SetWordWrap(bool wrap) {
+  // A wrapped line breaks where its script allows (text_layout.h); a run longer than the line
+  // with no such place breaks where it reaches the edge instead of being cut.
   wordWrap_ = wrap;
-  // A wrapped line breaks at spaces; a run longer than the line with none (Thai writes words
-  // without spaces) breaks where it reaches the edge, as in a multi-line edit, instead of being cut.
-  LONG style = GetWindowLongW(hwnd_, GWL_STYLE) & ~(0x1F | SS_EDITCONTROL);
-  SetWindowLongW(hwnd_, GWL_STYLE, style | (wrap ? SS_LEFT | SS_EDITCONTROL : SS_LEFTNOWORDWRAP));
   Fit();
-  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void Label::SetBold(bool bold) {
@@ -301,12 +304,6 @@ void Label::SetText(const std::wstring& text) {
   SetWindowTextW(hwnd_, text.c_str());
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentFont()), TRUE);
   Fit();
-}
-
-HBRUSH Label::OnCtlColor(HDC dc) {
-  HBRUSH brush = Control::OnCtlColor(dc);
-  if (color_ != CLR_INVALID) ::SetTextColor(dc, color_);
-  return brush;
 }
 
 void Label::ApplyDpi() {
@@ -521,6 +518,7 @@ Memo::Memo(Container& parent, int id)
   SetWindowSubclass(hwnd_, FramedTextProc, kSkinSubclassId, 0);
   SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);  // every line is kept
 }
+
 
 void Memo::AppendLine(const std::wstring& line) {
   int end = GetWindowTextLengthW(hwnd_);

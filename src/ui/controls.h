@@ -145,6 +145,7 @@ class CheckBox : public Control {
   bool OnNotify(NMHDR* hdr, LRESULT& result) override;
 };
 
+// Text drawn by the skin in runs (text_layout.h): each script in a face that has it.
 class Label : public Control {
  public:
   Label(Container& parent, const std::wstring& text, int id = 0);
@@ -155,20 +156,26 @@ class Label : public Control {
   void SetBold(bool bold);
   // The title font (bigger, bold) instead of the normal one.
   void SetTitle(bool title);
-  void SetTextColor(COLORREF color) { color_ = color; }
+  void SetTextColor(COLORREF color) {
+    color_ = color;
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
   void SetText(const std::wstring& text) override;
   // The height the text needs at the label's width, in units.
   int TextHeightAtWidth() const;
   void SetBounds(int left, int top, int width, int height) { Control::SetBounds(left, top, width, height); Fit(); }
+  // The label's base font (normal, bold or title; runs in other scripts take a fallback face of
+  // its size and weight) and the text_layout.h flags it is measured and drawn with.
+  HFONT CurrentFont() const;
+  unsigned LayoutFlags() const;
 
  protected:
-  HBRUSH OnCtlColor(HDC dc) override;
+  bool OnDrawItem(DRAWITEMSTRUCT* item) override;
   void ApplyDpi() override;
 
  private:
   void Fit();
   SIZE Measure(int wrapWidthPx) const;
-  HFONT CurrentFont() const;
 
   bool autoSize_ = true;
   bool wordWrap_ = false;
