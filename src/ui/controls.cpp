@@ -512,12 +512,52 @@ HBRUSH Edit::OnCtlColor(HDC dc) {
 
 // ---- Memo ------------------------------------------------------------------------------------
 
-Memo::Memo(Container& parent, int id)
-    : Control(parent, id, WC_EDITW,
-              WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL) {
+namespace {
+constexpr DWORD kMemoStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | ES_MULTILINE | ES_READONLY |
+                             ES_AUTOVSCROLL;
+constexpr DWORD kMemoRtlExStyle = WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR;
+}  // namespace
+
+Memo::Memo(Container& parent, int id) : Control(parent, id, WC_EDITW, kMemoStyle) {
   SetWindowSubclass(hwnd_, FramedTextProc, kSkinSubclassId, 0);
   SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);  // every line is kept
+  if (RightToLeftLayout()) SetDirection(true);
 }
+
+// A right-to-left log is an unmirrored edit control in right-to-left reading order, aligned right
+// with its scroll bar on the left: a mirrored one shows the runs of a line's file name reversed
+// ("xml .korean\Language"). The edit control takes its reading order and alignment only at its
+// creation, so the window is made again in the new direction, in the old one's place in the Tab
+// order, with its text and font.
+void Memo::SetDirection(bool rightToLeft) {
+  const std::wstring text = Text();
+  const bool visible = Visible();
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+  HWND made = CreateWindowExW(rightToLeft ? kMemoRtlExStyle : 0, WC_EDITW, L"",
+                              (kMemoStyle & ~WS_VISIBLE) | (rightToLeft ? ES_RIGHT : 0), 0, 0, 0, 0, parent_.Handle(),
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
+  if (!made) return;  // the log keeps its window as it is
+  HWND old = hwnd_;
+  SetWindowPos(made, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetKeepsLeftToRight(old, false);
+  DestroyWindow(old);
+  hwnd_ = made;
+  SetKeepsLeftToRight(hwnd_, rightToLeft);
+  SetWindowSubclass(hwnd_, FramedTextProc, kSkinSubclassId, 0);
+  SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SetWindowTextW(hwnd_, text.c_str());
+  Place();
+  SetVisible(visible);
+}
+
+void Memo::ApplyDpi() {
+  const bool rightToLeft = (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0;
+  if (rightToLeft != RightToLeftLayout()) SetDirection(RightToLeftLayout());
+  Control::ApplyDpi();
+}
+
+Memo::~Memo() { SetKeepsLeftToRight(hwnd_, false); }
 
 
 void Memo::AppendLine(const std::wstring& line) {

@@ -255,11 +255,17 @@ class Edit : public Control {
 class Memo : public Control {
  public:
   explicit Memo(Container& parent, int id = 0);
+  ~Memo() override;
   void AppendLine(const std::wstring& line);
   void Clear();
 
  protected:
   HBRUSH OnCtlColor(HDC dc) override;
+  // The layout direction changed: the log follows it.
+  void ApplyDpi() override;
+
+ private:
+  void SetDirection(bool rightToLeft);
 };
 
 // A picture drawn in code at the control's pixel size: a glyph, or any painter.
