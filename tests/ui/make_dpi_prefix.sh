@@ -6,8 +6,6 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe
 wineserver -k 2>/dev/null || true
 rm -rf "$prefix"
 wineboot -i >/dev/null 2>&1 </dev/null
-source "$(dirname "$0")/../../scripts/wine-env"
-tandu_prefix_fonts
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
 # The server keeps the registry in memory: it must write it out and start anew to read the value.
 wineserver -w
