@@ -314,32 +314,82 @@ void Label::ApplyDpi() {
 // ---- LinkLabel -------------------------------------------------------------------------------
 
 LinkLabel::LinkLabel(Container& parent, const std::wstring& markup, int id)
-    : Control(parent, id, WC_LINK, WS_VISIBLE | WS_TABSTOP) {
+    : Control(parent, id, WC_BUTTONW, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW) {
+  SetWindowSubclass(hwnd_, HandProc, kSkinSubclassId, 0);
   SetText(markup);
 }
 
-SIZE LinkLabel::IdealSize() const {
-  std::wstring text;
-  bool inTag = false;
-  for (wchar_t c : Text()) {
-    if (c == L'<') inTag = true;
-    else if (c == L'>') inTag = false;
-    else if (!inTag) text += c;
+void LinkLabel::SetText(const std::wstring& markup) {
+  std::wstring shown;
+  href_.clear();
+  for (size_t i = 0; i < markup.size(); ++i) {
+    if (markup[i] != L'<') {
+      shown += markup[i];
+      continue;
+    }
+    const size_t close = markup.find(L'>', i);
+    if (close == std::wstring::npos) {
+      shown += markup.substr(i);
+      break;
+    }
+    const std::wstring tag = markup.substr(i, close - i);
+    const size_t href = tag.find(L"href=\"");
+    if (href_.empty() && href != std::wstring::npos) {
+      const size_t from = href + 6, to = tag.find(L'"', from);
+      href_ = tag.substr(from, to == std::wstring::npos ? std::wstring::npos : to - from);
+    }
+    i = close;
   }
-  HDC dc = GetDC(hwnd_);
-  SelectScope font(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
-  RECT rc{0, 0, 0, 0};
-  DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  ReleaseDC(hwnd_, dc);
-  return {Scale().UnitsCeil(rc.right - rc.left) + 1, Scale().UnitsCeil(rc.bottom - rc.top) + 1};
+  // The caption is the link's name for screen readers; "&" is no access key here.
+  std::wstring caption;
+  for (wchar_t c : shown) caption += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
+  SetWindowTextW(hwnd_, caption.c_str());
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().Normal()), FALSE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-bool LinkLabel::OnNotify(NMHDR* hdr, LRESULT& result) {
-  if (hdr->code != NM_CLICK && hdr->code != NM_RETURN) return false;
-  const LITEM& item = reinterpret_cast<NMLINK*>(hdr)->item;
-  if (OnClick) OnClick(item.szUrl[0] ? item.szUrl : item.szID);
-  result = 0;
+unsigned LinkLabel::LayoutFlags() const {
+  const bool mirrored = (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+  return kTextPrefix | kTextHidePrefix | kTextUnderline | kTextVCenter | (mirrored ? kTextRtl : 0);
+}
+
+SIZE LinkLabel::IdealSize() const {
+  HDC dc = GetDC(hwnd_);
+  const SIZE px = MeasureTextRuns(dc, Fonts(), Fonts().Normal(), Text(), LayoutFlags());
+  ReleaseDC(hwnd_, dc);
+  constexpr int kFocusRoom = 2;  // units each side for the focus frame
+  return {Scale().UnitsCeil(px.cx) + 2 * kFocusRoom, Scale().UnitsCeil(px.cy) + 2 * kFocusRoom};
+}
+
+bool LinkLabel::OnCommand(WORD code) {
+  if (code != BN_CLICKED) return false;
+  if (OnClick) OnClick(href_);
   return true;
+}
+
+bool LinkLabel::OnDrawItem(DRAWITEMSTRUCT* item) {
+  FillRect(item->hDC, &item->rcItem, SkinBrush(parent_.Background()));
+  ::SetTextColor(item->hDC, IsWindowEnabled(hwnd_) ? Skin().link : Skin().textDisabled);
+  SelectScope font(item->hDC, Fonts().Normal());
+  RECT text = item->rcItem;
+  const int room = Scale().Px(2);
+  InflateRect(&text, -room, 0);
+  TextLayout(item->hDC, Fonts(), Fonts().Normal(), Text(), LayoutFlags()).Draw(text);
+  if ((item->itemState & ODS_FOCUS) && !(item->itemState & ODS_NOFOCUSRECT)) {
+    RECT frame = item->rcItem;
+    ::SetTextColor(item->hDC, Skin().text);
+    DrawFocusRect(item->hDC, &frame);
+  }
+  return true;
+}
+
+LRESULT CALLBACK LinkLabel::HandProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_SETCURSOR && LOWORD(lp) == HTCLIENT) {
+    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    return TRUE;
+  }
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(wnd, HandProc, kSkinSubclassId);
+  return DefSubclassProc(wnd, msg, wp, lp);
 }
 
 // ---- ComboList -------------------------------------------------------------------------------

@@ -184,17 +184,27 @@ class Label : public Control {
   COLORREF color_ = CLR_INVALID;
 };
 
+// A link drawn by the skin: its text in runs (text_layout.h), underlined as far as the text goes,
+// in the link colour; a button underneath, so Tab, Space, Enter and screen readers reach it.
 class LinkLabel : public Control {
  public:
-  // markup: text with <a href="...">links</a>, as SysLink takes it.
+  // markup: the link's text in <a href="...">...</a> (the href optional); text outside the tags
+  // is shown too. Text() answers the shown text.
   LinkLabel(Container& parent, const std::wstring& markup, int id = 0);
-  // The size its text takes on one line (markup left out), in units.
+  void SetText(const std::wstring& markup) override;
+  // The size its text takes on one line with room for the focus frame, in units.
   SIZE IdealSize() const;
-  // The clicked link's href (or its id when it has none).
+  // The link's href ("" when it has none), on a click, Space or Enter.
   std::function<void(const std::wstring& href)> OnClick;
 
  protected:
-  bool OnNotify(NMHDR* hdr, LRESULT& result) override;
+  bool OnCommand(WORD code) override;
+  bool OnDrawItem(DRAWITEMSTRUCT* item) override;
+
+ private:
+  static LRESULT CALLBACK HandProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  unsigned LayoutFlags() const;
+  std::wstring href_;
 };
 
 // A drop-down list that cannot be edited. Items are drawn with a font that shows their script.

@@ -372,6 +372,11 @@ void TextLayout::Draw(const RECT& area) {
         Brush brush(CreateSolidBrush(GetTextColor(dc_)));
         FillRect(dc_, &bar, brush.Get());
       }
+      if (flags_ & kTextUnderline) {
+        RECT bar{x, y + ascent_ + 1, x + s.width, y + ascent_ + 1 + std::max(1, static_cast<int>(tm.tmHeight) / 13)};
+        Brush brush(CreateSolidBrush(GetTextColor(dc_)));
+        FillRect(dc_, &bar, brush.Get());
+      }
       x += s.width;
     }
     y += lineHeight_;

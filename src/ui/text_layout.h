@@ -23,6 +23,7 @@ constexpr unsigned kTextHidePrefix = 4;  // with kTextPrefix: no underline (keyb
 constexpr unsigned kTextRtl = 8;         // a right-to-left paragraph: lines start at the right
 constexpr unsigned kTextCenter = 16;     // lines centred in the rectangle
 constexpr unsigned kTextVCenter = 32;    // the block centred vertically
+constexpr unsigned kTextUnderline = 64;  // every run underlined as far as it is drawn (links)
 
 // A run of the shown text (prefix marks removed) and the font it is drawn with.
 struct TextRun {

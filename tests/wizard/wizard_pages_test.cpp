@@ -295,8 +295,8 @@ TEST_F(LocationChecks, TheRefusalsTheFolderButtonAndTheSpaceSpeakTheLanguage) {
 
 // Every text of the pages and of a message dialog in every language: each run of it is drawn in a
 // face that has a glyph for each of its characters (no boxes), and it fits its control measured
-// with those faces and the control's own flags (no clipping). Labels, buttons and check boxes are
-// drawn by the skin in runs; links by the system in the one face they are given.
+// with those faces and the control's own flags (no clipping). Labels, buttons, check boxes and
+// links (owner-drawn buttons) are drawn by the skin in runs.
 struct TextProblem {
   std::wstring text;
   const char* what;
@@ -308,8 +308,9 @@ BOOL CALLBACK CheckText(HWND wnd, LPARAM out) {
   wchar_t cls[32] = L"";
   GetClassNameW(wnd, cls, 32);
   const std::wstring kind = cls;
-  const bool isStatic = kind == L"Static", isButton = kind == L"Button", isLink = kind == L"SysLink";
-  if (!isStatic && !isButton && !isLink) return TRUE;
+  const bool isStatic = kind == L"Static", isButton = kind == L"Button";
+  if (!isStatic && !isButton) return TRUE;
+  const bool isLink = isButton && (GetWindowLongW(wnd, GWL_STYLE) & 0x0F) == BS_OWNERDRAW;
   if (GetDlgCtrlID(wnd) == kLocationBrowse) return TRUE;  // a glyph alone; its text is its name
   const std::wstring text = drv::Text(wnd);
   if (text.empty()) return TRUE;
@@ -324,18 +325,12 @@ BOOL CALLBACK CheckText(HWND wnd, LPARAM out) {
                          what});
   };
   if (isLink) {
-    std::wstring shown;
-    bool inTag = false;
-    for (wchar_t c : text) {
-      if (c == L'<') inTag = true;
-      else if (c == L'>') inTag = false;
-      else if (!inTag) shown += c;
-    }
-    ui::SelectScope font(dc, reinterpret_cast<HFONT>(SendMessageW(wnd, WM_GETFONT, 0, 0)));
-    RECT need{};
-    DrawTextW(dc, shown.c_str(), -1, &need, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    if (!ui::FontCoversText(dc, shown)) report(shown, "boxes", {need.right, need.bottom});
-    if (need.right > client.right) report(shown, "clipped", {need.right, need.bottom});
+    // A link: one line inside the room its focus frame leaves.
+    ui::TextLayout layout(dc, fonts, fonts.Normal(), text, ui::kTextPrefix | (mirrored ? ui::kTextRtl : 0));
+    const SIZE need = layout.Measure(0);
+    if (!layout.Covered()) report(layout.Shown(), "boxes", need);
+    if (need.cx > client.right - 2 * MulDiv(2, static_cast<int>(drv::Dpi(wnd)), 96) || need.cy > client.bottom)
+      report(layout.Shown(), "clipped", need);
   } else if (isStatic) {
     // A label: its base font, one line when it fits, else wrapped at its width.
     HFONT base = reinterpret_cast<HFONT>(SendMessageW(wnd, WM_GETFONT, 0, 0));
