@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "ui/skin.h"
+#include "ui/text_layout.h"
 
 namespace tandu::ui {
 
@@ -176,14 +177,10 @@ int Button::IdealWidth() const {
   constexpr int kPadding = 10;  // units each side of the caption
   const std::wstring text = Text();
   HDC dc = GetDC(hwnd_);
-  RECT rc{};
-  {
-    SelectScope font(dc, Fonts().ForText(text));
-    DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, DT_CALCRECT | DT_SINGLELINE);
-  }
+  const SIZE size = MeasureTextRuns(dc, Fonts(), Fonts().Normal(), text, kTextPrefix);
   ReleaseDC(hwnd_, dc);
   const int glyph = glyph_ ? SkinMetrics::kButtonGlyph + SkinMetrics::kGlyphGap : 0;
-  return Scale().UnitsCeil(rc.right - rc.left) + glyph + 2 * kPadding;
+  return Scale().UnitsCeil(size.cx) + glyph + 2 * kPadding;
 }
 
 bool Button::OnCommand(WORD code) {
@@ -198,8 +195,8 @@ bool Button::OnNotify(NMHDR* hdr, LRESULT& result) {
   auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
   if (cd->dwDrawStage != CDDS_PREPAINT) return false;
   const Glyph* glyph = glyph_ ? &*glyph_ : nullptr;
-  SelectScope font(cd->hdc, Fonts().ForText(Text()));
-  PaintButton(cd->hdc, cd->rc, ShownCaption(), FaceOf(hwnd_), glyph, Scale());
+  SelectScope font(cd->hdc, Fonts().Normal());
+  PaintButton(cd->hdc, cd->rc, ShownCaption(), FaceOf(hwnd_), glyph, Scale(), Fonts());
   result = CDRF_SKIPDEFAULT;
   return true;
 }
@@ -225,10 +222,10 @@ bool CheckBox::OnNotify(NMHDR* hdr, LRESULT& result) {
   if (hdr->code != NM_CUSTOMDRAW) return false;
   auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
   if (cd->dwDrawStage != CDDS_PREPAINT) return false;
-  SelectScope font(cd->hdc, Fonts().ForText(Text()));
+  SelectScope font(cd->hdc, Fonts().Normal());
   ButtonFace face = FaceOf(hwnd_);
   face.isDefault = false;
-  PaintCheckBox(cd->hdc, cd->rc, Text(), Checked(), face, Scale());
+  PaintCheckBox(cd->hdc, cd->rc, Text(), Checked(), face, Scale(), Fonts());
   result = CDRF_SKIPDEFAULT;
   return true;
 }
@@ -236,24 +233,32 @@ bool CheckBox::OnNotify(NMHDR* hdr, LRESULT& result) {
 // ---- Label -----------------------------------------------------------------------------------
 
 Label::Label(Container& parent, const std::wstring& text, int id)
-    : Control(parent, id, WC_STATICW, WS_VISIBLE | SS_NOPREFIX | SS_LEFTNOWORDWRAP) {
+    : Control(parent, id, WC_STATICW, WS_VISIBLE | SS_NOPREFIX | SS_OWNERDRAW) {
   SetText(text);
 }
 
-HFONT Label::CurrentFont() const {
-  HFONT base = title_ ? Fonts().Title() : bold_ ? Fonts().Bold() : Fonts().Normal();
-  return Fonts().ForText(Text(), base);
+HFONT Label::CurrentFont() const { return title_ ? Fonts().Title() : bold_ ? Fonts().Bold() : Fonts().Normal(); }
+
+unsigned Label::LayoutFlags() const {
+  // A mirrored label reads right to left: its lines start at the right and its runs follow the
+  // bidirectional order of an Arabic paragraph.
+  const bool mirrored = (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+  return (wordWrap_ ? kTextWrap : 0) | (mirrored ? kTextRtl : 0);
 }
 
 SIZE Label::Measure(int wrapWidthPx) const {
   HDC dc = GetDC(hwnd_);
-  SelectScope font(dc, CurrentFont());
-  std::wstring text = Text();
-  RECT rc{0, 0, wrapWidthPx, 0};
-  UINT flags = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrapWidthPx > 0 ? DT_WORDBREAK | DT_EDITCONTROL : 0);
-  DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, flags);
+  const SIZE size = MeasureTextRuns(dc, Fonts(), CurrentFont(), Text(), LayoutFlags(), wrapWidthPx);
   ReleaseDC(hwnd_, dc);
-  return {rc.right - rc.left, rc.bottom - rc.top};
+  return size;
+}
+
+bool Label::OnDrawItem(DRAWITEMSTRUCT* item) {
+  FillRect(item->hDC, &item->rcItem, SkinBrush(parent_.Background()));
+  ::SetTextColor(item->hDC, !IsWindowEnabled(hwnd_) ? Skin().textDisabled : color_ != CLR_INVALID ? color_ : Skin().text);
+  SelectScope font(item->hDC, CurrentFont());
+  TextLayout(item->hDC, Fonts(), CurrentFont(), Text(), LayoutFlags()).Draw(item->rcItem);
+  return true;
 }
 
 int Label::TextHeightAtWidth() const {
@@ -271,6 +276,7 @@ void Label::Fit() {
     }
   }
   Place();
+  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void Label::SetAutoSize(bool autoSize) {
@@ -279,13 +285,10 @@ void Label::SetAutoSize(bool autoSize) {
 }
 
 void Label::SetWordWrap(bool wrap) {
+  // A wrapped line breaks where its script allows (text_layout.h); a run longer than the line
+  // with no such place breaks where it reaches the edge instead of being cut.
   wordWrap_ = wrap;
-  // A wrapped line breaks at spaces; a run longer than the line with none (Thai writes words
-  // without spaces) breaks where it reaches the edge, as in a multi-line edit, instead of being cut.
-  LONG style = GetWindowLongW(hwnd_, GWL_STYLE) & ~(0x1F | SS_EDITCONTROL);
-  SetWindowLongW(hwnd_, GWL_STYLE, style | (wrap ? SS_LEFT | SS_EDITCONTROL : SS_LEFTNOWORDWRAP));
   Fit();
-  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void Label::SetBold(bool bold) {
@@ -306,12 +309,6 @@ void Label::SetText(const std::wstring& text) {
   Fit();
 }
 
-HBRUSH Label::OnCtlColor(HDC dc) {
-  HBRUSH brush = Control::OnCtlColor(dc);
-  if (color_ != CLR_INVALID) ::SetTextColor(dc, color_);
-  return brush;
-}
-
 void Label::ApplyDpi() {
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(CurrentFont()), TRUE);
   Fit();
@@ -320,49 +317,82 @@ void Label::ApplyDpi() {
 // ---- LinkLabel -------------------------------------------------------------------------------
 
 LinkLabel::LinkLabel(Container& parent, const std::wstring& markup, int id)
-    : Control(parent, id, WC_LINK, WS_VISIBLE | WS_TABSTOP) {
+    : Control(parent, id, WC_BUTTONW, WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW) {
+  SetWindowSubclass(hwnd_, HandProc, kSkinSubclassId, 0);
   SetText(markup);
 }
 
+void LinkLabel::SetText(const std::wstring& markup) {
+  std::wstring shown;
+  href_.clear();
+  for (size_t i = 0; i < markup.size(); ++i) {
+    if (markup[i] != L'<') {
+      shown += markup[i];
+      continue;
+    }
+    const size_t close = markup.find(L'>', i);
+    if (close == std::wstring::npos) {
+      shown += markup.substr(i);
+      break;
+    }
+    const std::wstring tag = markup.substr(i, close - i);
+    const size_t href = tag.find(L"href=\"");
+    if (href_.empty() && href != std::wstring::npos) {
+      const size_t from = href + 6, to = tag.find(L'"', from);
+      href_ = tag.substr(from, to == std::wstring::npos ? std::wstring::npos : to - from);
+    }
+    i = close;
+  }
+  // The caption is the link's name for screen readers; "&" is no access key here.
+  std::wstring caption;
+  for (wchar_t c : shown) caption += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
+  SetWindowTextW(hwnd_, caption.c_str());
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().Normal()), FALSE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+unsigned LinkLabel::LayoutFlags() const {
+  const bool mirrored = (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+  return kTextPrefix | kTextHidePrefix | kTextUnderline | kTextVCenter | (mirrored ? kTextRtl : 0);
+}
+
 SIZE LinkLabel::IdealSize() const {
-  std::wstring text;
-  bool inTag = false;
-  for (wchar_t c : Text()) {
-    if (c == L'<') inTag = true;
-    else if (c == L'>') inTag = false;
-    else if (!inTag) text += c;
-  }
   HDC dc = GetDC(hwnd_);
-  SelectScope font(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
-  RECT rc{0, 0, 0, 0};
-  DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  const SIZE px = MeasureTextRuns(dc, Fonts(), Fonts().Normal(), Text(), LayoutFlags());
   ReleaseDC(hwnd_, dc);
-  return {Scale().UnitsCeil(rc.right - rc.left) + 1, Scale().UnitsCeil(rc.bottom - rc.top) + 1};
+  constexpr int kFocusRoom = 2;  // units each side for the focus frame
+  return {Scale().UnitsCeil(px.cx) + 2 * kFocusRoom, Scale().UnitsCeil(px.cy) + 2 * kFocusRoom};
 }
 
-LinkLabel::~LinkLabel() {
-  if (background_ && GetObjectType(background_) == OBJ_BRUSH) DeleteObject(background_);
-}
-
-HBRUSH LinkLabel::OnCtlColor(HDC dc) {
-  Control::OnCtlColor(dc);
-  const COLORREF color = parent_.Background();
-  // Wine's link control deletes the brush it is handed once it has painted: the link's own brush,
-  // made again when it is gone, so that the skin's shared brushes stay alive.
-  if (!background_ || color != backgroundColor_ || GetObjectType(background_) != OBJ_BRUSH) {
-    if (background_ && GetObjectType(background_) == OBJ_BRUSH) DeleteObject(background_);
-    background_ = CreateSolidBrush(color);
-    backgroundColor_ = color;
-  }
-  return background_;
-}
-
-bool LinkLabel::OnNotify(NMHDR* hdr, LRESULT& result) {
-  if (hdr->code != NM_CLICK && hdr->code != NM_RETURN) return false;
-  const LITEM& item = reinterpret_cast<NMLINK*>(hdr)->item;
-  if (OnClick) OnClick(item.szUrl[0] ? item.szUrl : item.szID);
-  result = 0;
+bool LinkLabel::OnCommand(WORD code) {
+  if (code != BN_CLICKED) return false;
+  if (OnClick) OnClick(href_);
   return true;
+}
+
+bool LinkLabel::OnDrawItem(DRAWITEMSTRUCT* item) {
+  FillRect(item->hDC, &item->rcItem, SkinBrush(parent_.Background()));
+  ::SetTextColor(item->hDC, IsWindowEnabled(hwnd_) ? Skin().link : Skin().textDisabled);
+  SelectScope font(item->hDC, Fonts().Normal());
+  RECT text = item->rcItem;
+  const int room = Scale().Px(2);
+  InflateRect(&text, -room, 0);
+  TextLayout(item->hDC, Fonts(), Fonts().Normal(), Text(), LayoutFlags()).Draw(text);
+  if ((item->itemState & ODS_FOCUS) && !(item->itemState & ODS_NOFOCUSRECT)) {
+    RECT frame = item->rcItem;
+    ::SetTextColor(item->hDC, Skin().text);
+    DrawFocusRect(item->hDC, &frame);
+  }
+  return true;
+}
+
+LRESULT CALLBACK LinkLabel::HandProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_SETCURSOR && LOWORD(lp) == HTCLIENT) {
+    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    return TRUE;
+  }
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(wnd, HandProc, kSkinSubclassId);
+  return DefSubclassProc(wnd, msg, wp, lp);
 }
 
 // ---- ComboList -------------------------------------------------------------------------------
@@ -535,12 +565,53 @@ HBRUSH Edit::OnCtlColor(HDC dc) {
 
 // ---- Memo ------------------------------------------------------------------------------------
 
-Memo::Memo(Container& parent, int id)
-    : Control(parent, id, WC_EDITW,
-              WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL) {
+namespace {
+constexpr DWORD kMemoStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | ES_MULTILINE | ES_READONLY |
+                             ES_AUTOVSCROLL;
+constexpr DWORD kMemoRtlExStyle = WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR;
+}  // namespace
+
+Memo::Memo(Container& parent, int id) : Control(parent, id, WC_EDITW, kMemoStyle) {
   SetWindowSubclass(hwnd_, FramedTextProc, kSkinSubclassId, 0);
   SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);  // every line is kept
+  if (RightToLeftLayout()) SetDirection(true);
 }
+
+// A right-to-left log is an unmirrored edit control in right-to-left reading order, aligned right
+// with its scroll bar on the left: a mirrored one shows the runs of a line's file name reversed
+// ("xml .korean\Language"). The edit control takes its reading order and alignment only at its
+// creation, so the window is made again in the new direction, in the old one's place in the Tab
+// order, with its text and font.
+void Memo::SetDirection(bool rightToLeft) {
+  const std::wstring text = Text();
+  const bool visible = Visible();
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+  HWND made = CreateWindowExW(rightToLeft ? kMemoRtlExStyle : 0, WC_EDITW, L"",
+                              (kMemoStyle & ~WS_VISIBLE) | (rightToLeft ? ES_RIGHT : 0), 0, 0, 0, 0, parent_.Handle(),
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
+  if (!made) return;  // the log keeps its window as it is
+  HWND old = hwnd_;
+  SetWindowPos(made, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetKeepsLeftToRight(old, false);
+  DestroyWindow(old);
+  hwnd_ = made;
+  SetKeepsLeftToRight(hwnd_, rightToLeft);
+  SetWindowSubclass(hwnd_, FramedTextProc, kSkinSubclassId, 0);
+  SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SetWindowTextW(hwnd_, text.c_str());
+  Place();
+  SetVisible(visible);
+}
+
+void Memo::ApplyDpi() {
+  const bool rightToLeft = (GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0;
+  if (rightToLeft != RightToLeftLayout()) SetDirection(RightToLeftLayout());
+  Control::ApplyDpi();
+}
+
+Memo::~Memo() { SetKeepsLeftToRight(hwnd_, false); }
+
 
 void Memo::AppendLine(const std::wstring& line) {
   int end = GetWindowTextLengthW(hwnd_);

@@ -149,6 +149,7 @@ class CheckBox : public Control {
   bool OnNotify(NMHDR* hdr, LRESULT& result) override;
 };
 
+// Text drawn by the skin in runs (text_layout.h): each script in a face that has it.
 class Label : public Control {
  public:
   Label(Container& parent, const std::wstring& text, int id = 0);
@@ -159,20 +160,26 @@ class Label : public Control {
   void SetBold(bool bold);
   // The title font (bigger, bold) instead of the normal one.
   void SetTitle(bool title);
-  void SetTextColor(COLORREF color) { color_ = color; }
+  void SetTextColor(COLORREF color) {
+    color_ = color;
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
   void SetText(const std::wstring& text) override;
   // The height the text needs at the label's width, in units.
   int TextHeightAtWidth() const;
   void SetBounds(int left, int top, int width, int height) { Control::SetBounds(left, top, width, height); Fit(); }
+  // The label's base font (normal, bold or title; runs in other scripts take a fallback face of
+  // its size and weight) and the text_layout.h flags it is measured and drawn with.
+  HFONT CurrentFont() const;
+  unsigned LayoutFlags() const;
 
  protected:
-  HBRUSH OnCtlColor(HDC dc) override;
+  bool OnDrawItem(DRAWITEMSTRUCT* item) override;
   void ApplyDpi() override;
 
  private:
   void Fit();
   SIZE Measure(int wrapWidthPx) const;
-  HFONT CurrentFont() const;
 
   bool autoSize_ = true;
   bool wordWrap_ = false;
@@ -181,23 +188,27 @@ class Label : public Control {
   COLORREF color_ = CLR_INVALID;
 };
 
+// A link drawn by the skin: its text in runs (text_layout.h), underlined as far as the text goes,
+// in the link colour; a button underneath, so Tab, Space, Enter and screen readers reach it.
 class LinkLabel : public Control {
  public:
-  // markup: text with <a href="...">links</a>, as SysLink takes it.
+  // markup: the link's text in <a href="...">...</a> (the href optional); text outside the tags
+  // is shown too. Text() answers the shown text.
   LinkLabel(Container& parent, const std::wstring& markup, int id = 0);
-  ~LinkLabel() override;
-  // The size its text takes on one line (markup left out), in units.
+  void SetText(const std::wstring& markup) override;
+  // The size its text takes on one line with room for the focus frame, in units.
   SIZE IdealSize() const;
-  // The clicked link's href (or its id when it has none).
+  // The link's href ("" when it has none), on a click, Space or Enter.
   std::function<void(const std::wstring& href)> OnClick;
 
  protected:
-  bool OnNotify(NMHDR* hdr, LRESULT& result) override;
-  HBRUSH OnCtlColor(HDC dc) override;
+  bool OnCommand(WORD code) override;
+  bool OnDrawItem(DRAWITEMSTRUCT* item) override;
 
  private:
-  HBRUSH background_ = nullptr;  // owned (unless the control deleted it)
-  COLORREF backgroundColor_ = CLR_INVALID;
+  static LRESULT CALLBACK HandProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  unsigned LayoutFlags() const;
+  std::wstring href_;
 };
 
 // A drop-down list that cannot be edited. Items are drawn with a font that shows their script.
@@ -258,11 +269,17 @@ class Edit : public Control {
 class Memo : public Control {
  public:
   explicit Memo(Container& parent, int id = 0);
+  ~Memo() override;
   void AppendLine(const std::wstring& line);
   void Clear();
 
  protected:
   HBRUSH OnCtlColor(HDC dc) override;
+  // The layout direction changed: the log follows it.
+  void ApplyDpi() override;
+
+ private:
+  void SetDirection(bool rightToLeft);
 };
 
 // A picture drawn in code at the control's pixel size: a glyph, or any painter.

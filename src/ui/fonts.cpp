@@ -1,5 +1,6 @@
 #include "ui/fonts.h"
 
+#include <map>
 #include <vector>
 
 #include "ui/skin.h"
@@ -29,11 +30,15 @@ int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) 
 }
 
 bool FaceInstalled(HDC dc, const std::wstring& face) {
+  static std::map<std::wstring, bool> known;  // main thread; fonts are not installed mid-run
+  auto it = known.find(face);
+  if (it != known.end()) return it->second;
   LOGFONTW lf{};
   lf.lfCharSet = DEFAULT_CHARSET;
   lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
   bool found = false;
   EnumFontFamiliesExW(dc, &lf, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
+  known[face] = found;
   return found;
 }
 
@@ -50,7 +55,10 @@ bool FontCoversText(HDC dc, const std::wstring& text) {
     return false;
   }
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] > L' ' && indices[i] == 0xFFFF) return false;  // spaces and line breaks need no glyph
+    // Spaces, line breaks and the invisible marks (break points, direction marks) need no glyph.
+    const wchar_t c = text[i];
+    const bool invisible = (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F);
+    if (c > L' ' && !invisible && indices[i] == 0xFFFF) return false;
   }
   return true;
 }
@@ -64,6 +72,32 @@ HFONT FontSet::Face(const std::wstring& face, int weight, int points) {
   Font& f = faces_[face + L"/" + std::to_wstring(weight) + L"/" + std::to_wstring(points)];
   if (!f) f = MakeFont(face.c_str(), dpi_, weight, points);
   return f.Get();
+}
+
+HFONT FontSet::FaceOfHeight(const std::wstring& face, int weight, int height) {
+  Font& f = faces_[face + L"/" + std::to_wstring(weight) + L"/h" + std::to_wstring(height)];
+  if (!f) {
+    f = Font(CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                         CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+  }
+  return f.Get();
+}
+
+const std::vector<HFONT>& FontSet::Candidates(HFONT base) {
+  auto it = candidates_.find(base);
+  if (it != candidates_.end()) return it->second;
+  std::vector<HFONT> list{base};
+  LOGFONTW lf{};
+  if (GetObjectW(base, sizeof lf, &lf) == sizeof lf) {
+    HDC dc = GetDC(nullptr);
+    for (const wchar_t* face : kFallbackFaces) {
+      if (lstrcmpiW(face, lf.lfFaceName) != 0 && FaceInstalled(dc, face)) {
+        list.push_back(FaceOfHeight(face, lf.lfWeight, lf.lfHeight));
+      }
+    }
+    ReleaseDC(nullptr, dc);
+  }
+  return candidates_.emplace(base, std::move(list)).first->second;
 }
 
 HFONT FontSet::ForText(const std::wstring& text) { return ForText(text, normal_.Get()); }

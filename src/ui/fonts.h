@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ui/gdi_handles.h"
 
@@ -30,23 +31,28 @@ class FontSet {
   // The same for the given base font of this set (Normal, Bold or Title): the base itself when it
   // shows the text, else a fallback face of the same size and weight.
   HFONT ForText(const std::wstring& text, HFONT base);
+  // The fonts to try for a character of a text drawn in base: base first, then each installed
+  // fallback face at base's height and weight. Owned by this set.
+  const std::vector<HFONT>& Candidates(HFONT base);
 
  private:
   HFONT Face(const std::wstring& face, int weight, int points);
+  HFONT FaceOfHeight(const std::wstring& face, int weight, int height);
 
   UINT dpi_;
   Font normal_;
   Font bold_;
   Font title_;
   std::map<std::wstring, Font> faces_;  // by face, weight and size
+  std::map<HFONT, std::vector<HFONT>> candidates_;
 };
 
 // The height of the skin's font at a DPI (negative: character height).
 int SkinFontHeight(UINT dpi);
 int SkinFontHeight(UINT dpi, int points);
 
-// True when font (selected into dc) has a glyph for every character of text but spaces and
-// control characters (line breaks).
+// True when font (selected into dc) has a glyph for every character of text but spaces, control
+// characters (line breaks) and invisible marks (U+200B..U+200F, U+202A..U+202E, U+2060..U+206F).
 bool FontCoversText(HDC dc, const std::wstring& text);
 
 }  // namespace tandu::ui

@@ -1,4 +1,5 @@
 #include "ui/skin.h"
+#include "ui/text_layout.h"
 
 #include <map>
 
@@ -113,7 +114,7 @@ HBRUSH SkinBrush(COLORREF color) {
 }
 
 void PaintButton(HDC dc, RECT rc, const std::wstring& caption, const ButtonFace& face, const Glyph* glyph,
-                 const DpiScale& scale) {
+                 const DpiScale& scale, FontSet& fonts) {
   const SkinPalette& s = Skin();
   FillRect(dc, &rc, SkinBrush(s.window));
   COLORREF fill = s.buttonFace, frame = s.border, text = s.text;
@@ -139,23 +140,23 @@ void PaintButton(HDC dc, RECT rc, const std::wstring& caption, const ButtonFace&
       FillRounded(dc, ring, fill, fill, scale.Px(SkinMetrics::kCornerRadius - 1));
     }
   }
-  SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, text);
-  RECT textRc{};
-  DrawTextW(dc, caption.c_str(), -1, &textRc, DT_CALCRECT | DT_SINGLELINE);
+  TextLayout layout(dc, fonts, static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)), caption,
+                    kTextPrefix | kTextVCenter | (face.hidePrefix ? kTextHidePrefix : 0));
+  const SIZE textSize = caption.empty() ? SIZE{0, 0} : layout.Measure(0);
   int glyphSize = glyph ? scale.Px(SkinMetrics::kButtonGlyph) : 0;
   int gap = glyph && !caption.empty() ? scale.Px(SkinMetrics::kGlyphGap) : 0;
-  int total = glyphSize + gap + (textRc.right - textRc.left);
+  int total = glyphSize + gap + textSize.cx;
   int x = rc.left + ((rc.right - rc.left) - total) / 2;
   int midY = (rc.top + rc.bottom) / 2;
   if (glyph) DrawGlyphCentered(dc, *glyph, x, midY, glyphSize, text);
-  RECT out{x + glyphSize + gap, rc.top, rc.right, rc.bottom};
+  RECT out{x + glyphSize + gap, rc.top, x + glyphSize + gap + textSize.cx, rc.bottom};
   if (face.pressed) OffsetRect(&out, 0, 1);
-  DrawTextW(dc, caption.c_str(), -1, &out, DT_SINGLELINE | DT_VCENTER | DT_LEFT | (face.hidePrefix ? DT_HIDEPREFIX : 0));
+  if (!caption.empty()) layout.Draw(out);
 }
 
 void PaintCheckBox(HDC dc, RECT rc, const std::wstring& caption, bool checked, const ButtonFace& face,
-                   const DpiScale& scale) {
+                   const DpiScale& scale, FontSet& fonts) {
   const SkinPalette& s = Skin();
   FillRect(dc, &rc, SkinBrush(s.window));
   int box = scale.Px(SkinMetrics::kBoxSize);
@@ -164,16 +165,16 @@ void PaintCheckBox(HDC dc, RECT rc, const std::wstring& caption, bool checked, c
   COLORREF frame = face.disabled ? s.textDisabled : checked ? s.accent : face.hot ? s.borderHot : s.borderHot;
   FillRounded(dc, boxRc, checked ? (face.disabled ? s.textDisabled : s.accent) : s.window, frame, scale.Px(2));
   if (checked) DrawAlphaBitmap(dc, boxRc.left, boxRc.top, RenderGlyph(Glyph::Accept, box, s.accentText));
-  SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, face.disabled ? s.textDisabled : s.text);
+  TextLayout layout(dc, fonts, static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)), caption,
+                    kTextPrefix | kTextVCenter | (face.hidePrefix ? kTextHidePrefix : 0));
+  const SIZE measure = layout.Measure(0);
   RECT textRc{boxRc.right + scale.Px(6), rc.top, rc.right, rc.bottom};
-  DrawTextW(dc, caption.c_str(), -1, &textRc, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+  RECT shown{textRc.left, textRc.top, std::min<LONG>(textRc.right, textRc.left + measure.cx), textRc.bottom};
+  layout.Draw(shown);
   if (face.focused) {
-    RECT measure = textRc;
-    DrawTextW(dc, caption.c_str(), -1, &measure, DT_SINGLELINE | DT_CALCRECT);
-    RECT focus{textRc.left - 2, (rc.top + rc.bottom) / 2 - (measure.bottom - measure.top) / 2 - 1,
-               textRc.left + (measure.right - measure.left) + 2, 0};
-    focus.bottom = focus.top + (measure.bottom - measure.top) + 2;
+    RECT focus{textRc.left - 2, (rc.top + rc.bottom) / 2 - measure.cy / 2 - 1, textRc.left + measure.cx + 2, 0};
+    focus.bottom = focus.top + measure.cy + 2;
     PaintFrame(dc, focus, s.accent);
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ui/dpi.h"
+#include "ui/fonts.h"
 #include "ui/glyphs.h"
 
 namespace tandu::ui {
@@ -75,12 +76,13 @@ struct ButtonFace {
   bool hidePrefix;  // keyboard cues off: no underlined access key
 };
 
-// A push button: rounded flat face, optional glyph left of the centred caption.
+// A push button: rounded flat face, optional glyph left of the centred caption. The caption is
+// drawn in runs (text_layout.h) based on the font selected into dc, its "&" marking the access key.
 void PaintButton(HDC dc, RECT rc, const std::wstring& caption, const ButtonFace& face, const Glyph* glyph,
-                 const DpiScale& scale);
-// A check box: the square, its check mark and the caption beside it.
+                 const DpiScale& scale, FontSet& fonts);
+// A check box: the square, its check mark and the caption beside it (as a button's caption).
 void PaintCheckBox(HDC dc, RECT rc, const std::wstring& caption, bool checked, const ButtonFace& face,
-                   const DpiScale& scale);
+                   const DpiScale& scale, FontSet& fonts);
 // A progress bar: flat track with the filled part.
 void PaintProgress(HDC dc, RECT rc, int position, int minimum, int maximum);
 // The closed face of a drop-down list: frame and chevron (the item is drawn by the caller into

@@ -8,6 +8,7 @@
 
 #include "ui/access_keys.h"
 #include "ui/controls.h"
+#include "ui/text_layout.h"
 
 namespace tandu {
 
@@ -58,9 +59,7 @@ class TFormMD : public ui::Form {
   // The caption text width of a button, as the canvas measures it, in 96-DPI units.
   int TextWidth(const std::wstring& text) {
     HDC dc = GetDC(Handle());
-    ui::SelectScope font(dc, Fonts().Normal());
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    const SIZE size = ui::MeasureTextRuns(dc, Fonts(), Fonts().Normal(), text, ui::kTextPrefix);
     ReleaseDC(Handle(), dc);
     return Scale().UnitsCeil(size.cx);
   }

@@ -17,6 +17,7 @@
 #include "sysutil/message_pump.h"
 #include "test_support.h"
 #include "ui/main_thread_call.h"
+#include "ui/text_layout.h"
 #include "modal_driver.h"
 #include "ui_driver.h"
 
@@ -61,14 +62,14 @@ int ShowAndDrive(const Args& a, const std::function<void(HWND)>& drive) {
 
 HWND Ctl(HWND dlg, int id) { return drv::FindControl(dlg, id); }
 
+// A caption's width in units as the button draws it: its runs in their faces, the access key's
+// "&" not shown.
 int CaptionWidth96(HWND button, const std::wstring& caption) {
-  HDC dc = GetDC(button);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)));
-  SIZE size{};
-  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(button, dc);
   const int dpi = static_cast<int>(drv::Dpi(button));
+  ui::FontSet fonts(static_cast<UINT>(dpi));
+  HDC dc = GetDC(button);
+  const SIZE size = ui::MeasureTextRuns(dc, fonts, fonts.Normal(), caption, ui::kTextPrefix);
+  ReleaseDC(button, dc);
   return (size.cx * 96 + dpi - 1) / dpi;
 }
 
