@@ -4,12 +4,12 @@
 
 #include "app/client_launch.h"
 #include "core/folders.h"
-#include "core/install_worker.h"
 #include "app/run_modes.h"
 #include "app/startup_windows.h"
+#include "engine/install_worker.h"
 #include "sysutil/admin_rights.h"
+#include "sysutil/main_thread_call.h"
 #include "sysutil/system_paths.h"
-#include "ui/main_thread_call.h"
 
 namespace tandu {
 

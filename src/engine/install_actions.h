@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/install_worker.h"  // TAddToLog: receives one line; an empty one is a no-op
+#include "core/worker_contract.h"  // TAddToLog: receives one line; an empty one is a no-op
 #include "engine/platform_checks.h"
 
 namespace tandu {

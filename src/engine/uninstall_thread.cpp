@@ -1,3 +1,5 @@
+#include "engine/uninstall_thread.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include "engine/action_texts.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
-#include "engine/install_thread.h"
 #include "engine/reboot_deletion.h"
 #include "engine/server_registration.h"
 #include "sysutil/directory_walk.h"

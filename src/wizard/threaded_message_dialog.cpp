@@ -3,9 +3,9 @@
 #include <exception>
 #include <stdexcept>
 
+#include "sysutil/main_thread_call.h"
 #include "sysutil/message_pump.h"
 #include "sysutil/win_handles.h"
-#include "ui/main_thread_call.h"
 #include "wizard/message_dialog.h"
 
 namespace tandu {

@@ -7,16 +7,15 @@
 #include <algorithm>
 
 #include "core/folders.h"
-#include "core/install_worker.h"
+#include "engine/install_worker.h"
 #include "engine/install_manifest.h"
-#include "engine/install_thread.h"
 #include "engine/dir_tree_removal.h"
 #include "pending_operations.h"
 #include "sysutil/processes.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
 #include "test_support.h"
-#include "ui/main_thread_call.h"
+#include "sysutil/main_thread_call.h"
 
 using namespace tandu;
 using tandu::test::Narrow;
@@ -63,7 +62,6 @@ class SilentUpdate : public ::testing::Test {
     RemoveInstallation();
     ResetManifest();
     BuildManifest();
-    RegisterInstallWorkers();
   }
   void TearDown() override {
     held_.Free();
