@@ -1,6 +1,7 @@
 #include "engine/install_thread.h"
 
 #include "core/folders.h"
+#include "engine/copy_file_action.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
 #include "engine/payload_extraction.h"

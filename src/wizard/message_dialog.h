@@ -89,7 +89,4 @@ int ThreadedMessageDialog(const std::wstring& Caption, const std::wstring& Text,
 void ShowInformation(const std::wstring& ACaption, const std::wstring& AText, int AMaxShowTime);
 void ShowError(const std::wstring& ACaption, const std::wstring& AText, int AMaxShowTime);
 
-// The application's title, shown by ShowInformation and ShowError for an empty caption.
-constexpr const wchar_t* kApplicationTitle = L"Tandu";
-
 }  // namespace tandu

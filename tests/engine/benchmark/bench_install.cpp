@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/folders.h"
+#include "engine/copy_file_action.h"
 #include "engine/install_worker.h"
 #include "archive/seven_zip.h"
 #include "engine/action_texts.h"
