@@ -7,9 +7,13 @@
 #include "core/client.h"
 #include "core/folders.h"
 #include "app/run_modes.h"
+#include "core/product.h"
+#include "sysutil/code_pages.h"
+#include "sysutil/file_paths.h"
 #include "sysutil/shell_launch.h"
 #include "sysutil/system_paths.h"
 #include "sysutil/win_handles.h"
+#include "sysutil/windows_version.h"
 
 namespace tandu {
 

@@ -29,6 +29,4 @@ void ParseArguments(const std::vector<std::wstring>& args) {
   }
 }
 
-void ParseCommandLine() { ParseArguments(CommandLineArguments()); }
-
 }  // namespace tandu

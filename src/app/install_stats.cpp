@@ -4,6 +4,7 @@
 
 #include "core/folders.h"
 #include "build_settings.h"
+#include "core/product.h"
 #include "sysutil/guid.h"
 #include "sysutil/http_get.h"
 #include "sysutil/registry.h"

@@ -5,7 +5,6 @@
 #include "app/run_modes.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
-#include "engine/install_thread.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   // Libraries that the system loads by name come from the System folder only, never from the
@@ -15,9 +14,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS};
   InitCommonControlsEx(&icc);
   try {
-    // Built in before the entry's steps: what is installed and removed, and who installs it.
+    // Built in before the entry's steps: what is installed and removed.
     tandu::BuildManifest();
-    tandu::RegisterInstallWorkers();
     tandu::EntryServices services = tandu::SystemEntryServices();
     services.removeTempDir = [](const std::wstring&) { tandu::RemoveTempDirTree(); };
     return tandu::RunProgram(tandu::CommandLineArguments(), services);

@@ -3,13 +3,15 @@
 #include <windows.h>
 
 #include "app/client_launch.h"
+#include "app/finish_step.h"
 #include "core/folders.h"
-#include "core/install_worker.h"
 #include "app/run_modes.h"
-#include "app/startup_windows.h"
+#include "engine/install_worker.h"
 #include "sysutil/admin_rights.h"
+#include "sysutil/main_thread_call.h"
 #include "sysutil/system_paths.h"
-#include "ui/main_thread_call.h"
+#include "wizard/main_form.h"
+#include "wizard/message_dialog.h"
 
 namespace tandu {
 
@@ -65,6 +67,14 @@ void RunElevated(const EntryServices& services, TempDirRemoval& tempDirRemoval) 
   } else {
     services.runWizard();
   }
+}
+
+// The wizard run: the main window asks for the language when it is created and, unless that was
+// cancelled, walks through its pages until it closes.
+void RunWizard() {
+  TFormMain form(WizardCallbacks{[](TLang lang) { SetLanguageArgument(true, lang, false); }, FinishInstallation,
+                                 [] { CancelInstallation(); }});
+  if (form.ShowMainForm()) form.Run();
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include "core/client.h"
 #include "core/folders.h"
+#include "core/product.h"
 #include "i18n/language_selection.h"
-#include "sysutil/processes.h"
+#include "sysutil/close_application.h"
 #include "sysutil/registry.h"
+#include "sysutil/safe_format.h"
 
 namespace tandu {
 

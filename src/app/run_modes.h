@@ -18,7 +18,6 @@ std::vector<std::wstring> CommandLineArguments();
 // Sets SilentMode and AdminRelaunch from whole, case-insensitive matches of "/silent" and
 // "/admin"; anything else is ignored.
 void ParseArguments(const std::vector<std::wstring>& args);
-void ParseCommandLine();
 
 // The silent run's pre-check (true at once outside a silent run): an earlier installation is
 // recorded and the running client could be closed; then the English translation is published.

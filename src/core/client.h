@@ -4,9 +4,6 @@
 
 namespace tandu {
 
-extern const wchar_t* const ClientFileName;     // "Tandu.exe" in InstallDir
-extern const wchar_t* const ClientWindowClass;  // "fMain"
-
 extern bool LaunchNoRestart;   // pass "-norestart" to the client
 extern bool LaunchAsUpdate;    // start the client with "-update"
 extern bool InstallSucceeded;  // the installation completed; false: the client is not started

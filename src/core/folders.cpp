@@ -6,15 +6,12 @@
 #include <mutex>
 #include <utility>
 
+#include "core/product.h"
 #include "sysutil/held_folder.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
 
 namespace tandu {
-
-const wchar_t* const ProgName = L"Tandu";
-const wchar_t* const ProductKey = L"Software\\Tandu";
-const wchar_t* const SourceTag = L"Lumo";
 
 std::wstring ProgFilesDir, InstallDir, PrevInstallDir, AppDataDir, AppDataAllDir, SMProgramsDir, SMProgramsAllDir,
     DesktopDir, DesktopAllDir, FavoritesDir, WinDir, SystemDir, ProfileDir, TempDir;

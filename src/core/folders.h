@@ -10,8 +10,6 @@
 
 namespace tandu {
 
-extern const wchar_t* const ProgName;  // "Tandu"
-
 extern std::wstring ProgFilesDir;      // $PROGFILES$
 extern std::wstring InstallDir;        // $INSTALLDIR$
 extern std::wstring PrevInstallDir;    // $PREVINSTALLDIR$, "" without an earlier installation
@@ -68,12 +66,5 @@ bool ReleaseTempDir(bool ARemove);
 // Opening the key creates it, so the product key exists after start-up. False, and ADir
 // unchanged, when the value is missing or cannot be read.
 bool ReadPrevInstallDir(std::wstring& ADir);
-
-// The product key, relative to HKEY_LOCAL_MACHINE.
-extern const wchar_t* const ProductKey;  // "Software\Tandu"
-
-// The program's source tag: the product key's value "Source" and the start of the build tag
-// that the statistics report sends.
-extern const wchar_t* const SourceTag;  // "Lumo"
 
 }  // namespace tandu

@@ -1,3 +1,5 @@
+#include "engine/copy_file_action.h"
+
 #include <windows.h>
 
 #include <stdexcept>
@@ -12,6 +14,7 @@
 #include "engine/versions.h"
 #include "sysutil/file_version.h"
 #include "sysutil/system_paths.h"
+#include "sysutil/text_case.h"
 
 namespace tandu {
 

@@ -1,3 +1,5 @@
+#include "engine/dir_action.h"
+
 #include "core/folders.h"
 #include "engine/action_texts.h"
 #include "engine/dir_tree_removal.h"

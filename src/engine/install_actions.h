@@ -1,6 +1,7 @@
-// The install actions: extract one file, create a shell link, write one registry value, create
-// a folder. Each carries itself out (Execute), clears the way for itself (Rollback), reports one
-// details-log line per outcome and forms the uninstall line that an uninstall could replay.
+// What every install action shares; the four kinds (extract one file, create a shell link, write
+// one registry value, create a folder) have headers of their own. Each carries itself out
+// (Execute), clears the way for itself (Rollback), reports one details-log line per outcome and
+// forms the uninstall line that an uninstall could replay.
 //
 // Actions run on the install worker, one at a time; they hold no locks. Paths, keys and names
 // are written in folder macros and are replaced by their expanded forms when the action runs.
@@ -8,19 +9,15 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/install_worker.h"  // TAddToLog: receives one line; an empty one is a no-op
-#include "engine/platform_checks.h"
+#include "core/worker_contract.h"  // TAddToLog: receives one line; an empty one is a no-op
 
 namespace tandu {
-
-class RegKey;
-
-struct TStagedItem;
 
 // The action codes: the kind of change, the first two characters of an uninstall line.
 // 16...20 are the kinds that an update keeps.
@@ -72,111 +69,6 @@ class TCommonAction {
 
  private:
   const uint8_t FActionType;
-};
-
-class TCopyFileAction : public TCommonAction {
- public:
-  TCopyFileAction(std::wstring AResName, std::wstring AInstallToDir, std::wstring AInstallRelFileName,
-                  std::wstring AFileInArcRelName, bool ARegisterDLL, TWinBit AWinToUse,
-                  TDotNetVersions ADotNetVersion, bool AAddResultToDetails);
-  bool Execute() override;
-  void Rollback() override;
-  // The earlier installation's version of a file, from FileVerList ("name*version" lines).
-  bool GetFileVerStr(const std::wstring& AShortFileName, std::wstring& AVersion) const;
-  // The archive item that Execute would extract now, or empty when the width or .NET rule
-  // skips the action. Changes nothing.
-  std::wstring PlannedItem() const;
-
-  std::wstring ResName;
-  std::wstring InstallToDir;
-  std::wstring InstallRelFileName;
-  std::wstring FileInArcRelName;
-  bool RegDLL;
-  TWinBit WinToUse;
-  TDotNetVersions DotNetVersion;
-  bool AddResultToDetails;
-  // Not owned: given by the install worker for the time of Execute.
-  const std::vector<std::wstring>* FileVerList = nullptr;
-  // Not owned: the item as the install worker's payload pass staged it, placed by Execute
-  // instead of an extraction of its own; null: Execute extracts from TempDir + "Data.dat".
-  TStagedItem* StagedItem = nullptr;
-
- private:
-  void ExpandFields();
-  bool SkippedByRules() const;
-  std::wstring Target() const { return InstallToDir + InstallRelFileName; }
-  // The payload item at ARelName below InstallToDir: ExtractArchiveFile's code.
-  int ExtractTo(const std::wstring& ARelName);
-  // False when the item could not be placed and its failure line is due (Execute writes it).
-  bool ExtractAndRegister();
-  // The target cannot be replaced now: the new file goes beside it and over it at restart.
-  bool ReplaceAtRestart();
-};
-
-class TCreateShortCutAction : public TCommonAction {
- public:
-  TCreateShortCutAction(std::wstring AShortCut, std::wstring AFileName, std::wstring AParams, std::wstring AIcoFile,
-                        int AIcoIndex, bool ANoUpdate);
-  bool Execute() override;
-  void Rollback() override;
-
-  std::wstring Shortcut;
-  std::wstring FileName;
-  std::wstring Params;
-  std::wstring IcoFile;
-  int IcoIndex;
-
- private:
-  void ExpandFields();
-};
-
-enum TRegValueType { vtString, vtInteger, vtBoolean, vtDate };
-
-class TWriteToRegAction : public TCommonAction {
- public:
-  TWriteToRegAction(HKEY ARoot, std::wstring AKey, std::wstring AName, std::wstring AValueStr, bool ARemoveBackSlash,
-                    bool ADoNotOverwrite, std::wstring AExceptOfValue);
-  TWriteToRegAction(HKEY ARoot, std::wstring AKey, std::wstring AName, int32_t AValueInt, bool ADoNotOverwrite,
-                    int32_t AExceptOfValue);
-  TWriteToRegAction(HKEY ARoot, std::wstring AKey, std::wstring AName, bool AValueBool, bool ADoNotOverwrite,
-                    bool AExceptOfValue);
-  // Dates are days since 1899-12-30.
-  TWriteToRegAction(HKEY ARoot, std::wstring AKey, std::wstring AName, double AValueDate, bool ADoNotOverwrite,
-                    double AExceptOfValue);
-  bool Execute() override;
-  void Rollback() override;
-
-  TRegValueType RegValueType;
-  HKEY Root;
-  std::wstring Key;
-  std::wstring Name;
-  std::wstring ValueStr;
-  int32_t ValueInt = 0;
-  bool ValueBool = false;
-  double ValueDate = 0;
-  std::wstring ExceptOfValueStr;
-  int32_t ExceptOfValueInt = 0;
-  bool ExceptOfValueBool = false;
-  double ExceptOfValueDate = 0;
-  bool RemoveBackSlash = false;
-  bool DoNotOverwrite;
-
- private:
-  TWriteToRegAction(TRegValueType AType, HKEY ARoot, std::wstring AKey, std::wstring AName, bool ADoNotOverwrite);
-  void ExpandFields();
-  bool ValueEqualsExcept() const;
-  LSTATUS WriteValue(RegKey& AKey) const;  // the system's code
-};
-
-class TCreateDirAction : public TCommonAction {
- public:
-  TCreateDirAction(std::wstring ADir, bool AShowDetails, bool ANoUpdate);
-  // Raises when creating the folder raises; the install worker then ends the run as failed.
-  bool Execute() override;
-  void Rollback() override;
-
-  std::wstring Dir;
-  bool ShowDetails;
 };
 
 // The actions in execution order; owns them. An entry may be empty.

@@ -3,6 +3,11 @@
 #include <windows.h>
 
 #include "core/folders.h"
+#include "core/product.h"
+#include "engine/copy_file_action.h"
+#include "engine/dir_action.h"
+#include "engine/registry_action.h"
+#include "engine/shortcut_action.h"
 #include "sysutil/guid.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"

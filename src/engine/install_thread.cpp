@@ -1,9 +1,11 @@
 #include "engine/install_thread.h"
 
 #include "core/folders.h"
+#include "engine/copy_file_action.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
 #include "engine/payload_extraction.h"
+#include "engine/uninstall_thread.h"
 #include "sysutil/resource_bytes.h"
 #include "sysutil/system_paths.h"
 
@@ -111,20 +113,6 @@ void TInstallThread::RunActions(const std::vector<std::wstring>& AVerList,
     }
     DoProgress();
   }
-}
-
-void RegisterInstallWorkers() {
-  SetInstallWorkerFactory([](const InstallWorkerParams& p) -> InstallWorker* {
-    InstallWorker* worker = nullptr;
-    if (p.AUninstall) {
-      worker = new TUninstallThread(p.AForm, nullptr, nullptr, p.AHandleMes, p.AVerList, p.AFreeOnTerminate,
-                                    p.AIsUpdating);
-    } else {
-      worker = new TInstallThread(p.AForm, p.AInstallToolbarProc, p.AInstallAddonProc, p.AHandleMes, p.AVerList,
-                                  p.AFreeOnTerminate, p.AIsUpdating);
-    }
-    return p.AFreeOnTerminate ? nullptr : worker;
-  });
 }
 
 }  // namespace tandu

@@ -2,9 +2,8 @@
 
 #include <stdexcept>
 
+#include "sysutil/main_thread_call.h"
 #include "sysutil/message_pump.h"
-#include "ui/main_thread_call.h"
-#include "ui/messages.h"
 
 namespace tandu {
 
@@ -96,7 +95,7 @@ void TCommonInstallThread::Finish() {
 void TCommonInstallThread::DoFinish() {
   if (Form) Form->SetProgressPosition(Form->ProgressMax());
   if (HandleMes) {
-    const LPARAM flags = MAKELPARAM(FDoNotRestartExplorer ? 1 : 0, FIsUpdating ? 1 : 0);
+    const LPARAM flags = MakeResultFlags(FDoNotRestartExplorer, FIsUpdating);
     SendMessageW(HandleMes, WM_SETRESULT, FOK && !FFilesFailed ? 1 : 0, flags);  // the result first...
     PostMessageW(HandleMes, WM_CHANGEPAGE, 1, FResultFlag);     // ...then the move forward
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/install_worker.h"
+#include "engine/install_worker.h"
 #include "sysutil/win_handles.h"
 
 namespace tandu {

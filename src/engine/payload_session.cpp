@@ -9,6 +9,7 @@
 #include "archive/com_object.h"
 #include "archive/item_properties.h"
 #include "archive/memory_stream.h"
+#include "engine/copy_file_action.h"
 #include "engine/install_actions.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/folder_security.h"

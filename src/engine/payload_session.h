@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "archive/sevenzip_interfaces.h"
+#include "engine/copy_file_action.h"
 #include "engine/payload_extraction.h"
 #include "sysutil/win_handles.h"
 

@@ -1,6 +1,7 @@
+#include "engine/registry_action.h"
+
 #include <windows.h>
 #include <oleauto.h>
-
 
 #include "core/folders.h"
 #include "engine/action_texts.h"

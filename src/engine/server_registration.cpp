@@ -5,7 +5,8 @@
 
 #include "engine/platform_checks.h"
 #include "sysutil/file_paths.h"
-#include "sysutil/processes.h"
+#include "sysutil/run_and_wait.h"
+#include "sysutil/text_case.h"
 #include "sysutil/win_handles.h"
 
 namespace tandu {

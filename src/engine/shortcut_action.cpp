@@ -1,3 +1,5 @@
+#include "engine/shortcut_action.h"
+
 #include "core/folders.h"
 #include "engine/action_texts.h"
 #include "engine/install_actions.h"

@@ -1,18 +1,21 @@
+#include "engine/uninstall_thread.h"
+
 #include <windows.h>
 
 #include <algorithm>
 
 #include "core/folders.h"
+#include "core/product.h"
 #include "engine/action_texts.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
-#include "engine/install_thread.h"
 #include "engine/reboot_deletion.h"
 #include "engine/server_registration.h"
 #include "sysutil/directory_walk.h"
 #include "sysutil/file_version.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
+#include "sysutil/text_case.h"
 
 namespace tandu {
 
@@ -20,8 +23,6 @@ namespace {
 
 // What RegKey::DeleteTree needs on the key it deletes below.
 constexpr REGSAM kTreeDeletionAccess = DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE;
-
-const wchar_t* const kUninstallEntryKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu";
 
 std::wstring LastComponent(const std::wstring& APath) { return FileNamePart(ExcludeTrailingDelimiter(APath)); }
 
@@ -87,13 +88,13 @@ void TUninstallThread::Execute() {
 
     std::vector<std::wstring> folders, files, keys;
     if (!FIsUpdating) {
-      CollectDirs(AppDataDir + L"Tandu", &folders);
-      CollectDirs(SMProgramsDir + L"Tandu", &folders);
-      files.insert(files.begin(), DesktopDir + L"Tandu.lnk");
+      CollectDirs(AppDataDir + ProgName, &folders);
+      CollectDirs(SMProgramsDir + ProgName, &folders);
+      files.insert(files.begin(), DesktopDir + ProgName + L".lnk");
     }
     total += CollectUserFiles(&folders, &files);
-    if (!FIsUpdating) keys.push_back(L"Software\\Tandu");
-    keys.push_back(kUninstallEntryKey);
+    if (!FIsUpdating) keys.push_back(ProductKey);
+    keys.push_back(UninstallEntryKey);
     total += static_cast<int>(folders.size() + keys.size());
     DoSetMax(total);
 

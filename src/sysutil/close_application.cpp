@@ -1,10 +1,12 @@
 // Closing a running program: a polite WM_CLOSE to its window, then termination of whatever
 // still runs under its file name.
+#include "sysutil/close_application.h"
+
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include "sysutil/file_paths.h"
-#include "sysutil/processes.h"
+#include "sysutil/message_pump.h"
 #include "sysutil/text_case.h"
 #include "sysutil/win_handles.h"
 

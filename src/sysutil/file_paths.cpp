@@ -52,9 +52,12 @@ std::wstring IncludeTrailingDelimiter(const std::wstring& path) {
   return path;
 }
 
-std::wstring LowerCase(const std::wstring& text) {
-  std::wstring out = text;
-  if (!out.empty()) ::CharLowerBuffW(out.data(), static_cast<DWORD>(out.size()));
+std::wstring ShortPathName(const std::wstring& path) {
+  DWORD len = GetShortPathNameW(path.c_str(), nullptr, 0);
+  if (len == 0) return {};
+  std::wstring out(len, L'\0');
+  len = GetShortPathNameW(path.c_str(), out.data(), len);
+  out.resize(len);
   return out;
 }
 

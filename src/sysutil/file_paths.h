@@ -23,7 +23,7 @@ std::wstring FileExtension(const std::wstring& path);
 std::wstring ExcludeTrailingDelimiter(const std::wstring& path);
 std::wstring IncludeTrailingDelimiter(const std::wstring& path);
 
-// Lower case by the user's locale.
-std::wstring LowerCase(const std::wstring& text);
+// The system's 8.3 form of an existing path, or "" when the system has none.
+std::wstring ShortPathName(const std::wstring& path);
 
 }  // namespace tandu

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include "sysutil/processes.h"
-
 namespace tandu {
 namespace {
 

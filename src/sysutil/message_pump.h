@@ -2,6 +2,8 @@
 // main thread's windows and hand-over calls alive.
 #pragma once
 
+#include <windows.h>
+
 namespace tandu {
 
 // Dispatches every message waiting for the calling thread. Returns false when a WM_QUIT was
@@ -10,5 +12,9 @@ bool ProcessMessages();
 
 // True once ProcessMessages has seen WM_QUIT on any thread.
 bool ApplicationTerminating();
+
+// Processes the calling thread's messages until ms milliseconds have passed (sleeping while
+// there are none).
+void WaitPumping(DWORD ms);
 
 }  // namespace tandu

@@ -1,7 +1,8 @@
 // Logging off, shutting down or restarting Windows on the program's own request.
+#include "sysutil/restart_windows.h"
+
 #include <windows.h>
 
-#include "sysutil/processes.h"
 #include "sysutil/win_handles.h"
 
 namespace tandu {

@@ -1,8 +1,9 @@
 // Runs a command and waits for its end while the calling thread's windows stay responsive.
+#include "sysutil/run_and_wait.h"
+
 #include <windows.h>
 
 #include "sysutil/message_pump.h"
-#include "sysutil/processes.h"
 #include "sysutil/win_handles.h"
 
 namespace tandu {

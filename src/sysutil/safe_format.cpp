@@ -1,8 +1,8 @@
 // A formatter for texts with %s/%d placeholders that never fails: a format it cannot apply is
 // returned as it is. Format texts are never handed to printf.
-#include <string>
+#include "sysutil/safe_format.h"
 
-#include "sysutil/processes.h"
+#include <string>
 
 namespace tandu {
 namespace {

@@ -19,14 +19,4 @@ void ShellExecuteProgram(const std::wstring& program, const std::wstring& params
 // other address is refused; the shell's answer is not reported.
 void OpenInBrowser(const std::wstring& AAddress, HWND AOwner);
 
-// AText in the OEM code page, one byte per character. usedDefault (when given) is set when a
-// character has no OEM form and was replaced.
-std::string ToOemCodePage(const std::wstring& AText, bool* usedDefault = nullptr);
-
-// The system's 8.3 form of an existing path, or "" when the system has none.
-std::wstring ShortPathName(const std::wstring& path);
-
-// True on Windows Vista and later (major version above 5); false when the version query fails.
-bool IsVistaOrLater();
-
 }  // namespace tandu

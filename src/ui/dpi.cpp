@@ -27,15 +27,4 @@ UINT WindowDpi(HWND wnd) {
   return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
-void EnablePerMonitorDpiAwareness() {
-  static const auto setContext = User32Proc<BOOL(WINAPI*)(HANDLE)>("SetProcessDpiAwarenessContext");
-  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2 is (HANDLE)-4; the call fails harmlessly when the
-  // manifest has set the awareness already.
-  if (setContext) {
-    setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));
-  } else if (auto setAware = User32Proc<BOOL(WINAPI*)()>("SetProcessDPIAware")) {
-    setAware();
-  }
-}
-
 }  // namespace tandu::ui

@@ -25,7 +25,4 @@ class DpiScale {
 // The DPI a window is shown at (per-monitor where the system knows it), else the system's.
 UINT WindowDpi(HWND wnd);
 
-// Asks for per-monitor DPI awareness v2 when the manifest could not (older systems ignore it).
-void EnablePerMonitorDpiAwareness();
-
 }  // namespace tandu::ui

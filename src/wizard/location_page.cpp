@@ -1,6 +1,7 @@
 #include "wizard/location_page.h"
 
 #include "core/folders.h"
+#include "core/product.h"
 #include "i18n/translation.h"
 #include "sysutil/drives.h"
 #include "sysutil/file_paths.h"

@@ -6,17 +6,19 @@
 
 #include "core/client.h"
 #include "core/folders.h"
-#include "core/install_worker.h"
+#include "core/product.h"
+#include "core/worker_contract.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
+#include "engine/install_worker.h"
 #include "i18n/language_dialog.h"
 #include "i18n/language_selection.h"
 #include "i18n/translation.h"
+#include "sysutil/close_application.h"
 #include "sysutil/file_paths.h"
-#include "sysutil/processes.h"
 #include "sysutil/registry.h"
+#include "sysutil/restart_windows.h"
 #include "ui/access_keys.h"
-#include "ui/messages.h"
 #include "wizard/location_page.h"
 #include "wizard/message_dialog.h"
 #include "wizard/progress_page.h"
@@ -387,8 +389,8 @@ LRESULT TFormMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SETRESULT:
       InstallSucceeded = wp != 0;
-      LaunchNoRestart = LOWORD(lp) != 0;
-      LaunchAsUpdate = HIWORD(lp) != 0;
+      LaunchNoRestart = ResultDoNotRestartExplorer(lp);
+      LaunchAsUpdate = ResultIsUpdating(lp);
       return 0;
     default:
       return Form::HandleMessage(msg, wp, lp);

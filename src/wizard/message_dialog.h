@@ -73,7 +73,7 @@ int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlg
                   const TButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions, bool ShowDontAsk,
                   const std::wstring& DontAskID, const std::wstring& DontAskMess, bool ShowCloseButton);
 
-// The same from any thread: the dialog is shown on the main thread (see ui/main_thread_call.h)
+// The same from any thread: the dialog is shown on the main thread (see sysutil/main_thread_call.h)
 // and the caller waits for the answer. On the main thread itself the wait keeps serving the
 // calls other threads hand to it. An exception of the dialog is raised again in the caller.
 int ThreadedMessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlgType DlgType,
@@ -88,8 +88,5 @@ int ThreadedMessageDialog(const std::wstring& Caption, const std::wstring& Text,
 // the application's title; AMaxShowTime -1 means no countdown.
 void ShowInformation(const std::wstring& ACaption, const std::wstring& AText, int AMaxShowTime);
 void ShowError(const std::wstring& ACaption, const std::wstring& AText, int AMaxShowTime);
-
-// The application's title, shown by ShowInformation and ShowError for an empty caption.
-constexpr const wchar_t* kApplicationTitle = L"Tandu";
 
 }  // namespace tandu

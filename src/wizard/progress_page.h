@@ -2,7 +2,7 @@
 // install worker fills through InstallProgressView. Main thread.
 #pragma once
 
-#include "core/install_worker.h"
+#include "core/worker_contract.h"
 #include "wizard/page_form.h"
 
 namespace tandu {

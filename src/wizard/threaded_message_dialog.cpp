@@ -3,9 +3,10 @@
 #include <exception>
 #include <stdexcept>
 
+#include "core/product.h"
+#include "sysutil/main_thread_call.h"
 #include "sysutil/message_pump.h"
 #include "sysutil/win_handles.h"
-#include "ui/main_thread_call.h"
 #include "wizard/message_dialog.h"
 
 namespace tandu {
@@ -69,7 +70,7 @@ class TThreadMess {
 };
 
 void ShowOkMessage(const std::wstring& caption, const std::wstring& text, TMsgDlgType type, int maxShowTime) {
-  ThreadedMessageDialog(caption.empty() ? kApplicationTitle : caption, text, type, {mbOK}, mbOK, maxShowTime, 75, L"OK",
+  ThreadedMessageDialog(caption.empty() ? ProgName : caption, text, type, {mbOK}, mbOK, maxShowTime, 75, L"OK",
                         L"Cancel", L"Yes", L"No", false, true, nullptr, 3, true, false, L"1", L"Don't ask", true);
 }
 

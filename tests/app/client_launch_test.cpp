@@ -8,8 +8,10 @@
 
 #include "core/folders.h"
 #include "app/run_modes.h"
+#include "sysutil/file_paths.h"
 #include "sysutil/shell_launch.h"
 #include "sysutil/system_paths.h"
+#include "sysutil/windows_version.h"
 #include "saved_globals.h"
 #include "test_support.h"
 

@@ -12,6 +12,7 @@
 #include "core/folders.h"
 #include "app/install_stats.h"
 #include "app/run_modes.h"
+#include "core/product.h"
 #include "i18n/translation.h"
 #include "sysutil/http_get.h"
 #include "sysutil/file_paths.h"

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "core/folders.h"
+#include "core/product.h"
 #include "sysutil/registry.h"
 #include "test_http_server.h"
 #include "saved_globals.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/folders.h"
+#include "engine/copy_file_action.h"
 #include "engine/install_actions.h"
 #include "pending_operations.h"
 #include "saved_globals.h"

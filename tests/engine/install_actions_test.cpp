@@ -5,8 +5,12 @@
 
 #include "copy_action_fixture.h"
 #include "core/folders.h"
+#include "engine/copy_file_action.h"
+#include "engine/dir_action.h"
 #include "engine/platform_checks.h"
 #include "pending_operations.h"
+#include "engine/registry_action.h"
+#include "engine/shortcut_action.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
 #include "test_support.h"

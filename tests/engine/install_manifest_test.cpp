@@ -1,4 +1,6 @@
 #include "engine/install_manifest.h"
+#include "engine/copy_file_action.h"
+#include "engine/registry_action.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -9,15 +9,13 @@
 #include "core/folders.h"
 #include "sysutil/folder_security.h"
 #include "saved_globals.h"
-#include "core/install_worker.h"
+#include "engine/install_worker.h"
 #include "engine/install_manifest.h"
-#include "engine/install_thread.h"
 #include "engine/platform_checks.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
 #include "test_support.h"
-#include "ui/main_thread_call.h"
-#include "ui/messages.h"
+#include "sysutil/main_thread_call.h"
 #include "worker_fixture.h"
 
 using namespace tandu;

@@ -1,5 +1,6 @@
 // One payload pass for many copy actions: the library loaded once, the archive opened once from
 // memory, every item extracted in one call, and each action keeping its own code.
+#include "engine/copy_file_action.h"
 #include "engine/payload_session.h"
 
 #include <gtest/gtest.h>

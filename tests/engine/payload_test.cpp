@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/copy_file_action.h"
 #include "engine/install_manifest.h"
 #include "sysutil/registry.h"
 #include "sysutil/win_handles.h"

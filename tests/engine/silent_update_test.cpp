@@ -7,16 +7,15 @@
 #include <algorithm>
 
 #include "core/folders.h"
-#include "core/install_worker.h"
+#include "engine/install_worker.h"
 #include "engine/install_manifest.h"
-#include "engine/install_thread.h"
 #include "engine/dir_tree_removal.h"
+#include "installation_cleanup.h"
 #include "pending_operations.h"
-#include "sysutil/processes.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
 #include "test_support.h"
-#include "ui/main_thread_call.h"
+#include "sysutil/main_thread_call.h"
 
 using namespace tandu;
 using tandu::test::Narrow;
@@ -26,19 +25,6 @@ namespace {
 const wchar_t* const kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu";
 const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t* const kGuid = L"{11111111-2222-3333-4444-555555555555}";
-
-void RemoveInstallation() {
-  CloseApplication(L"fMain", L"Tandu.exe");
-  tandu::test::RemoveTree(ExcludeTrailingDelimiter(InstallDir));
-  tandu::test::RemoveTree(SMProgramsDir + L"Tandu");
-  DeleteFileW((DesktopDir + L"Tandu.lnk").c_str());
-  DeleteFileW((FavoritesDir + L"Tandu.lnk").c_str());
-  tandu::test::RemovePendingUnder(InstallDir);
-  tandu::test::DeleteRegTree(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
-  tandu::test::DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
-  tandu::test::DeleteRegTree(HKEY_LOCAL_MACHINE, L"Software\\TanduStandIn");
-  tandu::test::DeleteRegValues(HKEY_CURRENT_USER, kRunKey, {L"Tandu"});
-}
 
 int RunSilentSetup(const std::wstring& setup = tandu::test::ExeDir() + L"TanduSetup.exe") {
   return tandu::test::RunProcess(L"\"" + setup + L"\" /silent", 300000);
@@ -60,15 +46,14 @@ class SilentUpdate : public ::testing::Test {
   void SetUp() override {
     InitMainThreadCalls();
     ASSERT_TRUE(InitFolders());
-    RemoveInstallation();
+    tandu::test::RemoveInstallation();
     ResetManifest();
     BuildManifest();
-    RegisterInstallWorkers();
   }
   void TearDown() override {
     held_.Free();
     Sleep(500);
-    RemoveInstallation();
+    tandu::test::RemoveInstallation();
   }
 
   // A first installation into the default folder, as a wizard run would leave it.

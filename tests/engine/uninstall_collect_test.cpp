@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/install_thread.h"
+#include "engine/uninstall_thread.h"
 #include "test_support.h"
 
 namespace tandu {

@@ -2,11 +2,10 @@
 
 #include "core/folders.h"
 #include "engine/install_manifest.h"
-#include "engine/install_thread.h"
+#include "engine/install_worker.h"
 #include "engine/platform_checks.h"
 #include "sysutil/system_paths.h"
-#include "ui/main_thread_call.h"
-#include "ui/messages.h"
+#include "sysutil/main_thread_call.h"
 
 namespace tandu {
 
@@ -59,7 +58,6 @@ void WorkerFixture::SetUp() {
   ASSERT_FALSE(DotNetVersionsInstalled({dNv4}, false));
   ResetManifest();
   BuildManifest();
-  RegisterInstallWorkers();
   InitMainThreadCalls();
 
   WNDCLASSW wc{};

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/install_worker.h"
+#include "core/worker_contract.h"
 #include "saved_folders.h"
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
+#include "sysutil/close_application.h"
 #include <gtest/gtest.h>
 
 #include "process_test_support.h"
-#include "sysutil/processes.h"
 
 namespace tandu {
 namespace {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "process_test_support.h"
-#include "sysutil/processes.h"
 
 namespace tandu {
 namespace {

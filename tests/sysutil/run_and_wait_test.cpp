@@ -1,7 +1,7 @@
+#include "sysutil/run_and_wait.h"
 #include <gtest/gtest.h>
 
 #include "process_test_support.h"
-#include "sysutil/processes.h"
 
 namespace tandu {
 namespace {

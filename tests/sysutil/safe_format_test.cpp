@@ -1,8 +1,8 @@
+#include "sysutil/safe_format.h"
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "sysutil/processes.h"
 #include "test_support.h"
 
 namespace tandu {

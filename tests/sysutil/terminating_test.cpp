@@ -3,7 +3,7 @@
 
 #include "process_test_support.h"
 #include "sysutil/message_pump.h"
-#include "sysutil/processes.h"
+#include "sysutil/run_and_wait.h"
 
 namespace tandu {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "sysutil/processes.h"
+#include "sysutil/close_application.h"
 #include "sysutil/win_handles.h"
 
 namespace {

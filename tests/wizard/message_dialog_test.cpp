@@ -16,7 +16,7 @@
 
 #include "sysutil/message_pump.h"
 #include "test_support.h"
-#include "ui/main_thread_call.h"
+#include "sysutil/main_thread_call.h"
 #include "ui/text_layout.h"
 #include "modal_driver.h"
 #include "ui_driver.h"

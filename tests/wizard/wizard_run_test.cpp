@@ -8,10 +8,11 @@
 
 #include "core/folders.h"
 #include "i18n/languages.h"
+#include "installation_cleanup.h"
 #include "setup_driver.h"
+#include "sysutil/close_application.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/http_get.h"
-#include "sysutil/processes.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
 #include "test_http_server.h"
@@ -28,18 +29,7 @@ namespace drv = tandu::test::ui;
 namespace {
 
 const wchar_t* const kProductKey = L"Software\\Tandu";
-const wchar_t* const kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu";
 const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-
-void RemoveInstallation() {
-  CloseApplication(L"fMain", L"Tandu.exe");
-  test::RemoveTree(ExcludeTrailingDelimiter(InstallDir));
-  test::RemoveTree(SMProgramsDir + L"Tandu");
-  DeleteFileW((DesktopDir + L"Tandu.lnk").c_str());
-  test::DeleteRegTree(HKEY_LOCAL_MACHINE, kProductKey);
-  test::DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey);
-  tandu::test::DeleteRegValues(HKEY_CURRENT_USER, kRunKey, {L"Tandu"});
-}
 
 // The client's recorded command lines, waiting up to waitMs for the first one.
 std::string ClientStarts(const std::wstring& installDir, DWORD waitMs) {
@@ -56,11 +46,11 @@ class Wizard : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(InitFolders());
-    RemoveInstallation();
+    test::RemoveInstallation();
   }
   void TearDown() override {
     Sleep(300);
-    RemoveInstallation();
+    test::RemoveInstallation();
   }
 
   // Starts the setup, chooses the language and waits for the welcome page.

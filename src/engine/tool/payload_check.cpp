@@ -7,6 +7,7 @@
 // it cannot be read, 2 usage error.
 #include "archive/seven_zip.h"
 #include "archive/wide_paths.h"
+#include "engine/copy_file_action.h"
 #include "engine/install_actions.h"
 #include "engine/install_manifest.h"
 #include "sysutil/file_paths.h"

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "core/folders.h"
-#include "core/install_worker.h"
+#include "engine/copy_file_action.h"
+#include "engine/install_worker.h"
 #include "archive/seven_zip.h"
 #include "engine/action_texts.h"
 #include "engine/install_actions.h"
 #include "engine/install_manifest.h"
-#include "engine/install_thread.h"
 #include "engine/payload_extraction.h"
 #include "engine/payload_session.h"
 #include "engine/server_registration.h"
@@ -31,7 +31,7 @@
 #include <iterator>
 #include "sysutil/system_paths.h"
 #include "test_support.h"
-#include "ui/main_thread_call.h"
+#include "sysutil/main_thread_call.h"
 
 using namespace tandu;
 
@@ -102,7 +102,6 @@ int Manifest(const std::wstring& sevenZip, const std::wstring& work) {
   } runValue;
   RedirectFolders(work);
   BuildManifest();
-  RegisterInstallWorkers();
   PhaseClock phases;
   const auto start = Clock::now();
   bool unused = false;

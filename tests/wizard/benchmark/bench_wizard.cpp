@@ -13,10 +13,10 @@
 #include <string>
 
 #include "core/folders.h"
+#include "installation_cleanup.h"
 #include "process_timing.h"
 #include "setup_driver.h"
 #include "sysutil/file_paths.h"
-#include "sysutil/processes.h"
 #include "sysutil/system_paths.h"
 #include "test_http_server.h"
 #include "test_support.h"
@@ -32,16 +32,9 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-// No earlier installation: the next run is a first one, with the location page.
-void RemoveInstallation() {
-  CloseApplication(L"fMain", L"Tandu.exe");
-  test::DeleteRegTree(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
-  test::RemoveTree(ExcludeTrailingDelimiter(InstallDir));
-}
-
 // One wizard installation; seconds from the click on Install to the client's start, -1 on failure.
 double TimeWizard(const std::wstring& setupExe) {
-  RemoveInstallation();
+  test::RemoveInstallation();
   test::RunningSetup setup(L"", setupExe);
   HWND dialog = test::WaitForLanguageDialog(setup, 90000);
   if (!dialog) return -1;
@@ -95,7 +88,7 @@ int wmain(int argc, wchar_t** argv) {
     test::RemoveTree(work + L"7z-out");
     sevenZipBest = std::min(sevenZipBest, test::TimeSevenZipExtract(sevenZip, payload, work + L"7z-out"));
   }
-  RemoveInstallation();
+  test::RemoveInstallation();
   std::printf("%-28s wizard %14.2f s   7z.exe x %8.2f s   ratio %6.2f\n", "wizard, Install to client", wizard,
               sevenZipBest, wizard / sevenZipBest);
   return 0;

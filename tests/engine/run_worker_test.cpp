@@ -1,4 +1,4 @@
-#include "core/install_worker.h"
+#include "engine/install_worker.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -47,54 +47,38 @@ class RunWorker : public ::testing::Test {
     RegisterClassW(&wc);
     window_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
   }
-  void TearDown() override {
-    DestroyWindow(window_);
-    SetInstallWorkerFactory(nullptr);
-  }
+  void TearDown() override { DestroyWindow(window_); }
   HWND window_ = nullptr;
 };
 
 TEST_F(RunWorker, WaitingServesTheWorkersHandOverAndReadsItsResult) {
   for (bool ok : {true, false}) {
     for (bool noRestart : {true, false}) {
-      InstallWorkerParams seen;
-      SetInstallWorkerFactory([&](const InstallWorkerParams& p) -> InstallWorker* {
-        seen = p;
-        return new HandOverWorker(window_, ok, noRestart);
-      });
+      HandOverWorker worker(window_, ok, noRestart);
       bool doNotRestart = !noRestart;
-      EXPECT_EQ(RunInstallWorker(false, nullptr, nullptr, nullptr, nullptr, true, true, nullptr, doNotRestart), ok);
+      EXPECT_EQ(WaitForInstallWorker(worker, doNotRestart), ok);
       EXPECT_EQ(doNotRestart, noRestart);
-      EXPECT_FALSE(seen.AUninstall);
-      EXPECT_FALSE(seen.AFreeOnTerminate);
-      EXPECT_FALSE(seen.AIsUpdating) << "an install worker is never started as the update's uninstall";
     }
   }
 }
 
+TEST_F(RunWorker, AWaitedWorkerOwnsNoSelfAndIsNeverAnUpdateInstall) {
+  const InstallWorkerParams seen = MakeInstallWorkerParams(false, nullptr, nullptr, nullptr, nullptr, true, true, nullptr);
+  EXPECT_FALSE(seen.AUninstall);
+  EXPECT_FALSE(seen.AFreeOnTerminate);
+  EXPECT_FALSE(seen.AIsUpdating) << "an install worker is never started as the update's uninstall";
+}
+
 TEST_F(RunWorker, WithoutWaitingTheWorkerOwnsItself) {
-  InstallWorkerParams seen;
   std::vector<std::wstring> versions;
-  SetInstallWorkerFactory([&](const InstallWorkerParams& p) -> InstallWorker* {
-    seen = p;
-    return nullptr;
-  });
-  bool doNotRestart = true;
-  EXPECT_TRUE(RunInstallWorker(true, nullptr, window_, nullptr, nullptr, false, true, &versions, doNotRestart));
-  EXPECT_FALSE(doNotRestart);
+  const InstallWorkerParams seen =
+      MakeInstallWorkerParams(true, nullptr, window_, [](const TAddToLog&) {}, nullptr, false, true, &versions);
   EXPECT_TRUE(seen.AUninstall);
   EXPECT_TRUE(seen.AFreeOnTerminate);
   EXPECT_TRUE(seen.AIsUpdating);
+  EXPECT_FALSE(seen.AInstallToolbarProc) << "the uninstall worker takes no callbacks";
   EXPECT_EQ(seen.AHandleMes, window_);
   EXPECT_EQ(seen.AVerList, &versions);
-}
-
-TEST_F(RunWorker, AWorkerThatCannotStartIsAFailure) {
-  bool doNotRestart = true;
-  EXPECT_FALSE(RunInstallWorker(false, nullptr, nullptr, nullptr, nullptr, true, false, nullptr, doNotRestart));
-  SetInstallWorkerFactory([](const InstallWorkerParams&) -> InstallWorker* { throw std::runtime_error("no thread"); });
-  EXPECT_FALSE(RunInstallWorker(false, nullptr, nullptr, nullptr, nullptr, true, false, nullptr, doNotRestart));
-  EXPECT_FALSE(doNotRestart);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ui/main_thread_call.h"
+#include "sysutil/main_thread_call.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,19 +1,10 @@
-// Running and closing other processes, restarting Windows, tolerant formatting.
+// Closing a running program: a polite WM_CLOSE to its window, then termination of whatever
+// still runs under its file name.
 #pragma once
 
-#include <windows.h>
-
-#include <initializer_list>
 #include <string>
 
 namespace tandu {
-
-// Starts the command line in a new console and waits for it, pumping the calling thread's
-// messages every 100 ms. True when it ran and exited with code 0. The command line must begin
-// with the program's quoted full path (a bare name would be searched for). Once the application
-// is terminating, or limitMs have passed, the child is terminated (and waited for), and the
-// answer is false. Any thread.
-bool RunAndWait(const std::wstring& commandLine, DWORD limitMs = INFINITE);
 
 // Sends WM_CLOSE to a top-level window of the class (if any; a hung window is given up after
 // 5 s), waits 2 s pumping messages, then terminates whatever still runs under the file name.
@@ -31,16 +22,5 @@ bool TerminateProcessesByName(const std::wstring& exeName);
 // gives; nullptr restores TerminateProcessesByName. Set it before any close runs.
 using TerminateByNameFn = bool (*)(const std::wstring& exeName);
 void SetTerminateByNameForTesting(TerminateByNameFn fn);
-
-// Processes the calling thread's messages until ms milliseconds have passed (sleeping while
-// there are none).
-void WaitPumping(DWORD ms);
-
-// Enables the shutdown privilege (failures ignored) and asks for ExitWindowsEx(flags).
-bool RestartWindows(UINT flags);
-
-// Replaces %s (and %d, %%) in format by args in order; answers format itself when the format is
-// broken or there are too few arguments.
-std::wstring SafeFormat(const std::wstring& format, std::initializer_list<std::wstring> args);
 
 }  // namespace tandu

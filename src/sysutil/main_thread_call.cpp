@@ -1,15 +1,16 @@
-#include "ui/main_thread_call.h"
+#include "sysutil/main_thread_call.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <exception>
 
-#include "ui/messages.h"
-
 namespace tandu {
 
 namespace {
+
+// To the hand-over window: run the call whose address is in LParam.
+constexpr UINT WM_MAINTHREADCALL = WM_APP + 1;
 
 std::atomic<HWND> g_window{nullptr};
 std::atomic<DWORD> g_mainThreadId{0};

@@ -1,0 +1,53 @@
+// The action that places one file of the payload (and registers it when it is a server library).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/install_actions.h"
+#include "engine/platform_checks.h"
+
+namespace tandu {
+
+struct TStagedItem;
+
+class TCopyFileAction : public TCommonAction {
+ public:
+  TCopyFileAction(std::wstring AResName, std::wstring AInstallToDir, std::wstring AInstallRelFileName,
+                  std::wstring AFileInArcRelName, bool ARegisterDLL, TWinBit AWinToUse,
+                  TDotNetVersions ADotNetVersion, bool AAddResultToDetails);
+  bool Execute() override;
+  void Rollback() override;
+  // The earlier installation's version of a file, from FileVerList ("name*version" lines).
+  bool GetFileVerStr(const std::wstring& AShortFileName, std::wstring& AVersion) const;
+  // The archive item that Execute would extract now, or empty when the width or .NET rule
+  // skips the action. Changes nothing.
+  std::wstring PlannedItem() const;
+
+  std::wstring ResName;
+  std::wstring InstallToDir;
+  std::wstring InstallRelFileName;
+  std::wstring FileInArcRelName;
+  bool RegDLL;
+  TWinBit WinToUse;
+  TDotNetVersions DotNetVersion;
+  bool AddResultToDetails;
+  // Not owned: given by the install worker for the time of Execute.
+  const std::vector<std::wstring>* FileVerList = nullptr;
+  // Not owned: the item as the install worker's payload pass staged it, placed by Execute
+  // instead of an extraction of its own; null: Execute extracts from TempDir + "Data.dat".
+  TStagedItem* StagedItem = nullptr;
+
+ private:
+  void ExpandFields();
+  bool SkippedByRules() const;
+  std::wstring Target() const { return InstallToDir + InstallRelFileName; }
+  // The payload item at ARelName below InstallToDir: ExtractArchiveFile's code.
+  int ExtractTo(const std::wstring& ARelName);
+  // False when the item could not be placed and its failure line is due (Execute writes it).
+  bool ExtractAndRegister();
+  // The target cannot be replaced now: the new file goes beside it and over it at restart.
+  bool ReplaceAtRestart();
+};
+
+}  // namespace tandu

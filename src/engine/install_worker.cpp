@@ -1,0 +1,79 @@
+#include "engine/install_worker.h"
+
+#include <memory>
+
+#include "engine/install_thread.h"
+#include "engine/uninstall_thread.h"
+#include "sysutil/message_pump.h"
+
+namespace tandu {
+
+namespace {
+
+// Starts the worker's thread. Returns the running worker (owned by the caller) when
+// !AFreeOnTerminate, otherwise null after a successful start. Throws when it cannot start.
+InstallWorker* StartInstallWorker(const InstallWorkerParams& p) {
+  InstallWorker* worker = nullptr;
+  if (p.AUninstall) {
+    worker =
+        new TUninstallThread(p.AForm, nullptr, nullptr, p.AHandleMes, p.AVerList, p.AFreeOnTerminate, p.AIsUpdating);
+  } else {
+    worker = new TInstallThread(p.AForm, p.AInstallToolbarProc, p.AInstallAddonProc, p.AHandleMes, p.AVerList,
+                                p.AFreeOnTerminate, p.AIsUpdating);
+  }
+  return p.AFreeOnTerminate ? nullptr : worker;
+}
+
+}  // namespace
+
+InstallWorkerParams MakeInstallWorkerParams(bool AUninstall, InstallProgressView* AForm, HWND AHandleMes,
+                                            const TInstallProc& AInstallToolbarProc,
+                                            const TInstallProc& AInstallAddonProc, bool AWait, bool AIsUpdating,
+                                            std::vector<std::wstring>* AVerList) {
+  InstallWorkerParams params;
+  params.AUninstall = AUninstall;
+  params.AForm = AForm;
+  params.AHandleMes = AHandleMes;
+  if (!AUninstall) {  // the uninstall worker takes no callbacks and never replaces anything
+    params.AInstallToolbarProc = AInstallToolbarProc;
+    params.AInstallAddonProc = AInstallAddonProc;
+  }
+  params.AVerList = AVerList;
+  params.AFreeOnTerminate = !AWait;
+  params.AIsUpdating = AUninstall ? AIsUpdating : false;
+  return params;
+}
+
+bool WaitForInstallWorker(const InstallWorker& AWorker, bool& ADoNotRestartExplorer) {
+  while (!AWorker.Finished()) {
+    // Up to 50 ms between polls, but a call the worker hands to this thread is served at once.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    try {
+      ProcessMessages();
+    } catch (...) {
+      // A handler raised: keep serving the worker's hand-over calls until it has finished,
+      // otherwise it would wait for the main thread for ever.
+    }
+  }
+  ADoNotRestartExplorer = AWorker.DoNotRestartExplorer();
+  return AWorker.OK();
+}
+
+bool RunInstallWorker(bool AUninstall, InstallProgressView* AForm, HWND AHandleMes,
+                      const TInstallProc& AInstallToolbarProc, const TInstallProc& AInstallAddonProc, bool AWait,
+                      bool AIsUpdating, std::vector<std::wstring>* AVerList, bool& ADoNotRestartExplorer) {
+  ADoNotRestartExplorer = false;
+  const InstallWorkerParams params = MakeInstallWorkerParams(AUninstall, AForm, AHandleMes, AInstallToolbarProc,
+                                                             AInstallAddonProc, AWait, AIsUpdating, AVerList);
+  std::unique_ptr<InstallWorker> worker;
+  try {
+    worker.reset(StartInstallWorker(params));
+  } catch (...) {
+    return false;
+  }
+  if (!AWait) return true;
+  if (!worker) return false;
+  return WaitForInstallWorker(*worker, ADoNotRestartExplorer);
+}
+
+}  // namespace tandu

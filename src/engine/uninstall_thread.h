@@ -1,0 +1,42 @@
+// The uninstall worker, and the walks it removes a folder tree with.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/install_thread_base.h"
+
+namespace tandu {
+
+// Replays UninstallList. While updating it keeps what an update keeps and records the versions
+// of the registered libraries it removes in the given version list; a full uninstall also
+// removes the per-user folders, the desktop link and the product key.
+class TUninstallThread : public TCommonInstallThread {
+ public:
+  TUninstallThread(InstallProgressView* AForm, TInstallProc AInstallToolbarProc, TInstallProc AInstallAddonProc,
+                   HWND AHandleMes, std::vector<std::wstring>* AVerList, bool AFreeOnTerminate, bool AIsUpdating);
+
+  // The steps of a run, each answering the number of things left for the next restart.
+  int ProcessUninstallList(std::vector<std::wstring>* AList, bool ASetMax);
+  int CollectUserFiles(const std::vector<std::wstring>* AFolders, std::vector<std::wstring>* AFiles);
+  int DeleteCollected(const std::vector<std::wstring>* AFolders, const std::vector<std::wstring>* AFiles);
+  void DeleteKeys(const std::vector<std::wstring>* AKeys);
+
+ protected:
+  void Execute() override;
+
+ private:
+  void RemoveFiles(const std::wstring& APathMask, bool ARegistered, int& ARestartCount);
+  void RemoveRegistryRecord(const std::wstring& ABody);
+  void RemoveListedDir(const std::wstring& ADir, int& ARestartCount);
+  void RecordVersion(const std::wstring& APath, const std::wstring& AName);
+};
+
+// Every sub-folder below ADir, each after all of its own sub-folders, then ADir itself. A folder
+// link is listed (so the link is removed) but not entered.
+void CollectDirs(const std::wstring& ADir, std::vector<std::wstring>* AList);
+// Every file below ADir (depth first), inserted at the front of AList as full paths. Folder links
+// are not entered: what they point to is not the product's.
+void CollectFiles(std::vector<std::wstring>* AList, const std::wstring& ADir);
+
+}  // namespace tandu

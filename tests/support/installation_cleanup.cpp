@@ -1,0 +1,27 @@
+#include "installation_cleanup.h"
+
+#include <windows.h>
+
+#include "core/folders.h"
+#include "core/product.h"
+#include "pending_operations.h"
+#include "sysutil/close_application.h"
+#include "sysutil/file_paths.h"
+#include "test_support.h"
+
+namespace tandu::test {
+
+void RemoveInstallation() {
+  CloseApplication(ClientWindowClass, ClientFileName);
+  RemoveTree(ExcludeTrailingDelimiter(InstallDir));
+  RemoveTree(SMProgramsDir + ProgName);
+  DeleteFileW((DesktopDir + ProgName + L".lnk").c_str());
+  DeleteFileW((FavoritesDir + ProgName + L".lnk").c_str());
+  RemovePendingUnder(InstallDir);
+  DeleteRegTree(HKEY_LOCAL_MACHINE, ProductKey);
+  DeleteRegTree(HKEY_LOCAL_MACHINE, UninstallEntryKey);
+  DeleteRegTree(HKEY_LOCAL_MACHINE, L"Software\\TanduStandIn");
+  DeleteRegValues(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", {ProgName});
+}
+
+}  // namespace tandu::test
