@@ -10,6 +10,7 @@
 #include "sysutil/admin_rights.h"
 #include "sysutil/system_paths.h"
 #include "ui/main_thread_call.h"
+#include "sysutil/failure_boundary.h"
 
 namespace tandu {
 
@@ -25,10 +26,9 @@ class TempDirRemoval {
  public:
   explicit TempDirRemoval(void (*remove)(const std::wstring&)) : remove_(remove) {}
   ~TempDirRemoval() {
-    try {
+    AtGuardedStep([&] {
       if (created_ && remove_ && DirectoryExists(TempDir)) remove_(TempDir);
-    } catch (...) {
-    }
+    });
     ReleaseTempDir(false);  // the folder stays when it could not be removed
   }
   TempDirRemoval(const TempDirRemoval&) = delete;
@@ -73,7 +73,9 @@ EntryServices SystemEntryServices() { return {IsUserAdmin, RelaunchElevated, Sho
 
 int RunProgram(const std::vector<std::wstring>& args, const EntryServices& services) {
   TempDirRemoval tempDirRemoval(services.removeTempDir);
-  try {
+  // The program's boundary: a failure that escaped its step (the client's launch, a window) ends
+  // the run; the exit code stays 0.
+  AtThreadEntry([&] {
     InitMainThreadCalls();  // workers hand their window changes to this thread
     ParseArguments(args);
     if (services.isUserAdmin()) {
@@ -83,10 +85,7 @@ int RunProgram(const std::vector<std::wstring>& args, const EntryServices& servi
     } else {
       services.relaunchElevated(OwnExecutablePath(), SilentMode ? L"/admin /silent" : L"/admin", SW_SHOWNORMAL);
     }
-  } catch (...) {
-    // The program's boundary: a failure that escaped its step (the client's launch, a window)
-    // ends the run; the exit code stays 0.
-  }
+  });
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "sysutil/failure_boundary.h"
 #include "sysutil/held_folder.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
@@ -121,7 +122,7 @@ bool ReadPrevInstallDir(std::wstring& ADir) {
 }
 
 bool InitFolders() {
-  try {
+  return AtGuardedStep(false, [&]() -> bool {
     ProgFilesDir = SpecialFolderDir(kProgramFilesCsidl);
     InstallDir = IncludeTrailingDelimiter(ExpandMacros(L"$PROGFILES$$PROGNAME$"));
     std::wstring prev;
@@ -139,9 +140,7 @@ bool InitFolders() {
     TempDir = MakeTempInstallDir();
 
     return IsFolderFound(ProgFilesDir) && IsFolderFound(AppDataDir) && IsFolderFound(FolderSources.tempPath());
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 }  // namespace tandu

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "sysutil/failure_boundary.h"
 #include "sysutil/message_pump.h"
 
 namespace tandu {
@@ -36,24 +37,20 @@ bool RunInstallWorker(bool AUninstall, InstallProgressView* AForm, HWND AHandleM
   params.AIsUpdating = AUninstall ? AIsUpdating : false;
 
   std::unique_ptr<InstallWorker> worker;
-  try {
-    worker.reset(Factory()(params));
-  } catch (...) {
+  if (!AtGuardedStep(false, [&] {
+        worker.reset(Factory()(params));
+        return true;
+      })) {
     return false;
   }
   if (!AWait) return true;
   if (!worker) return false;
 
-  while (!worker->Finished()) {
-    // Up to 50 ms between polls, but a call the worker hands to this thread is served at once.
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-    try {
-      ProcessMessages();
-    } catch (...) {
-      // A handler raised: keep serving the worker's hand-over calls until it has finished,
-      // otherwise it would wait for the main thread for ever.
-    }
-  }
+  // Up to 50 ms between polls, but a call the worker hands to this thread is served at once.
+  WaitOptions options;
+  options.stopOnQuit = false;
+  options.done = [&worker] { return worker->Finished(); };
+  while (!worker->Finished()) WaitPumping(nullptr, 50, options);
   ADoNotRestartExplorer = worker->DoNotRestartExplorer();
   return worker->OK();
 }

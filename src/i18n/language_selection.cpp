@@ -26,7 +26,7 @@ TLang GetSystemLang() {
 }
 
 void LoadLanguageCaptions(bool AFromResources) {
-  win::ComScope com;
+  win::ComInit com;
   for (int i = 0; i < kLangCount; ++i) {
     TLang lang = static_cast<TLang>(i);
     LanguageCaptions[i] = LanguageNames[i];

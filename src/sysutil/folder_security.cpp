@@ -34,7 +34,7 @@ bool IsTrustee(PSID sid) {
     return true;
   }
   win::LocalMemory<wchar_t*> text;
-  return ::ConvertSidToStringSidW(sid, text.Receive()) && wcscmp(text.Get(), kTrustedInstaller) == 0;
+  return ::ConvertSidToStringSidW(sid, text.Put()) && wcscmp(text.Get(), kTrustedInstaller) == 0;
 }
 
 // The folders of APath that do not exist yet, the outermost last.
@@ -52,13 +52,13 @@ std::vector<std::wstring> MissingFolders(const std::wstring& APath) {
 bool ProtectFolder(const std::wstring& dir) {
   PACL inherited = nullptr;
   win::LocalMemory<PSECURITY_DESCRIPTOR> current;
-  if (SecurityServices.getDacl(dir, &inherited, current.Receive()) == ERROR_SUCCESS && !LetsOthersChange(inherited)) {
+  if (SecurityServices.getDacl(dir, &inherited, current.Put()) == ERROR_SUCCESS && !LetsOthersChange(inherited)) {
     return true;
   }
   win::LocalMemory<PSECURITY_DESCRIPTOR> wanted;
   PACL dacl = nullptr;
   BOOL present = FALSE, defaulted = FALSE;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(InstallFolderSddl, SDDL_REVISION_1, wanted.Receive(),
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(InstallFolderSddl, SDDL_REVISION_1, wanted.Put(),
                                                               nullptr) ||
       !::GetSecurityDescriptorDacl(wanted.Get(), &present, &dacl, &defaulted) || !present) {
     return false;

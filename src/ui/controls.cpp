@@ -41,12 +41,11 @@ std::wstring WindowText(HWND wnd) {
 LRESULT CALLBACK FramedTextProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
   if (msg == WM_NCPAINT) {
     LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
-    HDC dc = GetWindowDC(wnd);
+    const WindowDC dc(wnd, true);
     RECT rc;
     GetWindowRect(wnd, &rc);
     OffsetRect(&rc, -rc.left, -rc.top);
-    PaintFrame(dc, rc, GetFocus() == wnd ? Skin().accent : Skin().border);
-    ReleaseDC(wnd, dc);
+    PaintFrame(dc.Get(), rc, GetFocus() == wnd ? Skin().accent : Skin().border);
     return r;
   }
   if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
@@ -172,13 +171,12 @@ void Button::Click() { SendMessageW(hwnd_, BM_CLICK, 0, 0); }
 int Button::IdealWidth() const {
   constexpr int kPadding = 10;  // units each side of the caption
   const std::wstring text = Text();
-  HDC dc = GetDC(hwnd_);
   RECT rc{};
   {
-    SelectScope font(dc, Fonts().ForText(text));
-    DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, DT_CALCRECT | DT_SINGLELINE);
+    const WindowDC dc(hwnd_);
+    SelectedObject font(dc.Get(), Fonts().ForText(text));
+    DrawTextW(dc.Get(), text.empty() ? L" " : text.c_str(), -1, &rc, DT_CALCRECT | DT_SINGLELINE);
   }
-  ReleaseDC(hwnd_, dc);
   const int glyph = glyph_ ? SkinMetrics::kButtonGlyph + SkinMetrics::kGlyphGap : 0;
   return Scale().UnitsCeil(rc.right - rc.left) + glyph + 2 * kPadding;
 }
@@ -195,7 +193,7 @@ bool Button::OnNotify(NMHDR* hdr, LRESULT& result) {
   auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
   if (cd->dwDrawStage != CDDS_PREPAINT) return false;
   const Glyph* glyph = glyph_ ? &*glyph_ : nullptr;
-  SelectScope font(cd->hdc, Fonts().ForText(Text()));
+  SelectedObject font(cd->hdc, Fonts().ForText(Text()));
   PaintButton(cd->hdc, cd->rc, ShownCaption(), FaceOf(hwnd_), glyph, Scale());
   result = CDRF_SKIPDEFAULT;
   return true;
@@ -222,7 +220,7 @@ bool CheckBox::OnNotify(NMHDR* hdr, LRESULT& result) {
   if (hdr->code != NM_CUSTOMDRAW) return false;
   auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
   if (cd->dwDrawStage != CDDS_PREPAINT) return false;
-  SelectScope font(cd->hdc, Fonts().ForText(Text()));
+  SelectedObject font(cd->hdc, Fonts().ForText(Text()));
   ButtonFace face = FaceOf(hwnd_);
   face.isDefault = false;
   PaintCheckBox(cd->hdc, cd->rc, Text(), Checked(), face, Scale());
@@ -243,13 +241,12 @@ HFONT Label::CurrentFont() const {
 }
 
 SIZE Label::Measure(int wrapWidthPx) const {
-  HDC dc = GetDC(hwnd_);
-  SelectScope font(dc, CurrentFont());
+  const WindowDC dc(hwnd_);
+  SelectedObject font(dc.Get(), CurrentFont());
   std::wstring text = Text();
   RECT rc{0, 0, wrapWidthPx, 0};
   UINT flags = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrapWidthPx > 0 ? DT_WORDBREAK | DT_EDITCONTROL : 0);
-  DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, flags);
-  ReleaseDC(hwnd_, dc);
+  DrawTextW(dc.Get(), text.empty() ? L" " : text.c_str(), -1, &rc, flags);
   return {rc.right - rc.left, rc.bottom - rc.top};
 }
 
@@ -329,11 +326,10 @@ SIZE LinkLabel::IdealSize() const {
     else if (c == L'>') inTag = false;
     else if (!inTag) text += c;
   }
-  HDC dc = GetDC(hwnd_);
-  SelectScope font(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
+  const WindowDC dc(hwnd_);
+  SelectedObject font(dc.Get(), reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
   RECT rc{0, 0, 0, 0};
-  DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  ReleaseDC(hwnd_, dc);
+  DrawTextW(dc.Get(), text.empty() ? L" " : text.c_str(), -1, &rc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   return {Scale().UnitsCeil(rc.right - rc.left) + 1, Scale().UnitsCeil(rc.bottom - rc.top) + 1};
 }
 
@@ -396,7 +392,7 @@ bool ComboList::OnDrawItem(DRAWITEMSTRUCT* item) {
   FillRect(item->hDC, &item->rcItem, SkinBrush(selected ? s.accent : s.window));
   if (item->itemID == static_cast<UINT>(-1)) return true;
   std::wstring text = ItemText(static_cast<int>(item->itemID));
-  SelectScope font(item->hDC, Fonts().ForText(text));
+  SelectedObject font(item->hDC, Fonts().ForText(text));
   SetBkMode(item->hDC, TRANSPARENT);
   ::SetTextColor(item->hDC, selected ? s.accentText : s.text);
   RECT rc = item->rcItem;
@@ -415,7 +411,7 @@ void ComboList::PaintFace(HDC dc) {
   int index = ItemIndex();
   if (index < 0) return;
   std::wstring text = ItemText(index);
-  SelectScope font(dc, Fonts().ForText(text));
+  SelectedObject font(dc, Fonts().ForText(text));
   SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, face.disabled ? Skin().textDisabled : Skin().text);
   DrawTextW(dc, text.c_str(), -1, &itemRc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -425,10 +421,8 @@ LRESULT CALLBACK ComboList::FaceProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, U
   auto* self = reinterpret_cast<ComboList*>(data);
   switch (msg) {
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(wnd, &ps);
-      self->PaintFace(dc);
-      EndPaint(wnd, &ps);
+      const PaintDC dc(wnd);
+      self->PaintFace(dc.Get());
       return 0;
     }
     case WM_ERASEBKGND:
@@ -467,14 +461,12 @@ int ProgressBar::Maximum() const { return static_cast<int>(SendMessageW(hwnd_, P
 LRESULT CALLBACK ProgressBar::PaintProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
   switch (msg) {
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(wnd, &ps);
+      const PaintDC dc(wnd);
       RECT rc;
       GetClientRect(wnd, &rc);
       PBRANGE range{};
       SendMessageW(wnd, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
-      PaintProgress(dc, rc, static_cast<int>(SendMessageW(wnd, PBM_GETPOS, 0, 0)), range.iLow, range.iHigh);
-      EndPaint(wnd, &ps);
+      PaintProgress(dc.Get(), rc, static_cast<int>(SendMessageW(wnd, PBM_GETPOS, 0, 0)), range.iLow, range.iHigh);
       return 0;
     }
     case WM_ERASEBKGND:

@@ -57,11 +57,10 @@ class TFormMD : public ui::Form {
 
   // The caption text width of a button, as the canvas measures it, in 96-DPI units.
   int TextWidth(const std::wstring& text) {
-    HDC dc = GetDC(Handle());
-    ui::SelectScope font(dc, Fonts().Normal());
+    const ui::WindowDC dc(Handle());
+    ui::SelectedObject font(dc.Get(), Fonts().Normal());
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    ReleaseDC(Handle(), dc);
+    GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
     return Scale().UnitsCeil(size.cx);
   }
 

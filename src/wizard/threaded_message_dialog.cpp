@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "sysutil/failure_boundary.h"
 #include "sysutil/message_pump.h"
 #include "sysutil/win_handles.h"
 #include "ui/main_thread_call.h"
@@ -27,7 +28,7 @@ class TThreadMess {
 
   // Created suspended; Resume starts Execute.
   TThreadMess() {
-    thread_.Attach(CreateThread(nullptr, 0, &TThreadMess::Entry, this, CREATE_SUSPENDED, nullptr));
+    thread_.Reset(CreateThread(nullptr, 0, &TThreadMess::Entry, this, CREATE_SUSPENDED, nullptr));
     if (!thread_) throw std::runtime_error("CreateThread failed");
   }
   ~TThreadMess() { WaitFor(); }
@@ -38,13 +39,11 @@ class TThreadMess {
   // dialog itself is one of them).
   void WaitFor() {
     if (!thread_) return;
-    if (IsMainThread()) {
-      HANDLE h = thread_.Get();
-      while (MsgWaitForMultipleObjects(1, &h, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) ProcessMessages();
-    } else {
-      WaitForSingleObject(thread_.Get(), INFINITE);
-    }
-    thread_.Close();
+    WaitOptions options;
+    options.pumpMessages = IsMainThread();
+    options.stopOnQuit = false;
+    WaitPumping(thread_.Get(), INFINITE, options);
+    thread_.Reset();
   }
 
  private:
@@ -54,15 +53,13 @@ class TThreadMess {
   }
 
   void Execute() {
-    try {
+    Error = CarriedToCaller([this] {
       RunOnMainThread([this] {
         ResultDlg = MessageDialog(Caption, Text, DlgType, Buttons, DefaultButton, MaxShowTime, ButtonWidth, OK, Cancel,
                                   Yes, NO, OwnerFormCenter, ShowButtonsGlyphs, CustomImageList, NumGlyphs,
                                   NoBlankCaptions, _ShowDontask, _DontAskID, _DontAskMess, ShowCloseButton);
       });
-    } catch (...) {
-      Error = std::current_exception();
-    }
+    });
   }
 
   win::Handle thread_;

@@ -66,7 +66,7 @@ class SilentUpdate : public ::testing::Test {
     RegisterInstallWorkers();
   }
   void TearDown() override {
-    held_.Free();
+    held_.Reset();
     Sleep(500);
     RemoveInstallation();
   }

@@ -114,7 +114,7 @@ TEST(FolderDialog, AFolderDeeperThanMaxPathKeepsItsWholePath) {
   while (deep.size() < 430) deep += std::wstring(40, L'd') + L"\\";
   ASSERT_TRUE(ForceDirectories(deep));
   deep.pop_back();
-  ui::ComApartment com;
+  win::ComInit com;
   ui::Form form(L"Tandu", 400, 400);
   ui::ShellTree& tree = form.Add<ui::ShellTree>(CSIDL_DRIVES);
   EXPECT_TRUE(tree.SelectPath(deep));
@@ -317,7 +317,7 @@ BOOL CALLBACK CheckText(HWND wnd, LPARAM out) {
   if (shown.empty()) return TRUE;
   HDC dc = GetDC(wnd);
   {
-    ui::SelectScope font(dc, reinterpret_cast<HFONT>(SendMessageW(wnd, WM_GETFONT, 0, 0)));
+    ui::SelectedObject font(dc, reinterpret_cast<HFONT>(SendMessageW(wnd, WM_GETFONT, 0, 0)));
     if (!ui::FontCoversText(dc, shown)) problems->push_back({shown, "boxes"});
     RECT client{};
     GetClientRect(wnd, &client);
