@@ -34,7 +34,8 @@ bool IsTrustee(PSID sid) {
     return true;
   }
   win::LocalMemory<wchar_t*> text;
-  return ::ConvertSidToStringSidW(sid, text.Put()) && wcscmp(text.Get(), kTrustedInstaller) == 0;
+  if (!::ConvertSidToStringSidW(sid, text.Put())) return false;
+  return wcscmp(text.Get(), kTrustedInstaller) == 0;
 }
 
 // The folders of APath that do not exist yet, the outermost last.
@@ -59,10 +60,10 @@ bool ProtectFolder(const std::wstring& dir) {
   PACL dacl = nullptr;
   BOOL present = FALSE, defaulted = FALSE;
   if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(InstallFolderSddl, SDDL_REVISION_1, wanted.Put(),
-                                                              nullptr) ||
-      !::GetSecurityDescriptorDacl(wanted.Get(), &present, &dacl, &defaulted) || !present) {
+                                                              nullptr)) {
     return false;
   }
+  if (!::GetSecurityDescriptorDacl(wanted.Get(), &present, &dacl, &defaulted) || !present) return false;
   return SecurityServices.setDacl(dir, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, dacl) ==
          ERROR_SUCCESS;
 }

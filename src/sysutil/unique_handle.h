@@ -36,8 +36,8 @@ class UniqueHandle {
   }
 
   // For a call that fills a Type* out-parameter: the slot starts empty, and the owner takes what
-  // the call wrote only when it is a valid handle (at the end of the full expression); on failure
-  // what was held stays.
+  // the call wrote only when it is a valid handle; on failure what was held stays. The owner
+  // changes at the end of the full expression: read it in the next statement, not in the call's.
   class OutParam {
    public:
     explicit OutParam(UniqueHandle& owner) : owner_(owner) {}

@@ -33,7 +33,8 @@ std::wstring NameInFolder(IShellFolder* AFolder, LPCITEMIDLIST AChild) {
   STRRET name{};
   if (FAILED(AFolder->GetDisplayNameOf(AChild, SHGDN_INFOLDER | SHGDN_FORPARSING, &name))) return L"";
   win::CoTaskMemory<LPWSTR> text;
-  if (FAILED(StrRetToStrW(&name, AChild, text.Put())) || !text) return L"";
+  if (FAILED(StrRetToStrW(&name, AChild, text.Put()))) return L"";
+  if (!text) return L"";
   return text.Get();
 }
 
@@ -72,7 +73,8 @@ std::wstring WithoutDelimiter(std::wstring p) {
 
 std::wstring SpecialFolderName(int csidl) {
   win::CoTaskMemory<LPITEMIDLIST> pidl;
-  if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, pidl.Put())) || !pidl) return L"";
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, pidl.Put()))) return L"";
+  if (!pidl) return L"";
   return DisplayName(pidl.Get());
 }
 
