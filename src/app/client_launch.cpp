@@ -91,13 +91,12 @@ std::wstring WriteLaunchBatchFile(const std::wstring& AFileName, const std::wstr
       throw std::runtime_error("cannot create the launch batch file's folder");
     }
     const std::wstring batPath = folder + L"\\" + name + L".bat";
-    win::Handle file(
-        CreateFileW(batPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win::Handle file = win::OpenFileHandle(batPath, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
     const std::string content = firstLine + "del " + BatchQuoted(batPath) + "\r\n";
     DWORD written = 0;
     if (!file || !WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) ||
         written != content.size()) {
-      file.Close();
+      file.Reset();
       DeleteFileW(batPath.c_str());
       RemoveDirectoryW(folder.c_str());
       throw std::runtime_error("cannot write the launch batch file");

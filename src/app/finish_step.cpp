@@ -6,19 +6,18 @@
 #include "app/install_stats.h"
 #include "app/run_modes.h"
 #include "i18n/translation.h"
+#include "sysutil/failure_boundary.h"
 
 namespace tandu {
 
 bool FinishInstallation() {
-  try {
+  return AtGuardedStep(false, [&]() -> bool {
     const TPTranslation* texts = Translation();
     const TLang lang = texts ? texts->Lang() : lEnglish;
     SendInstallStats(LanguageCodes[lang], L"", !PrevInstallDir.empty());
     if (InstallSucceeded) LaunchClient(LaunchAsUpdate, LaunchNoRestart);
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 bool CancelInstallation() { return true; }

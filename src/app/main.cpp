@@ -5,6 +5,8 @@
 #include "app/run_modes.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
+#include "engine/install_thread.h"
+#include "sysutil/failure_boundary.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   // Libraries that the system loads by name come from the System folder only, never from the
@@ -13,13 +15,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS};
   InitCommonControlsEx(&icc);
-  try {
-    // Built in before the entry's steps: what is installed and removed.
+  int code = 0;  // the exit code is 0 whatever happened
+  tandu::AtThreadEntry([&] {
+    // Built in before the entry's steps: what is installed and removed, and who installs it.
     tandu::BuildManifest();
     tandu::EntryServices services = tandu::SystemEntryServices();
     services.removeTempDir = [](const std::wstring&) { tandu::RemoveTempDirTree(); };
-    return tandu::RunProgram(tandu::CommandLineArguments(), services);
-  } catch (...) {
-    return 0;  // the exit code is 0 whatever happened
-  }
+    code = tandu::RunProgram(tandu::CommandLineArguments(), services);
+  });
+  return code;
 }

@@ -12,6 +12,7 @@
 #include "sysutil/system_paths.h"
 #include "wizard/main_form.h"
 #include "wizard/message_dialog.h"
+#include "sysutil/failure_boundary.h"
 
 namespace tandu {
 
@@ -27,10 +28,9 @@ class TempDirRemoval {
  public:
   explicit TempDirRemoval(void (*remove)(const std::wstring&)) : remove_(remove) {}
   ~TempDirRemoval() {
-    try {
+    AtGuardedStep([&] {
       if (created_ && remove_ && DirectoryExists(TempDir)) remove_(TempDir);
-    } catch (...) {
-    }
+    });
     ReleaseTempDir(false);  // the folder stays when it could not be removed
   }
   TempDirRemoval(const TempDirRemoval&) = delete;
@@ -83,7 +83,9 @@ EntryServices SystemEntryServices() { return {IsUserAdmin, RelaunchElevated, Sho
 
 int RunProgram(const std::vector<std::wstring>& args, const EntryServices& services) {
   TempDirRemoval tempDirRemoval(services.removeTempDir);
-  try {
+  // The program's boundary: a failure that escaped its step (the client's launch, a window) ends
+  // the run; the exit code stays 0.
+  AtThreadEntry([&] {
     InitMainThreadCalls();  // workers hand their window changes to this thread
     ParseArguments(args);
     if (services.isUserAdmin()) {
@@ -93,10 +95,7 @@ int RunProgram(const std::vector<std::wstring>& args, const EntryServices& servi
     } else {
       services.relaunchElevated(OwnExecutablePath(), SilentMode ? L"/admin /silent" : L"/admin", SW_SHOWNORMAL);
     }
-  } catch (...) {
-    // The program's boundary: a failure that escaped its step (the client's launch, a window)
-    // ends the run; the exit code stays 0.
-  }
+  });
   return 0;
 }
 

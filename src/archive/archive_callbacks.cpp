@@ -6,6 +6,7 @@
 #include "archive/seven_zip.h"
 #include "archive/stream_writer.h"
 #include "archive/wide_paths.h"
+#include "sysutil/failure_boundary.h"
 #include "sysutil/file_paths.h"
 
 namespace tandu {
@@ -24,16 +25,6 @@ HRESULT AnswerPassword(const std::wstring& password, BSTR* out) {
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-// Runs a callback body; an exception (from an event handler) must not cross into the
-// library, so it ends the library's operation instead.
-template <typename Body>
-HRESULT Guarded(Body body) {
-  try {
-    return body();
-  } catch (...) {
-    return E_ABORT;
-  }
-}
 
 // The extraction folder as a full path with a trailing backslash; an empty one is the
 // current folder, never "no folder".
@@ -95,7 +86,7 @@ HRESULT TMyArchiveExtractCallback::CryptoGetTextPassword(BSTR* password) {
 }
 
 HRESULT TMyArchiveExtractCallback::SetTotal(UINT64 total) {
-  return Guarded([&] {
+  return AtLibraryCallback([&] {
     if (FFilestoextract == 0 && FSevenzip.OnPreProgress)
       FSevenzip.OnPreProgress(FSevenzip, static_cast<int64_t>(total));
     return S_OK;
@@ -103,7 +94,7 @@ HRESULT TMyArchiveExtractCallback::SetTotal(UINT64 total) {
 }
 
 HRESULT TMyArchiveExtractCallback::SetCompleted(const UINT64* completeValue) {
-  return Guarded([&] {
+  return AtLibraryCallback([&] {
     if (FProgressFilePos == 0 && FSevenzip.OnExtractfile) FSevenzip.OnExtractfile(FSevenzip, FProgressFile, FProgressFileSize);
     const int64_t completed = completeValue ? static_cast<int64_t>(*completeValue) : FLastPos;
     FProgressFilePos += completed - FLastPos;
@@ -158,7 +149,7 @@ std::wstring TMyArchiveExtractCallback::Destination(uint32_t index, const std::w
 HRESULT TMyArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream** outStream, INT32 askExtractMode) {
   if (!outStream) return E_POINTER;
   *outStream = nullptr;
-  return Guarded([&]() -> HRESULT {
+  return AtLibraryCallback([&]() -> HRESULT {
     bool overwrite = (FSevenzip.ExtractOptions() & ExtractOverwrite) != 0;
     FAskMode = askExtractMode;
     // The library (26.03) asks again for an item whose file could not be created: the item
@@ -205,7 +196,7 @@ HRESULT TMyArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream*
       FailItem(kErrCouldNotCreateFile, reportedName);
       return S_FALSE;
     }
-    *outStream = writer.Detach();
+    *outStream = writer.Release();
     return S_OK;
   });
 }
@@ -213,7 +204,7 @@ HRESULT TMyArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream*
 HRESULT TMyArchiveExtractCallback::PrepareOperation(INT32) { return S_OK; }
 
 HRESULT TMyArchiveExtractCallback::SetOperationResult(INT32 resultEOperationResult) {
-  return Guarded([&] {
+  return AtLibraryCallback([&] {
     if (FItemFailed) {
       // Reported already (refused, or not created); the library's word on it changes nothing.
     } else if (resultEOperationResult == kOpOK) {
@@ -228,7 +219,7 @@ HRESULT TMyArchiveExtractCallback::SetOperationResult(INT32 resultEOperationResu
 }
 
 HRESULT TMyArchiveExtractCallback::ReportExtractResult(UINT32 indexType, UINT32 index, INT32 opRes) {
-  return Guarded([&] {
+  return AtLibraryCallback([&] {
     const int code = ErrorCodeForOperationResult(opRes);
     if (code == 0) return S_OK;
     FRunFailed = true;

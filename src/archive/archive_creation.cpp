@@ -155,7 +155,7 @@ void TSevenZipEx::CollectItems(TMyArchiveUpdateCallback& callback, int64_t& tota
 
 void TSevenZipEx::PassCompressionSettings() {
   win::ComPtr<ISetProperties> properties;
-  if (outA->QueryInterface(IID_ISetProperties, properties.ReceiveVoid()) != S_OK || !properties) return;
+  if (outA->QueryInterface(IID_ISetProperties, properties.PutVoid()) != S_OK || !properties) return;
   const PropertyList list(CompressionSettings(FCompresstype, FCompstrength, FLZMAStrength, FPPMDSize, FPPMDMem,
                                               FAddOptions, !FPassword.empty()));
   properties->SetProperties(list.Names(), list.Values(), list.Count());
@@ -202,7 +202,7 @@ int TSevenZipEx::Add() {
   PassCompressionSettings();
   const HRESULT result = outA->UpdateItems(stream.Get(), callback->Count(), callback.Get());
   FNamesOfVolumesWritten = stream->VolumeNames();
-  stream.Release();  // every volume closed and dated
+  stream.Reset();  // every volume closed and dated
   if (FVolumeSize > 0 || sfx) RemoveStaleVolumes(FNamesOfVolumesWritten.size());
   return static_cast<int>(result);
 }

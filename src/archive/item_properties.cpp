@@ -4,7 +4,7 @@ namespace tandu::sevenzip {
 
 std::wstring ItemString(IInArchive* archive, uint32_t index, PROPID id) {
   PropVariant v;
-  if (archive->GetProperty(index, id, v.Receive()) != S_OK || v.Get().vt != VT_BSTR || !v.Get().bstrVal) return {};
+  if (archive->GetProperty(index, id, v.Put()) != S_OK || v.Get().vt != VT_BSTR || !v.Get().bstrVal) return {};
   return std::wstring(v.Get().bstrVal, ::SysStringLen(v.Get().bstrVal));
 }
 
@@ -27,13 +27,13 @@ std::optional<uint64_t> NumberOf(const PROPVARIANT& p) {
 
 uint64_t ItemNumber(IInArchive* archive, uint32_t index, PROPID id) {
   PropVariant v;
-  if (archive->GetProperty(index, id, v.Receive()) != S_OK) return 0;
+  if (archive->GetProperty(index, id, v.Put()) != S_OK) return 0;
   return NumberOf(v.Get()).value_or(0);
 }
 
 std::optional<uint64_t> ArchiveNumber(IInArchive* archive, PROPID id) {
   PropVariant v;
-  if (archive->GetArchiveProperty(id, v.Receive()) != S_OK) return std::nullopt;
+  if (archive->GetArchiveProperty(id, v.Put()) != S_OK) return std::nullopt;
   return NumberOf(v.Get());
 }
 
@@ -44,7 +44,7 @@ bool ItemIsDir(IInArchive* archive, uint32_t index) {
 
 std::optional<FILETIME> ItemFileTime(IInArchive* archive, uint32_t index, PROPID id) {
   PropVariant v;
-  if (archive->GetProperty(index, id, v.Receive()) != S_OK || v.Get().vt != VT_FILETIME) return std::nullopt;
+  if (archive->GetProperty(index, id, v.Put()) != S_OK || v.Get().vt != VT_FILETIME) return std::nullopt;
   return v.Get().filetime;
 }
 

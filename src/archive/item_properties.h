@@ -19,7 +19,7 @@ class PropVariant {
   PropVariant(const PropVariant&) = delete;
   PropVariant& operator=(const PropVariant&) = delete;
 
-  PROPVARIANT* Receive() {
+  PROPVARIANT* Put() {
     ::PropVariantClear(&value_);
     return &value_;
   }

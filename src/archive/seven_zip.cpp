@@ -7,6 +7,7 @@
 #include "archive/sfx_check.h"
 #include "archive/stream_reader.h"
 #include "archive/wide_paths.h"
+#include "sysutil/failure_boundary.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/text_case.h"
 
@@ -107,20 +108,20 @@ TSevenZipEx::TSevenZipEx(const std::wstring& ALibFileName) {
   // A full path only, so the loader never searches for the library.
   const std::wstring path = WideFullPath(ALibFileName);
   if (!path.empty()) F7zaLibh = win::Library(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-  if (F7zaLibh) FCreateObject = F7zaLibh.Proc<TCreateObjectFunc>("CreateObject");
+  if (F7zaLibh) FCreateObject = win::Proc<TCreateObjectFunc>(F7zaLibh, "CreateObject");
   if (!FCreateObject)
     throw SevenZipLoadError("Could not load CreateObject function from 7zxa.dll\r\nPerhaps 7zxa.dll not found");
   // An extraction-only library provides the reading handler only; the others stay unset.
-  FCreateObject(&CLSID_Format7z, &IID_IInArchive, inA.ReceiveVoid());
-  FCreateObject(&CLSID_Format7z, &IID_IOutArchive, outA.ReceiveVoid());
-  FCreateObject(&CLSID_Format7z, &IID_ISetProperties, sp.ReceiveVoid());
+  FCreateObject(&CLSID_Format7z, &IID_IInArchive, inA.PutVoid());
+  FCreateObject(&CLSID_Format7z, &IID_IOutArchive, outA.PutVoid());
+  FCreateObject(&CLSID_Format7z, &IID_ISetProperties, sp.PutVoid());
 }
 
 TSevenZipEx::~TSevenZipEx() {
-  inA.Release();
-  outA.Release();
-  sp.Release();
-  F7zaLibh.Free();
+  inA.Reset();
+  outA.Reset();
+  sp.Reset();
+  F7zaLibh.Reset();
 }
 
 void TSevenZipEx::ReportError(int code, const std::wstring& filename) {
@@ -169,7 +170,7 @@ int TSevenZipEx::List() {
   inA->GetNumberOfItems(&count);
   FNumberOfFiles = static_cast<int>(std::min<UINT32>(count, INT_MAX));
   for (int i = 0; i < FNumberOfFiles; ++i) {
-    try {
+    AtGuardedStep([&] {
       const UINT32 index = static_cast<UINT32>(i);
       std::wstring path = ItemString(inA.Get(), index, kpidPath);
       const uint64_t size = ItemNumber(inA.Get(), index, kpidSize);
@@ -184,9 +185,7 @@ int TSevenZipEx::List() {
       if (OnListfile)
         OnListfile(*this, path, i, static_cast<int64_t>(size), static_cast<int64_t>(packed),
                    attributes & ~static_cast<uint32_t>(FILE_ATTRIBUTE_NOT_CONTENT_INDEXED), crc, method, modified);
-    } catch (...) {
-      // One item's failure (an event handler's included) does not end the listing.
-    }
+    });
   }
   // A damaged archive lists what the library could read, and fails.
   if (const int damage = archive.DamageCode()) {

@@ -114,8 +114,7 @@ std::optional<int64_t> CertificateTable(HANDLE file, int64_t fileSize) {
 }  // namespace
 
 std::optional<int64_t> SignedArchiveEnd(const std::wstring& path, int64_t archiveStart) {
-  win::Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+  win::Handle file = win::OpenFileHandle(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   if (!file) return std::nullopt;
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file.Get(), &size)) return std::nullopt;
@@ -138,8 +137,7 @@ std::optional<int64_t> SignedArchiveEnd(const std::wstring& path, int64_t archiv
 }
 
 std::optional<int64_t> FindEmbeddedArchive(const std::wstring& path) {
-  win::Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+  win::Handle file = win::OpenFileHandle(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   if (!file) return std::nullopt;
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file.Get(), &size)) return std::nullopt;

@@ -56,10 +56,8 @@ bool TSevenZipEx::Convert7ztoSFX(const std::wstring& Fn) {
     ReportError(kErrSFXModuleNotFound, FSevenZipFileName);
     return false;
   }
-  win::Handle source(
-      ::CreateFileW(Fn.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  win::Handle output(
-      ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  win::Handle source = win::OpenFileHandle(Fn, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  win::Handle output = win::OpenFileHandle(target, GENERIC_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   if (!source || !output) return false;
   LARGE_INTEGER zero{};
   if (!::SetFilePointerEx(output.Get(), zero, nullptr, FILE_END)) return false;
@@ -68,14 +66,12 @@ bool TSevenZipEx::Convert7ztoSFX(const std::wstring& Fn) {
 
 bool TSevenZipEx::ConvertSFXto7z(const std::wstring& Fn) {
   const std::wstring target = WideChangeFileExt(Fn, L".7z");
-  win::Handle source(
-      ::CreateFileW(Fn.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  win::Handle source = win::OpenFileHandle(Fn, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   if (!source) return false;
   LARGE_INTEGER offset;
   offset.QuadPart = FSFXOffset;
   if (!::SetFilePointerEx(source.Get(), offset, nullptr, FILE_BEGIN)) return false;
-  win::Handle output(
-      ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  win::Handle output = win::OpenFileHandle(target, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
   if (!output) return false;
   if (!CopyBlocks(source.Get(), output.Get())) return false;
   // A signed executable's certificate table stays behind.

@@ -21,8 +21,7 @@ TMyStreamReader::TMyStreamReader(TSevenZipEx* Owner, const std::wstring& sz, boo
   if (Owner) FOnOpenVolume = Owner->OnOpenVolume;
   TFiles& first = Files.emplace_back();
   first.Name = sz;
-  first.Handle.Attach(::CreateFileW(sz.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  first.Handle = win::OpenFileHandle(sz, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   LARGE_INTEGER size{};
   if (first.Handle && ::GetFileSizeEx(first.Handle.Get(), &size)) first.Size = size.QuadPart;
   if (signedEnd >= 0 && signedEnd < first.Size) first.Size = signedEnd;

@@ -48,13 +48,11 @@ bool TMyStreamWriter::CreateNextVolume() {
   if (arcCreateSFX && n == 0) {
     // The executable copied there by the caller: the archive follows its code.
     file.Name = arcName;
-    file.Handle.Attach(
-        ::CreateFileW(arcName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, arcAttr, nullptr));
+    file.Handle = win::OpenFileHandle(arcName, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, arcAttr);
     LARGE_INTEGER size{};
     if (file.Handle && ::GetFileSizeEx(file.Handle.Get(), &size)) arcPosition = arcSize = size.QuadPart;
   } else {
-    file.Handle.Attach(::CreateFileW(file.Name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                     arcAttr, nullptr));
+    file.Handle = win::OpenFileHandle(file.Name, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS, arcAttr);
   }
   if (!file.Handle) {
     RecordError();

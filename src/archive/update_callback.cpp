@@ -120,7 +120,7 @@ HRESULT TMyArchiveUpdateCallback::GetStream(UINT32 index, ISequentialInStream** 
   // A file that cannot be opened still gets its stream: the reads deliver nothing and the
   // system error reaches the component's LastError.
   win::ComPtr<TMyStreamReader> reader(new TMyStreamReader(FSevenZip, Files[index], false));
-  *inStream = static_cast<IInStream*>(reader.Detach());
+  *inStream = static_cast<IInStream*>(reader.Release());
   return S_OK;
 }
 

@@ -6,6 +6,7 @@
 #include "archive/stream_reader.h"
 #include "archive/wide_paths.h"
 #include "sysutil/directory_walk.h"
+#include "sysutil/failure_boundary.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/system_library.h"
 #include "sysutil/text_case.h"
@@ -61,7 +62,7 @@ uint64_t LittleEndian64(const unsigned char* bytes) {
 // process: a program that links this component (the setup) does not load it, and the printing
 // libraries it pulls in, at every start. Null when it cannot be loaded.
 HMODULE CommonDialogs() {
-  static const HMODULE library = LoadSystemLibrary(L"comdlg32.dll").Detach();
+  static const HMODULE library = LoadSystemLibrary(L"comdlg32.dll").Release();
   return library;
 }
 
@@ -105,8 +106,7 @@ bool TMyStreamReader::ExtendRun() {
   bool grown = false;
   while (Files.size() < static_cast<size_t>(kMaxVolumeNumber)) {
     const std::wstring name = VolumeName(static_cast<int>(Files.size()) + 1);
-    win::Handle handle(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    win::Handle handle = win::OpenFileHandle(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     LARGE_INTEGER size{};
     if (!handle || !::GetFileSizeEx(handle.Get(), &size) || size.QuadPart <= 0) break;
     TFiles& file = Files.emplace_back();
@@ -237,8 +237,7 @@ bool TMyStreamReader::OpenVolume(int Index) {
   TFiles& file = Files[k];
   if (file.Name.empty()) file.Name = VolumeName(Index);
   while (!file.Handle) {
-    file.Handle.Attach(::CreateFileW(file.Name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    file.Handle = win::OpenFileHandle(file.Name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (file.Handle) {
       LARGE_INTEGER size{};
       file.Size = ::GetFileSizeEx(file.Handle.Get(), &size) ? size.QuadPart : 0;
@@ -277,7 +276,7 @@ bool TMyStreamReader::BrowseForFile(const wchar_t* Title, std::wstring& Name) {
   // Without an owner window (an install worker, a console tool) nobody is there to answer:
   // the request counts as cancelled.
   if (!FSevenZip || !FSevenZip->Handle()) return false;
-  try {
+  return AtGuardedStep(false, [&]() -> bool {
     const std::wstring folder = FolderPart(Name);
     const std::wstring base = WideChangeFileExt(FileNamePart(Name), L"");
     std::wstring filter = base + L"-volumes";
@@ -299,9 +298,7 @@ bool TMyStreamReader::BrowseForFile(const wchar_t* Title, std::wstring& Name) {
     if (!open || !error || !open(&dialog) || error() != 0) return false;
     Name = chosen;
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 bool TMyStreamReader::SwitchToVolumeMode() {
@@ -318,7 +315,7 @@ bool TMyStreamReader::SwitchToVolumeMode() {
 }
 
 void TMyStreamReader::CloseVolume(TFiles& file) {
-  file.Handle.Close();
+  file.Handle.Reset();
   file.Size = 0;
 }
 

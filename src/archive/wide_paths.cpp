@@ -35,8 +35,8 @@ TWideFileInfo WideFindFileInfo(const std::wstring& path) {
 }
 
 uint32_t WideFileSize(const std::wstring& path) {
-  const win::Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  const win::Handle file =
+      win::OpenFileHandle(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   if (!file) return 0;
   const DWORD size = ::GetFileSize(file.Get(), nullptr);
   return size == INVALID_FILE_SIZE ? 0 : size;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/product.h"
+#include "sysutil/failure_boundary.h"
 #include "sysutil/held_folder.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
@@ -118,7 +119,7 @@ bool ReadPrevInstallDir(std::wstring& ADir) {
 }
 
 bool InitFolders() {
-  try {
+  return AtGuardedStep(false, [&]() -> bool {
     ProgFilesDir = SpecialFolderDir(kProgramFilesCsidl);
     InstallDir = IncludeTrailingDelimiter(ExpandMacros(L"$PROGFILES$$PROGNAME$"));
     std::wstring prev;
@@ -136,9 +137,7 @@ bool InitFolders() {
     TempDir = MakeTempInstallDir();
 
     return IsFolderFound(ProgFilesDir) && IsFolderFound(AppDataDir) && IsFolderFound(FolderSources.tempPath());
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 }  // namespace tandu

@@ -12,6 +12,7 @@
 #include "engine/reboot_deletion.h"
 #include "engine/server_registration.h"
 #include "engine/versions.h"
+#include "sysutil/failure_boundary.h"
 #include "sysutil/file_version.h"
 #include "sysutil/system_paths.h"
 #include "sysutil/text_case.h"
@@ -74,11 +75,8 @@ bool TCopyFileAction::Execute() {
   // installation) must not remove the new file at the restart.
   WithdrawDeletionOnReboot(target);
 
-  bool ok = false;
-  try {
-    ok = ExtractAndRegister();
-  } catch (...) {  // the extraction and the registration may raise: the action fails
-  }
+  // The extraction and the registration may raise: the action fails.
+  const bool ok = AtActionExecute([&] { return ExtractAndRegister(); });
   if (!ok && AddResultToDetails) {
     AddToDetailsEx(DetailsLine(ActionTexts().Installation.ExtractFile, InstallRelFileName, false));
   }
@@ -96,11 +94,7 @@ bool TCopyFileAction::ReplaceAtRestart() {
   const std::wstring target = Target();
   const std::wstring pendingName = InstallRelFileName + L".new";
   const std::wstring pending = InstallToDir + pendingName;
-  int code = kExtractException;
-  try {
-    code = ExtractTo(pendingName);
-  } catch (...) {
-  }
+  const int code = AtGuardedStep(kExtractException, [&] { return ExtractTo(pendingName); });
   // Queued after any deletion of the target this run scheduled, so it runs after it.
   if (code == kExtractOK && ReplaceOnReboot(pending, target)) {
     AddToDetailsEx(DetailsLine(ActionTexts().Installation.ReplaceAtRestart, InstallRelFileName, true));

@@ -6,6 +6,7 @@
 #include "engine/install_manifest.h"
 #include "engine/payload_extraction.h"
 #include "engine/uninstall_thread.h"
+#include "sysutil/failure_boundary.h"
 #include "sysutil/resource_bytes.h"
 #include "sysutil/system_paths.h"
 
@@ -20,7 +21,7 @@ TInstallThread::TInstallThread(InstallProgressView* AForm, TInstallProc AInstall
 }
 
 void TInstallThread::Execute() {
-  try {
+  AtGuardedStep([&] {
     std::vector<std::wstring> verList;  // the worker's own; what the constructor got is not used
     FDoNotRestartExplorer = true;
     FIsUpdating = !PrevInstallDir.empty();
@@ -35,15 +36,14 @@ void TInstallThread::Execute() {
         TUninstallThread uninstall(nullptr, nullptr, nullptr, nullptr, &verList, false, true);
         uninstall.WaitFor();
       }
-      try {
+      // An exception that leaves an action skips the remaining ones: the run has failed.
+      AtGuardedStep([&] {
         RunActions(verList, staged);
         const TAddToLog addLog = [this](const std::wstring& line) { AddLogLine(line); };
         if (InstallToolbarProc) InstallToolbarProc(addLog);
         if (InstallAddonProc) InstallAddonProc(addLog);
         FOK = true;
-      } catch (...) {
-        // An exception left an action: the remaining ones are skipped, the run has failed.
-      }
+      });
       plan.Release();
       RemoveTempDirTree();
     } else {
@@ -51,8 +51,7 @@ void TInstallThread::Execute() {
       plan.Release();
       DeleteDirTree(TempDir + L"Payload", true);  // what the pass wrote before it failed
     }
-  } catch (...) {
-  }
+  });
   Finish();
 }
 

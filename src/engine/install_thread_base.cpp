@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "sysutil/main_thread_call.h"
+#include "sysutil/failure_boundary.h"
 #include "sysutil/message_pump.h"
 
 namespace tandu {
@@ -24,27 +25,24 @@ TCommonInstallThread::~TCommonInstallThread() { WaitFor(); }
 void TCommonInstallThread::WaitFor() {
   if (!FThread) return;
   // The run may still be handing its last steps to the main thread: keep serving them.
-  const bool onMainThread = IsMainThread();
-  HANDLE thread = FThread.Get();
-  while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, onMainThread ? QS_ALLINPUT : 0) != WAIT_OBJECT_0) {
-    ProcessMessages();
-  }
+  WaitOptions options;
+  options.pumpMessages = IsMainThread();
+  options.stopOnQuit = false;
+  WaitPumping(FThread.Get(), INFINITE, options);
 }
 
 void TCommonInstallThread::Start() {
-  FThread.Attach(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
+  FThread.Reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
   if (!FThread) throw std::runtime_error("cannot start the install worker");
 }
 
 DWORD WINAPI TCommonInstallThread::ThreadMain(void* self) {
   auto* worker = static_cast<TCommonInstallThread*>(self);
-  try {
+  AtThreadEntry([&] {
     worker->Execute();
-  } catch (...) {
-    // Execute ends with Finish; this only keeps a stray exception from ending the process.
-  }
+  });
   if (worker->FFreeOnTerminate) {
-    worker->FThread.Close();  // nobody waits for a self-freeing worker
+    worker->FThread.Reset();  // nobody waits for a self-freeing worker
     delete worker;
   }
   return 0;
@@ -69,12 +67,11 @@ void TCommonInstallThread::DoPassProgress(uint64_t ADone, uint64_t ATotal) {
   const int percent = static_cast<int>(done / ATotal * 100 + done % ATotal * 100 / ATotal);
   if (percent <= FPassPercent) return;
   FPassPercent = percent;
-  try {
+  AtGuardedStep([&] {
     RunOnMainThread([&] {
       if (Form) Form->SetPassProgress(done, ATotal);
     });
-  } catch (...) {
-  }
+  });
 }
 
 void TCommonInstallThread::DoSetMax(int AMax) {
@@ -85,11 +82,9 @@ void TCommonInstallThread::DoSetMax(int AMax) {
 
 void TCommonInstallThread::Finish() {
   FFinished.store(true, std::memory_order_release);
-  try {
+  AtGuardedStep([&] {
     RunOnMainThread([this] { DoFinish(); });
-  } catch (...) {
-    // The wizard's handlers catch their own failures; nothing more to tell anyone.
-  }
+  });
 }
 
 void TCommonInstallThread::DoFinish() {

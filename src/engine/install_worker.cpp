@@ -4,6 +4,7 @@
 
 #include "engine/install_thread.h"
 #include "engine/uninstall_thread.h"
+#include "sysutil/failure_boundary.h"
 #include "sysutil/message_pump.h"
 
 namespace tandu {
@@ -45,16 +46,11 @@ InstallWorkerParams MakeInstallWorkerParams(bool AUninstall, InstallProgressView
 }
 
 bool WaitForInstallWorker(const InstallWorker& AWorker, bool& ADoNotRestartExplorer) {
-  while (!AWorker.Finished()) {
-    // Up to 50 ms between polls, but a call the worker hands to this thread is served at once.
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-    try {
-      ProcessMessages();
-    } catch (...) {
-      // A handler raised: keep serving the worker's hand-over calls until it has finished,
-      // otherwise it would wait for the main thread for ever.
-    }
-  }
+  // Up to 50 ms between polls, but a call the worker hands to this thread is served at once.
+  WaitOptions options;
+  options.stopOnQuit = false;
+  options.done = [&AWorker] { return AWorker.Finished(); };
+  while (!AWorker.Finished()) WaitPumping(nullptr, 50, options);
   ADoNotRestartExplorer = AWorker.DoNotRestartExplorer();
   return AWorker.OK();
 }
@@ -66,9 +62,10 @@ bool RunInstallWorker(bool AUninstall, InstallProgressView* AForm, HWND AHandleM
   const InstallWorkerParams params = MakeInstallWorkerParams(AUninstall, AForm, AHandleMes, AInstallToolbarProc,
                                                              AInstallAddonProc, AWait, AIsUpdating, AVerList);
   std::unique_ptr<InstallWorker> worker;
-  try {
-    worker.reset(StartInstallWorker(params));
-  } catch (...) {
+  if (!AtGuardedStep(false, [&] {
+        worker.reset(StartInstallWorker(params));
+        return true;
+      })) {
     return false;
   }
   if (!AWait) return true;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "sysutil/failure_boundary.h"
 #include "sysutil/held_folder.h"
 #include "sysutil/resource_bytes.h"
 #include "sysutil/system_paths.h"
@@ -33,8 +34,7 @@ bool WriteWholeFile(const std::wstring& AFileName, std::string_view ABytes) {
   const std::wstring part = PartName(AFileName);
   bool written = false;
   {
-    win::Handle file(CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr));
+    win::Handle file = win::OpenFileHandle(part, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     if (!file) return false;
     written = WriteBytes(file.Get(), ABytes);
   }
@@ -75,7 +75,7 @@ bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResNam
   // Compared only through a handle that keeps everyone from changing the file afterwards.
   win::Handle locked;
   if (!FileExists(ALibFile) || OpenFileLocked(ALibFile, locked) != ERROR_SUCCESS || !FileHoldsBytes(locked, library)) {
-    locked.Close();
+    locked.Reset();
     if (!WriteWholeFile(ALibFile, library) || OpenFileLocked(ALibFile, locked) != ERROR_SUCCESS ||
         !FileHoldsBytes(locked, library)) {
       return false;
@@ -86,18 +86,16 @@ bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResNam
 }
 
 bool ExtractResourceToFile(const std::wstring& AResName, const std::wstring& AFileName) {
-  try {
+  return AtGuardedStep(false, [&]() -> bool {
     const std::string_view bytes = OwnResourceBytes(AResName);
     return bytes.data() != nullptr && WriteWholeFile(AFileName, bytes);
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 int ExtractArchiveFile(const std::wstring& AArchiveFile, const std::wstring& ALibDir, const std::wstring& AExtractDir,
                        const T7zPreProgressEvent& AOnPreProgress, const T7zProgressEvent& AOnProgress,
                        const std::wstring& ALibResName, const std::wstring& ANewName, const std::wstring& AItemName) {
-  try {
+  return AtGuardedStep(kExtractException, [&]() -> int {
     const std::wstring libFile = IncludeTrailingDelimiter(ALibDir) + L"7zxa.dll";
     win::Handle libraryLock;  // held until the library is unloaded with the archive below
     if (!ProvideLibrary(libFile, ALibResName, libraryLock)) return kExtractNoLibrary;
@@ -136,9 +134,7 @@ int ExtractArchiveFile(const std::wstring& AArchiveFile, const std::wstring& ALi
     if (extracted && MoveFileExW(PartName(target).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return kExtractOK;
     DeleteFileW(PartName(target).c_str());
     return extracted ? kExtractException : kExtractIncomplete;
-  } catch (...) {
-    return kExtractException;
-  }
+  });
 }
 
 }  // namespace tandu

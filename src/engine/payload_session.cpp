@@ -11,6 +11,7 @@
 #include "archive/memory_stream.h"
 #include "engine/copy_file_action.h"
 #include "engine/install_actions.h"
+#include "sysutil/failure_boundary.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/folder_security.h"
 #include "sysutil/system_paths.h"
@@ -26,7 +27,7 @@ namespace {
 // is discarded, but the pass goes on for the other items.
 class TStageStream final : public ComObject<ISequentialOutStream> {
  public:
-  explicit TStageStream(HANDLE file) : FFile(file) {}
+  explicit TStageStream(win::Handle file) : FFile(std::move(file)) {}
 
   HRESULT STDMETHODCALLTYPE Write(const void* data, UINT32 size, UINT32* processedSize) override {
     if (!FFailed && size > 0) {
@@ -42,7 +43,7 @@ class TStageStream final : public ComObject<ISequentialOutStream> {
   win::Handle Finish(const FILETIME* modified) {
     if (FFile && modified) ::SetFileTime(FFile.Get(), nullptr, nullptr, modified);
     win::Handle file = std::move(FFile);
-    if (FFailed) file.Close();
+    if (FFailed) file.Reset();
     return file;
   }
 
@@ -68,12 +69,10 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
   }
   HRESULT STDMETHODCALLTYPE SetCompleted(const UINT64* completed) override {
     if (!completed || !FProgress || FTotal == 0) return S_OK;
-    try {
+    return AtLibraryCallback([&] {
       FProgress(*completed < FTotal ? *completed : FTotal, FTotal);
-    } catch (...) {
-      return E_ABORT;
-    }
-    return S_OK;
+      return S_OK;
+    });
   }
   HRESULT STDMETHODCALLTYPE PrepareOperation(INT32) override { return S_OK; }
 
@@ -81,46 +80,44 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
     if (!outStream) return E_POINTER;
     *outStream = nullptr;
     FCurrent = nullptr;
-    FStream.Release();
+    FStream.Reset();
     const auto found = FItems.find(index);
     if (askExtractMode != kAskExtract || found == FItems.end()) return S_OK;
-    try {
+    return AtLibraryCallback([&]() -> HRESULT {
       TStagedItem& item = found->second;
       item.File = FStageDir + std::to_wstring(index);
       const DWORD attributes = ItemCreationAttributes(ItemNumber(FArchive, index, kpidAttrib));
       // Kept open after the pass for the item's placing: others may only read it.
-      HANDLE file = ::CreateFileW(item.File.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                                  CREATE_ALWAYS, (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
-      if (file == INVALID_HANDLE_VALUE) {
+      win::Handle file = win::OpenFileHandle(item.File, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                             CREATE_ALWAYS,
+                                             (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_NORMAL);
+      if (!file) {
         item.Code = kExtractException;
         FWriteFailed = true;
         return S_OK;  // the library skips this item and goes on with the others
       }
-      FStream = win::ComPtr<TStageStream>(new TStageStream(file));
+      FStream = win::ComPtr<TStageStream>(new TStageStream(std::move(file)));
       FCurrent = &item;
       FModified = {};
       PropVariant time;
-      FHasTime = FArchive->GetProperty(index, kpidMTime, time.Receive()) == S_OK && time.Get().vt == VT_FILETIME;
+      FHasTime = FArchive->GetProperty(index, kpidMTime, time.Put()) == S_OK && time.Get().vt == VT_FILETIME;
       if (FHasTime) FModified = time.Get().filetime;
-      *outStream = win::ComPtr<ISequentialOutStream>(FStream.Get()).Detach();
+      *outStream = win::ComPtr<ISequentialOutStream>(FStream.Get()).Release();
       return S_OK;
-    } catch (...) {
-      return E_ABORT;
-    }
+    });
   }
 
   HRESULT STDMETHODCALLTYPE SetOperationResult(INT32 result) override {
     if (!FCurrent || !FStream) return S_OK;
     win::Handle file = FStream->Finish(FHasTime ? &FModified : nullptr);
-    FStream.Release();
-    const bool written = file.IsValid();
+    FStream.Reset();
+    const bool written = static_cast<bool>(file);
     if (!written) FWriteFailed = true;
     FCurrent->Code = !written ? kExtractException : result == kOpOK ? kExtractOK : kExtractIncomplete;
     if (FCurrent->Code == kExtractOK) {
       FCurrent->Held = std::move(file);
     } else {
-      file.Close();
+      file.Reset();
       ::DeleteFileW(FCurrent->File.c_str());
     }
     FCurrent = nullptr;
@@ -131,7 +128,7 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
   void Abandon() {
     if (!FCurrent || !FStream) return;
     FStream->Finish(nullptr);  // closed as it goes
-    FStream.Release();
+    FStream.Reset();
     ::DeleteFileW(FCurrent->File.c_str());
     FCurrent = nullptr;
   }
@@ -163,12 +160,12 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
 
 int TPayloadSession::Open(const std::wstring& ALibDir, const std::wstring& ALibResName, std::string_view AArchive) {
   Close();
-  try {
+  const int code = AtGuardedStep(kExtractException, [&]() -> int {
     const std::wstring libFile = IncludeTrailingDelimiter(ALibDir) + L"7zxa.dll";
     if (!ProvideLibrary(libFile, ALibResName, FLibraryLock)) return kExtractNoLibrary;
     FLibrary = win::Library(::LoadLibraryExW(libFile.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-    const auto createObject = FLibrary.Proc<TCreateObjectFunc>("CreateObject");
-    if (!createObject || createObject(&CLSID_Format7z, &IID_IInArchive, FArchive.ReceiveVoid()) != S_OK || !FArchive ||
+    const auto createObject = win::Proc<TCreateObjectFunc>(FLibrary, "CreateObject");
+    if (!createObject || createObject(&CLSID_Format7z, &IID_IInArchive, FArchive.PutVoid()) != S_OK || !FArchive ||
         AArchive.data() == nullptr) {
       Close();
       return kExtractException;
@@ -181,10 +178,9 @@ int TPayloadSession::Open(const std::wstring& ALibDir, const std::wstring& ALibR
     }
     for (UINT32 i = 0; i < count; ++i) FIndexes.emplace(UpperCase(ItemString(FArchive.Get(), i, kpidPath)), i);
     return kExtractOK;
-  } catch (...) {
-    Close();
-    return kExtractException;
-  }
+  });
+  if (code == kExtractException) Close();  // what an exception left half-open
+  return code;
 }
 
 int TPayloadSession::IndexOf(const std::wstring& AItemName) const {
@@ -207,10 +203,10 @@ bool TPayloadSession::Stage(TStagedItems& AItems, const std::wstring& AStageDir,
 
 void TPayloadSession::Close() {
   if (FArchive) FArchive->Close();
-  FArchive.Release();
+  FArchive.Reset();
   FIndexes.clear();
-  FLibrary.Free();
-  FLibraryLock.Close();
+  FLibrary.Reset();
+  FLibraryLock.Reset();
 }
 
 TStagedItem* TPayloadPlan::Add(const TPayloadSession& APayload, const TCopyFileAction& AAction) {
@@ -228,7 +224,7 @@ bool TPayloadPlan::Stage(TPayloadSession& APayload, const std::wstring& AStageDi
 }
 
 void TPayloadPlan::Release() {
-  for (auto& entry : FItems) entry.second.Held.Close();
+  for (auto& entry : FItems) entry.second.Held.Reset();
 }
 
 namespace {
@@ -252,8 +248,8 @@ bool CopyHeld(HANDLE AFile, const std::wstring& APath) {
   if (!::GetFileInformationByHandle(AFile, &about) || !::SetFilePointerEx(AFile, start, nullptr, FILE_BEGIN)) {
     return false;
   }
-  win::Handle copy(::CreateFileW(APath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 about.dwFileAttributes | FILE_ATTRIBUTE_NORMAL, nullptr));
+  win::Handle copy =
+      win::OpenFileHandle(APath, GENERIC_WRITE, 0, CREATE_ALWAYS, about.dwFileAttributes | FILE_ATTRIBUTE_NORMAL);
   if (!copy) return false;
   std::vector<char> buffer(1 << 16);
   for (;;) {
@@ -268,7 +264,7 @@ bool CopyHeld(HANDLE AFile, const std::wstring& APath) {
 void DeleteHeld(win::Handle& AFile) {
   FILE_DISPOSITION_INFO disposition{TRUE};
   ::SetFileInformationByHandle(AFile.Get(), FileDispositionInfo, &disposition, sizeof disposition);
-  AFile.Close();
+  AFile.Reset();
 }
 
 }  // namespace
@@ -276,10 +272,10 @@ void DeleteHeld(win::Handle& AFile) {
 int PlaceStagedItem(TStagedItem& AItem, const std::wstring& ATarget) {
   if (AItem.Code != kExtractOK) return AItem.Code;
   const bool last = --AItem.UsesLeft <= 0;
-  const bool held = AItem.Held.IsValid();
+  const bool held = static_cast<bool>(AItem.Held);
   if (last && (held ? RenameHeld(AItem.Held.Get(), ATarget)
                     : ::MoveFileExW(AItem.File.c_str(), ATarget.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE)) {
-    AItem.Held.Close();
+    AItem.Held.Reset();
     // Moved in from the setup's administrators-only folder: it takes its new folder's list.
     InheritFolderSecurity(ATarget);
     return kExtractOK;

@@ -3,14 +3,13 @@
 #include <mutex>
 #include <vector>
 
+#include "sysutil/failure_boundary.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/registry.h"
 
 namespace tandu {
 
 namespace {
-
-QueueDeletionFn g_queueDeletion = ::MoveFileExW;
 
 const wchar_t kRunOnceKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 const wchar_t kSessionManager[] = L"System\\CurrentControlSet\\Control\\Session Manager";
@@ -97,7 +96,7 @@ bool ScheduleInRunOnce(const std::wstring& path) {
 
 }  // namespace
 
-void SetQueueDeletionForTesting(QueueDeletionFn fn) { g_queueDeletion = fn ? fn : ::MoveFileExW; }
+RebootDeletionCalls RebootDeletionServices{::MoveFileExW};
 
 std::wstring RenameToBackup(const std::wstring& APath, bool ADeleteOnReboot) {
   std::wstring backup = APath + L".bak";
@@ -108,25 +107,24 @@ std::wstring RenameToBackup(const std::wstring& APath, bool ADeleteOnReboot) {
 }
 
 bool DeleteOnReboot(const std::wstring& APath, bool AIsFile) {
-  try {
+  return AtGuardedStep(false, [&]() -> bool {
     const std::wstring path = AIsFile ? APath : ExcludeTrailingDelimiter(APath);
-    if (g_queueDeletion(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)) {
+    constexpr DWORD kFlags = MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING;
+    if (RebootDeletionServices.queueDeletion(path.c_str(), nullptr, kFlags)) {
       Record(path, L"");
       return true;
     }
     return AIsFile && FileExists(path) && ScheduleInRunOnce(path);
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 bool ReplaceOnReboot(const std::wstring& ASource, const std::wstring& ATarget) {
-  return g_queueDeletion(ASource.c_str(), ATarget.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) !=
-         FALSE;
+  return RebootDeletionServices.queueDeletion(ASource.c_str(), ATarget.c_str(),
+                                              MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
 bool WithdrawDeletionOnReboot(const std::wstring& APath) {
-  try {
+  return AtGuardedStep(false, [&]() -> bool {
     std::lock_guard<std::mutex> lock(g_journalLock);
     bool ok = true;
     for (auto entry = g_journal.begin(); entry != g_journal.end();) {
@@ -140,9 +138,7 @@ bool WithdrawDeletionOnReboot(const std::wstring& APath) {
       entry = removed ? g_journal.erase(entry) : entry + 1;
     }
     return ok;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 bool RenameAndDeleteOnReboot(const std::wstring& APath) {

@@ -32,10 +32,12 @@ bool RenameAndDeleteOnReboot(const std::wstring& APath);
 // of other programs are left alone. True when none of ours remains.
 bool WithdrawDeletionOnReboot(const std::wstring& APath);
 
-// The call that adds to the pending-operations list (MoveFileExW's shape), for deletions and
-// moves. Tests replace it to show the refusal that Wine never gives; nullptr restores the system call. Not thread-safe:
-// set it only while no helper runs.
-using QueueDeletionFn = BOOL(WINAPI*)(LPCWSTR, LPCWSTR, DWORD);
-void SetQueueDeletionForTesting(QueueDeletionFn fn);
+// The system calls the helpers above make. Tests replace one (test::SavedGlobals restores it) to
+// show what Wine never gives; only while no helper runs.
+struct RebootDeletionCalls {
+  // Adds to the pending-operations list (MoveFileExW), for deletions and moves.
+  BOOL(WINAPI* queueDeletion)(LPCWSTR, LPCWSTR, DWORD);
+};
+extern RebootDeletionCalls RebootDeletionServices;
 
 }  // namespace tandu

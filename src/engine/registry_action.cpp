@@ -6,6 +6,7 @@
 #include "core/folders.h"
 #include "engine/action_texts.h"
 #include "engine/install_actions.h"
+#include "sysutil/failure_boundary.h"
 #include "sysutil/registry.h"
 
 namespace tandu {
@@ -101,7 +102,7 @@ LSTATUS TWriteToRegAction::WriteValue(RegKey& AKey) const {
 }
 
 bool TWriteToRegAction::Execute() {
-  try {
+  return AtActionExecute([&]() -> bool {
     ExpandFields();
     if (RemoveBackSlash && !ValueStr.empty() && ValueStr.back() == L'\\') ValueStr.pop_back();
 
@@ -117,21 +118,18 @@ bool TWriteToRegAction::Execute() {
     AddToDetailsEx(DetailsLine(ActionTexts().Installation.WriteToReg, Name, present));
     if (present) AddToUninstallLogEx(UninstallLine(acRegistry, FormatRegLine(Root, Key, Name)));
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 void TWriteToRegAction::Rollback() {
-  try {
+  AtGuardedStep([&] {
     ExpandFields();
     if (!RegKeyExists(Root, Key, false)) return;
     RegKey key;
     if (key.Open(Root, Key, KEY_QUERY_VALUE | KEY_SET_VALUE) == ERROR_SUCCESS && key.ValueExists(Name)) {
       key.DeleteValue(Name);
     }
-  } catch (...) {
-  }
+  });
 }
 
 }  // namespace tandu

@@ -21,8 +21,8 @@ std::wstring FolderFrom(UINT (WINAPI *query)(LPWSTR, UINT)) {
 
 // The machine type in the library's PE header, or 0 when it cannot be read.
 WORD ImageMachine(const std::wstring& path) {
-  win::Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr));
+  win::Handle file =
+      win::OpenFileHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, 0);
   if (!file) return 0;
   IMAGE_DOS_HEADER dos{};
   DWORD got = 0;

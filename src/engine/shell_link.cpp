@@ -20,12 +20,12 @@ void Check(HRESULT hr, const char* what) {
 void CreateShellLink(const std::wstring& ALinkFile, int AIconIndex, int AShowCmd, const std::wstring& ATarget,
                      const std::wstring& AArguments, const std::wstring& AWorkingDir, const std::wstring& ADescription,
                      const std::wstring& AIconFile) {
-  win::ComScope com;
+  win::ComInit com;
   win::ComPtr<IShellLinkW> link;
-  Check(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.ReceiveVoid()),
+  Check(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.PutVoid()),
         "shell link object");
   win::ComPtr<IPersistFile> file;
-  Check(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid()), "shell link IPersistFile");
+  Check(link->QueryInterface(IID_IPersistFile, file.PutVoid()), "shell link IPersistFile");
   Check(link->SetArguments(AArguments.c_str()), "shell link arguments");
   Check(link->SetDescription(ADescription.c_str()), "shell link description");
   Check(link->SetPath(ATarget.c_str()), "shell link target");

@@ -5,6 +5,7 @@
 #include "engine/install_actions.h"
 #include "engine/reboot_deletion.h"
 #include "engine/shell_link.h"
+#include "sysutil/failure_boundary.h"
 #include "sysutil/system_paths.h"
 
 namespace tandu {
@@ -26,7 +27,7 @@ void TCreateShortCutAction::ExpandFields() {
 }
 
 bool TCreateShortCutAction::Execute() {
-  try {
+  return AtActionExecute([&]() -> bool {
     ExpandFields();
     if (FileExists(Shortcut)) Rollback();
     if (FileExists(Shortcut)) {
@@ -40,9 +41,7 @@ bool TCreateShortCutAction::Execute() {
     AddToDetailsEx(DetailsLine(ActionTexts().Installation.CreateShortcut, FileNamePart(FileName), created));
     if (created) AddToUninstallLogEx(UninstallLine(ActionType(), Shortcut));
     return created;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 void TCreateShortCutAction::Rollback() {

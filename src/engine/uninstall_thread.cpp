@@ -12,6 +12,7 @@
 #include "engine/reboot_deletion.h"
 #include "engine/server_registration.h"
 #include "sysutil/directory_walk.h"
+#include "sysutil/failure_boundary.h"
 #include "sysutil/file_version.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
@@ -39,7 +40,7 @@ bool DeleteOrSchedule(const std::wstring& APath, int& ARestartCount) {
 
 void CollectDirs(const std::wstring& ADir, std::vector<std::wstring>* AList) {
   if (!AList || !DirectoryExists(ADir)) return;
-  try {
+  AtGuardedStep([&] {
     // A folder is found before its sub-folders; the reversed list puts it after them.
     std::vector<std::wstring> found;
     std::vector<std::wstring> pending{ExcludeTrailingDelimiter(ADir)};
@@ -55,8 +56,7 @@ void CollectDirs(const std::wstring& ADir, std::vector<std::wstring>* AList) {
       });
     }
     AList->insert(AList->end(), found.rbegin(), found.rend());
-  } catch (...) {
-  }
+  });
   AList->push_back(ADir);
 }
 
@@ -82,7 +82,7 @@ TUninstallThread::TUninstallThread(InstallProgressView* AForm, TInstallProc AIns
 
 void TUninstallThread::Execute() {
   Done = 0;
-  try {
+  AtGuardedStep([&] {
     AddLogLine(ActionTexts().Installation.CollectData + L"...");
     int total = static_cast<int>(UninstallList.size());
 
@@ -102,8 +102,7 @@ void TUninstallThread::Execute() {
     if (DeleteCollected(&folders, &files) > 0) FResultFlag = 1;
     DeleteKeys(&keys);
     FOK = true;
-  } catch (...) {
-  }
+  });
   Finish();
 }
 
@@ -185,7 +184,7 @@ void TUninstallThread::RemoveRegistryRecord(const std::wstring& ABody) {
   if (!ParseRegLine(ABody, root, key, name)) return;
   key = ExpandMacros(key);
   name = ExpandMacros(name);
-  try {
+  AtGuardedStep([&] {
     if (!RegKeyExists(root, key, false)) return;
     RegKey opened;
     const REGSAM access = name.empty() ? kTreeDeletionAccess : KEY_QUERY_VALUE | KEY_SET_VALUE;
@@ -200,8 +199,7 @@ void TUninstallThread::RemoveRegistryRecord(const std::wstring& ABody) {
       const bool deleted = opened.DeleteTree(key) == ERROR_SUCCESS;
       AddLogLine(DetailsLine(ActionTexts().Installation.DeleteFromReg, LastComponent(key), deleted));
     }
-  } catch (...) {
-  }
+  });
 }
 
 void TUninstallThread::RemoveListedDir(const std::wstring& ADir, int& ARestartCount) {
@@ -224,7 +222,7 @@ int TUninstallThread::DeleteCollected(const std::vector<std::wstring>* AFolders,
   int restartCount = 0;
   const TInstallation& texts = ActionTexts().Installation;
   if (AFiles) {
-    try {
+    AtGuardedStep([&] {
       for (const std::wstring& path : *AFiles) {
         ++Done;
         if (FileExists(path)) {
@@ -235,11 +233,10 @@ int TUninstallThread::DeleteCollected(const std::vector<std::wstring>* AFolders,
         }
         DoProgress();
       }
-    } catch (...) {
-    }
+    });
   }
   if (AFolders) {
-    try {
+    AtGuardedStep([&] {
       for (const std::wstring& folder : *AFolders) {
         ++Done;
         RemoveDirOrSchedule(folder);
@@ -248,15 +245,14 @@ int TUninstallThread::DeleteCollected(const std::vector<std::wstring>* AFolders,
         AddLogLine(DetailsLine(texts.DeleteDir, LastComponent(folder), gone));
         DoProgress();
       }
-    } catch (...) {
-    }
+    });
   }
   return restartCount;
 }
 
 void TUninstallThread::DeleteKeys(const std::vector<std::wstring>* AKeys) {
   if (!AKeys) return;
-  try {
+  AtGuardedStep([&] {
     for (const std::wstring& key : *AKeys) {
       ++Done;
       if (RegKeyExists(HKEY_LOCAL_MACHINE, key, false)) {
@@ -268,8 +264,7 @@ void TUninstallThread::DeleteKeys(const std::vector<std::wstring>* AKeys) {
       }
       DoProgress();
     }
-  } catch (...) {
-  }
+  });
 }
 
 }  // namespace tandu

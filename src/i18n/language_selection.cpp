@@ -33,7 +33,7 @@ TLang GetSystemLang() {
 void LoadLanguageCaptions(bool AFromResources) {
   // COM and MSXML start only for a file the caption reader cannot answer (never for the shipped
   // resources): this runs before the first window shows.
-  std::optional<win::ComScope> com;
+  std::optional<win::ComInit> com;
   for (int i = 0; i < kLangCount; ++i) {
     TLang lang = static_cast<TLang>(i);
     LanguageCaptions[i] = LanguageNames[i];

@@ -15,7 +15,7 @@ bool LanguageSourceExists(const std::wstring& APath, bool AIsResource) {
 XmlDocument ParseLanguageSource(const std::wstring& APath, bool AIsResource) {
   if (!AIsResource) return XmlDocument::ParseFile(APath, kMaxLanguageFileBytes);
   win::ComPtr<IStream> buffer;
-  buffer.Attach(SHCreateMemStream(nullptr, 0));
+  buffer.Reset(SHCreateMemStream(nullptr, 0));
   if (!buffer || !LoadResourceToStream(APath, buffer.Get())) throw XmlError("cannot copy the resource");
   return XmlDocument::Parse(buffer.Get());
 }

@@ -45,7 +45,7 @@ bool TPTranslationCommon::Load(const std::wstring& Path, bool AIsResource) {
   if (Path.empty()) return true;
   if (!LanguageSourceExists(Path, AIsResource)) return false;
   try {
-    win::ComScope com;
+    win::ComInit com;
     XmlDocument doc = ParseLanguageSource(Path, AIsResource);
     return ReadTexts(TXmlTranslationSource(doc.Root()));
   } catch (const std::exception&) {
@@ -67,7 +67,7 @@ bool TPTranslationCommon::ReadTexts(const TTranslationSource& ASource) {
 
 bool TPTranslationCommon::Save(const std::wstring& Path) const {
   try {
-    win::ComScope com;
+    win::ComInit com;
     XmlDocument doc = XmlDocument::Create(L"XMLTranslation");
     XmlElement root = doc.Root();
     root.Append(L"Language", L"English");

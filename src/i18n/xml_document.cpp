@@ -12,26 +12,15 @@ void Check(HRESULT hr, const char* what) {
 }
 
 // An owned BSTR.
-class Bstr {
- public:
-  Bstr() = default;
-  explicit Bstr(const std::wstring& s) : s_(SysAllocStringLen(s.data(), static_cast<UINT>(s.size()))) {
-    if (!s_) throw XmlError("out of memory");
-  }
-  ~Bstr() { SysFreeString(s_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  BSTR Get() const { return s_; }
-  BSTR* Receive() {
-    SysFreeString(s_);
-    s_ = nullptr;
-    return &s_;
-  }
-  std::wstring Str() const { return s_ ? std::wstring(s_, SysStringLen(s_)) : std::wstring(); }
+using Bstr = win::UniqueHandle<win::NullIsEmpty<BSTR, &::SysFreeString>>;
 
- private:
-  BSTR s_ = nullptr;
-};
+Bstr NewBstr(const std::wstring& s) {
+  Bstr b(SysAllocStringLen(s.data(), static_cast<UINT>(s.size())));
+  if (!b) throw XmlError("out of memory");
+  return b;
+}
+
+std::wstring TextOf(const Bstr& b) { return b ? std::wstring(b.Get(), SysStringLen(b.Get())) : std::wstring(); }
 
 // A VARIANT holding a borrowed IUnknown or an owned BSTR.
 class Variant {
@@ -61,7 +50,7 @@ win::ComPtr<IXMLDOMDocument> NewDomDocument() {
   for (const wchar_t* progId : {L"Msxml2.DOMDocument.6.0", L"Msxml2.DOMDocument.3.0"}) {
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(progId, &clsid))) continue;
-    if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument, doc.ReceiveVoid())))
+    if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument, doc.PutVoid())))
       break;
   }
   if (!doc) throw XmlError("MSXML is not available");
@@ -75,17 +64,17 @@ win::ComPtr<IXMLDOMDocument> NewDomDocument() {
 
 std::optional<XmlElement> XmlElement::FirstChild(const std::wstring& AName) const {
   win::ComPtr<IXMLDOMNode> child;
-  Check(node_->get_firstChild(child.Receive()), "get_firstChild");
+  Check(node_->get_firstChild(child.Put()), "get_firstChild");
   while (child) {
     DOMNodeType type = NODE_INVALID;
     Check(child->get_nodeType(&type), "get_nodeType");
     if (type == NODE_ELEMENT) {
       Bstr name;
-      Check(child->get_nodeName(name.Receive()), "get_nodeName");
-      if (name.Str() == AName) return XmlElement(child);
+      Check(child->get_nodeName(name.Put()), "get_nodeName");
+      if (TextOf(name) == AName) return XmlElement(child);
     }
     win::ComPtr<IXMLDOMNode> next;
-    Check(child->get_nextSibling(next.Receive()), "get_nextSibling");
+    Check(child->get_nextSibling(next.Put()), "get_nextSibling");
     child = std::move(next);
   }
   return std::nullopt;
@@ -99,19 +88,19 @@ bool XmlElement::HasChildNodes() const {
 
 std::wstring XmlElement::Text() const {
   Bstr text;
-  Check(node_->get_text(text.Receive()), "get_text");
-  return text.Str();
+  Check(node_->get_text(text.Put()), "get_text");
+  return TextOf(text);
 }
 
 XmlElement XmlElement::Append(const std::wstring& AName, const std::wstring& AText) {
   win::ComPtr<IXMLDOMDocument> doc;
-  Check(node_->get_ownerDocument(doc.Receive()), "get_ownerDocument");
+  Check(node_->get_ownerDocument(doc.Put()), "get_ownerDocument");
   if (!doc) throw XmlError("node without document");
   win::ComPtr<IXMLDOMElement> element;
-  Check(doc->createElement(Bstr(AName).Get(), element.Receive()), "createElement");
-  if (!AText.empty()) Check(element->put_text(Bstr(AText).Get()), "put_text");
+  Check(doc->createElement(NewBstr(AName).Get(), element.Put()), "createElement");
+  if (!AText.empty()) Check(element->put_text(NewBstr(AText).Get()), "put_text");
   win::ComPtr<IXMLDOMNode> added;
-  Check(node_->appendChild(element.Get(), added.Receive()), "appendChild");
+  Check(node_->appendChild(element.Get(), added.Put()), "appendChild");
   return XmlElement(added);
 }
 
@@ -134,7 +123,7 @@ XmlDocument XmlDocument::ParseFile(const std::wstring& APath, unsigned long long
   win::ComPtr<IStream> file;
   // Nobody writes the file while it is open, so the size checked is the size read.
   Check(SHCreateStreamOnFileEx(APath.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE,
-                               nullptr, file.Receive()),
+                               nullptr, file.Put()),
         "cannot open the file");
   STATSTG stat{};
   Check(file->Stat(&stat, STATFLAG_NONAME), "cannot read the file's size");
@@ -145,17 +134,17 @@ XmlDocument XmlDocument::ParseFile(const std::wstring& APath, unsigned long long
 XmlDocument XmlDocument::Create(const std::wstring& ARootName) {
   XmlDocument result;
   win::ComPtr<IXMLDOMElement> root;
-  Check(result.doc_->createElement(Bstr(ARootName).Get(), root.Receive()), "createElement");
+  Check(result.doc_->createElement(NewBstr(ARootName).Get(), root.Put()), "createElement");
   Check(result.doc_->putref_documentElement(root.Get()), "putref_documentElement");
   return result;
 }
 
 XmlElement XmlDocument::Root() const {
   win::ComPtr<IXMLDOMElement> root;
-  Check(doc_->get_documentElement(root.Receive()), "get_documentElement");
+  Check(doc_->get_documentElement(root.Put()), "get_documentElement");
   if (!root) throw XmlError("no document element");
   win::ComPtr<IXMLDOMNode> node;
-  Check(root->QueryInterface(IID_IXMLDOMNode, node.ReceiveVoid()), "QueryInterface");
+  Check(root->QueryInterface(IID_IXMLDOMNode, node.PutVoid()), "QueryInterface");
   return XmlElement(node);
 }
 

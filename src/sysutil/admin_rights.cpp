@@ -5,6 +5,7 @@
 #include <atomic>
 #include <vector>
 
+#include "sysutil/failure_boundary.h"
 #include "sysutil/system_paths.h"
 #include "sysutil/win_handles.h"
 
@@ -63,14 +64,14 @@ bool AcquireToken(HANDLE given, win::Handle& owned, HANDLE& token) {
     token = given;
     return true;
   }
-  if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, owned.Receive())) {
+  if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, owned.Put())) {
     token = owned.Get();
     return true;
   }
   if (GetLastError() != ERROR_NO_TOKEN) return false;
   win::Handle processToken;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, processToken.Receive())) return false;
-  if (!DuplicateToken(processToken.Get(), SecurityImpersonation, owned.Receive())) return false;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, processToken.Put())) return false;
+  if (!DuplicateToken(processToken.Get(), SecurityImpersonation, owned.Put())) return false;
   token = owned.Get();
   return true;
 }
@@ -84,7 +85,7 @@ bool MembershipByRid(const admin_detail::AdminCheckFunctions& fns, ULONG rid) {
   if (fns.shTestTokenMembership) return fns.shTestTokenMembership(nullptr, rid) != FALSE;
   SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
   win::Sid sid;
-  if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, rid, 0, 0, 0, 0, 0, 0, sid.Receive())) return false;
+  if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, rid, 0, 0, 0, 0, 0, 0, sid.Put())) return false;
   BOOL isMember = FALSE;
   if (!TokenMembership(fns, nullptr, sid.Get(), isMember)) isMember = FALSE;
   return isMember != FALSE;
@@ -126,23 +127,24 @@ bool AccessCheckMembership(HANDLE token, PSID sid, BOOL& isMember) {
   return true;
 }
 
-bool IsUserAdminWith(const AdminCheckFunctions& fns) {
+// The chain itself over the given functions.
+static bool IsUserAdminWith(const AdminCheckFunctions& fns) {
   if (fns.isUserAnAdmin) return fns.isUserAnAdmin() != FALSE;
   return MembershipByRid(fns, DOMAIN_ALIAS_RID_ADMINS);
 }
 
 }  // namespace admin_detail
 
+AdminCheckCalls AdminCheckServices{SystemFunctions};
+
 bool IsUserAdmin() {
-  try {
-    return admin_detail::IsUserAdminWith(SystemFunctions());
-  } catch (...) {
-    return false;
-  }
+  return AtGuardedStep(false, [&]() -> bool {
+    return admin_detail::IsUserAdminWith(AdminCheckServices.functions());
+  });
 }
 
 bool RelaunchElevated(const std::wstring& exePath, const std::wstring& params, int showCmd) {
-  try {
+  return AtGuardedStep(false, [&]() -> bool {
     // The file by its full path: a bare name would let the shell's search find another program.
     const std::wstring& file = exePath;
     const std::wstring dir = FolderPart(exePath);
@@ -154,9 +156,7 @@ bool RelaunchElevated(const std::wstring& exePath, const std::wstring& params, i
     info.lpDirectory = dir.c_str();
     info.nShow = showCmd;
     return ShellExecuteExW(&info) != FALSE;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 }  // namespace tandu

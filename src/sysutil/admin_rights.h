@@ -30,13 +30,17 @@ struct AdminCheckFunctions {
   CheckTokenMembershipFn checkTokenMembership = nullptr;
 };
 
-// The chain itself over the given functions (IsUserAdmin passes the system's).
-bool IsUserAdminWith(const AdminCheckFunctions& fns);
-
 // The last fall-back: an access check against the token for a descriptor allowing only sid.
 // token null: the thread's token, else a duplicate of the process token.
 bool AccessCheckMembership(HANDLE token, PSID sid, BOOL& isMember);
 
 }  // namespace admin_detail
+
+// What IsUserAdmin asks for the three functions: by default the system's, looked up once. Tests
+// replace it (test::SavedGlobals restores it) to choose which ones exist.
+struct AdminCheckCalls {
+  admin_detail::AdminCheckFunctions (*functions)();
+};
+extern AdminCheckCalls AdminCheckServices;
 
 }  // namespace tandu

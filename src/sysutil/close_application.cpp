@@ -17,8 +17,6 @@ constexpr DWORD kCloseGraceMs = 2000;     // time the program gets to shut down 
 constexpr DWORD kCloseSendLimitMs = 5000;  // a hung window must not hang us too
 constexpr DWORD kExitWaitMs = 5000;       // a terminated process lets go of its files on exit
 
-TerminateByNameFn g_terminateByName = TerminateProcessesByName;
-
 bool IsOwnWindow(HWND window) {
   DWORD processId = 0;
   ::GetWindowThreadProcessId(window, &processId);
@@ -69,11 +67,11 @@ bool TerminateProcessesByName(const std::wstring& exeName) {
   return allTerminated;
 }
 
-void SetTerminateByNameForTesting(TerminateByNameFn fn) { g_terminateByName = fn ? fn : TerminateProcessesByName; }
+CloseApplicationCalls CloseApplicationServices{TerminateProcessesByName};
 
 bool CloseApplication(const std::wstring& windowClass, const std::wstring& exeName) {
   if (AskToClose(windowClass)) WaitPumping(kCloseGraceMs);
-  return g_terminateByName(exeName);
+  return CloseApplicationServices.terminateByName(exeName);
 }
 
 }  // namespace tandu

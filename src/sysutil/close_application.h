@@ -17,10 +17,13 @@ bool CloseApplication(const std::wstring& windowClass, const std::wstring& exeNa
 // terminated (or the process list could not be read).
 bool TerminateProcessesByName(const std::wstring& exeName);
 
-// CloseApplication's last step, TerminateProcessesByName's shape: true when no process of the
-// name runs any more. Tests replace it to show a program that cannot be ended, which Wine never
-// gives; nullptr restores TerminateProcessesByName. Set it before any close runs.
-using TerminateByNameFn = bool (*)(const std::wstring& exeName);
-void SetTerminateByNameForTesting(TerminateByNameFn fn);
+// What CloseApplication calls. Tests replace it (test::SavedGlobals restores it; a test build of
+// the setup sets it before wWinMain) to show a program that cannot be ended, which Wine never
+// gives. Set it before any close runs.
+struct CloseApplicationCalls {
+  // The last step, TerminateProcessesByName's shape: true when no process of the name runs any more.
+  bool (*terminateByName)(const std::wstring& exeName);
+};
+extern CloseApplicationCalls CloseApplicationServices;
 
 }  // namespace tandu

@@ -7,17 +7,17 @@ namespace tandu {
 
 bool ForEachFound(const std::wstring& APattern, const std::function<bool(const WIN32_FIND_DATAW& entry)>& visit) {
   WIN32_FIND_DATAW entry;
-  win::FindHandle find;
-  if (!find.FindFirst(APattern, entry)) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  win::FindHandle find(::FindFirstFileW(APattern.c_str(), &entry));
+  if (!find) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
   do {
     if (!visit(entry)) {
-      find.Close();
+      find.Reset();
       ::SetLastError(ERROR_CANCELLED);
       return false;
     }
-  } while (find.FindNext(entry));
+  } while (::FindNextFileW(find.Get(), &entry));
   const DWORD stop = ::GetLastError();
-  find.Close();
+  find.Reset();
   ::SetLastError(stop);
   return stop == ERROR_NO_MORE_FILES;
 }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "sysutil/win_handles.h"
+
 namespace tandu {
 
 unsigned DriveTypeOfRoot(const std::wstring& ARoot) { return ::GetDriveTypeW(ARoot.c_str()); }
@@ -25,12 +27,12 @@ bool IsFolder(const std::wstring& APath) {
 // One byte written to a new file in ADir, which goes again when it is closed.
 bool WriteProbeFile(const std::wstring& ADir) {
   const std::wstring name = ADir + L"\\~tandu-probe-" + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
-  const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  win::Handle file =
+      win::OpenFileHandle(name, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
+  if (!file) return false;
   DWORD written = 0;
-  const bool ok = ::WriteFile(file, "x", 1, &written, nullptr) && written == 1 && ::FlushFileBuffers(file);
-  ::CloseHandle(file);
+  const bool ok = ::WriteFile(file.Get(), "x", 1, &written, nullptr) && written == 1 && ::FlushFileBuffers(file.Get());
+  file.Reset();
   ::DeleteFileW(name.c_str());  // in case the system kept it
   return ok;
 }

@@ -27,10 +27,10 @@ const VersionFunctions& VersionApi() {
   static const VersionFunctions functions = [] {
     VersionFunctions f;
     win::Library library = LoadSystemLibrary(L"version.dll");
-    f.infoSize = library.Proc<decltype(f.infoSize)>("GetFileVersionInfoSizeW");
-    f.info = library.Proc<decltype(f.info)>("GetFileVersionInfoW");
-    f.query = library.Proc<decltype(f.query)>("VerQueryValueW");
-    if (f.Complete()) library.Detach();
+    f.infoSize = win::Proc<decltype(f.infoSize)>(library, "GetFileVersionInfoSizeW");
+    f.info = win::Proc<decltype(f.info)>(library, "GetFileVersionInfoW");
+    f.query = win::Proc<decltype(f.query)>(library, "VerQueryValueW");
+    if (f.Complete()) library.Release();
     else f = VersionFunctions{};
     return f;
   }();

@@ -34,7 +34,8 @@ bool IsTrustee(PSID sid) {
     return true;
   }
   win::LocalMemory<wchar_t*> text;
-  return ::ConvertSidToStringSidW(sid, text.Receive()) && wcscmp(text.Get(), kTrustedInstaller) == 0;
+  if (!::ConvertSidToStringSidW(sid, text.Put())) return false;
+  return wcscmp(text.Get(), kTrustedInstaller) == 0;
 }
 
 // The folders of APath that do not exist yet, the outermost last.
@@ -52,17 +53,17 @@ std::vector<std::wstring> MissingFolders(const std::wstring& APath) {
 bool ProtectFolder(const std::wstring& dir) {
   PACL inherited = nullptr;
   win::LocalMemory<PSECURITY_DESCRIPTOR> current;
-  if (SecurityServices.getDacl(dir, &inherited, current.Receive()) == ERROR_SUCCESS && !LetsOthersChange(inherited)) {
+  if (SecurityServices.getDacl(dir, &inherited, current.Put()) == ERROR_SUCCESS && !LetsOthersChange(inherited)) {
     return true;
   }
   win::LocalMemory<PSECURITY_DESCRIPTOR> wanted;
   PACL dacl = nullptr;
   BOOL present = FALSE, defaulted = FALSE;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(InstallFolderSddl, SDDL_REVISION_1, wanted.Receive(),
-                                                              nullptr) ||
-      !::GetSecurityDescriptorDacl(wanted.Get(), &present, &dacl, &defaulted) || !present) {
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(InstallFolderSddl, SDDL_REVISION_1, wanted.Put(),
+                                                              nullptr)) {
     return false;
   }
+  if (!::GetSecurityDescriptorDacl(wanted.Get(), &present, &dacl, &defaulted) || !present) return false;
   return SecurityServices.setDacl(dir, DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, dacl) ==
          ERROR_SUCCESS;
 }

@@ -16,7 +16,7 @@ bool IsWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type) { return ::IsWellKnownSid(s
 // The token's default owner and its user, as the system answers them.
 bool TokenOwnerAndUser(std::vector<BYTE>& owner, std::vector<BYTE>& user) {
   win::Handle token;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.Receive())) return false;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.Put())) return false;
   for (auto [kind, buffer] : {std::pair{TokenOwner, &owner}, std::pair{TokenUser, &user}}) {
     DWORD size = 0;
     ::GetTokenInformation(token.Get(), kind, nullptr, 0, &size);
@@ -43,7 +43,7 @@ bool IsOwnedByAdministrators(HANDLE AFile) {
   PSID owner = nullptr;
   win::LocalMemory<PSECURITY_DESCRIPTOR> sd;
   if (::GetSecurityInfo(AFile, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                        sd.Receive()) != ERROR_SUCCESS ||
+                        sd.Put()) != ERROR_SUCCESS ||
       !owner) {
     return false;
   }
@@ -67,9 +67,9 @@ DWORD HeldFolder::Create(const std::wstring& APath) {
   // Not shared for deletion: while held, no process can rename or delete the folder, nor a
   // folder above it on the way to it. A link put in its place since it was made is opened
   // itself (never followed) and refused.
-  win::Handle folder(::CreateFileW(dir.c_str(), FILE_LIST_DIRECTORY | DELETE | READ_CONTROL | SYNCHRONIZE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  win::Handle folder = win::OpenFileHandle(dir, FILE_LIST_DIRECTORY | DELETE | READ_CONTROL | SYNCHRONIZE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
   if (!folder) return ::GetLastError();
   DWORD error = ERROR_SUCCESS;
   // The handle tells on Windows; the name too, as Wine opens what a host link points to.
@@ -93,8 +93,8 @@ bool HeldFolder::RemoveAndRelease() {
 }
 
 DWORD OpenFileLocked(const std::wstring& APath, win::Handle& AFile) {
-  win::Handle file(::CreateFileW(APath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  win::Handle file =
+      win::OpenFileHandle(APath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
   if (!file) return ::GetLastError();
   if (IsReparsePoint(file.Get()) || IsLinkedPath(APath)) return ERROR_REPARSE_TAG_MISMATCH;
   AFile = std::move(file);

@@ -24,14 +24,14 @@ class HeldFolder {
   // On failure nothing is held.
   DWORD Create(const std::wstring& APath);
 
-  bool Held() const { return FHandle.IsValid(); }
+  bool Held() const { return static_cast<bool>(FHandle); }
 
   // Deletes the folder through the handle (it must be empty by then) and lets go of it. False
   // when it stays (not empty, not held); it is let go either way.
   bool RemoveAndRelease();
 
   // Lets go of the folder, which stays.
-  void Release() { FHandle.Close(); }
+  void Release() { FHandle.Reset(); }
 
  private:
   win::Handle FHandle;

@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "sysutil/failure_boundary.h"
 #include "sysutil/message_pump.h"
+#include "sysutil/win_handles.h"
 #include "sysutil/winhttp_api.h"
 
 namespace tandu {
@@ -63,30 +65,24 @@ class TRequestJob {
   TRequestJob(const TWinHttpApi& AApi, std::wstring AAddress, DWORD AStarted, DWORD ADeadlineMs)
       : api(AApi), address(std::move(AAddress)), started(AStarted), deadlineMs(ADeadlineMs),
         done(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-  ~TRequestJob() {
-    CloseAll();
-    if (done) ::CloseHandle(done);
-  }
+  ~TRequestJob() { CloseAll(); }
   TRequestJob(const TRequestJob&) = delete;
   TRequestJob& operator=(const TRequestJob&) = delete;
 
   // Takes AHandle over; null when it is null or the caller has already given up (it is then
   // closed at once).
   HINTERNET Adopt(HINTERNET AHandle) {
-    if (!AHandle) return nullptr;
+    WinHttpHandle handle(AHandle);
+    if (!handle) return nullptr;
     std::lock_guard<std::mutex> guard(lock_);
-    if (abandoned_) {
-      api.CloseHandle(AHandle);
-      return nullptr;
-    }
-    handles_.push_back(AHandle);
+    if (abandoned_) return nullptr;
+    handles_.push_back(std::move(handle));
     return AHandle;
   }
   // Closes every handle still open, the newest (the request) first. Either thread.
   void CloseAll() {
     std::lock_guard<std::mutex> guard(lock_);
-    for (auto it = handles_.rbegin(); it != handles_.rend(); ++it) api.CloseHandle(*it);
-    handles_.clear();
+    while (!handles_.empty()) handles_.pop_back();
   }
   // The caller gives up: what is open is closed, and nothing opened later stays open.
   void Abandon() {
@@ -102,13 +98,13 @@ class TRequestJob {
   const std::wstring address;
   const DWORD started;
   const DWORD deadlineMs;
-  const HANDLE done;      // set when the request thread has its answer
-  std::wstring answer;    // written by the request thread before `done`, read after it
+  const win::Handle done;  // set when the request thread has its answer
+  std::wstring answer;     // written by the request thread before `done`, read after it
 
  private:
   std::mutex lock_;
   bool abandoned_ = false;
-  std::vector<HINTERNET> handles_;
+  std::vector<WinHttpHandle> handles_;
 };
 
 // The body up to the size cap and the deadline; false when a read fails.
@@ -162,50 +158,37 @@ std::wstring Get(TRequestJob& job) {
 
 // The request thread's body; it owns one reference to the job.
 void RunJob(std::shared_ptr<TRequestJob> job) {
-  try {
-    job->answer = Get(*job);
-  } catch (...) {
-    job->answer.clear();
-  }
+  AtThreadEntry([&job] { job->answer = Get(*job); });  // an exception leaves no answer
   job->CloseAll();
-  ::SetEvent(job->done);
+  ::SetEvent(job->done.Get());
 }
 
 // Waits for AEvent until the deadline, dispatching the thread's messages. False at the
 // deadline or when the application is terminating.
 bool WaitForAnswer(const TRequestJob& job, HANDLE AEvent) {
-  for (;;) {
-    const DWORD elapsed = ::GetTickCount() - job.started;
-    if (elapsed >= job.deadlineMs) return false;
-    const DWORD r = ::MsgWaitForMultipleObjectsEx(1, &AEvent, job.deadlineMs - elapsed, QS_ALLINPUT,
-                                                  MWMO_INPUTAVAILABLE);
-    if (r == WAIT_OBJECT_0) return true;
-    if (r != WAIT_OBJECT_0 + 1) return false;  // the deadline, or the wait itself failed
-    if (!ProcessMessages()) return false;
-  }
+  const DWORD elapsed = ::GetTickCount() - job.started;
+  return elapsed < job.deadlineMs && WaitPumping(AEvent, job.deadlineMs - elapsed) == WaitEnd::Signalled;
 }
 
 }  // namespace
 
 std::wstring HttpGetText(const std::wstring& AAddress, DWORD ADeadlineMs) {
   if (AAddress.empty()) return {};
-  try {
+  return AtGuardedStep(std::wstring(), [&]() -> std::wstring {
     const DWORD started = ::GetTickCount();
     const TWinHttpApi* api = WinHttp();
     if (!api) return {};
     auto job = std::make_shared<TRequestJob>(*api, AAddress, started, ADeadlineMs);
     if (!job->done) return {};
     std::thread(RunJob, job).detach();
-    if (!WaitForAnswer(*job, job->done)) {
+    if (!WaitForAnswer(*job, job->done.Get())) {
       // The thread may still be inside a call; it ends once that call fails on the closed handle
       // (or at its own bounds) and then lets go of the job.
       job->Abandon();
       return {};
     }
     return job->answer;
-  } catch (...) {
-    return {};
-  }
+  });
 }
 
 }  // namespace tandu

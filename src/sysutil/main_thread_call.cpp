@@ -5,6 +5,8 @@
 #include <atomic>
 #include <exception>
 
+#include "sysutil/failure_boundary.h"
+
 namespace tandu {
 
 namespace {
@@ -23,11 +25,7 @@ struct PendingCall {
 LRESULT CALLBACK HandOverProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_MAINTHREADCALL) {
     auto* call = reinterpret_cast<PendingCall*>(lp);
-    try {
-      (*call->fn)();
-    } catch (...) {
-      call->error = std::current_exception();
-    }
+    call->error = CarriedToCaller(*call->fn);
     return 1;
   }
   return DefWindowProcW(wnd, msg, wp, lp);

@@ -30,18 +30,34 @@ bool ProcessMessages() {
 
 bool ApplicationTerminating() { return g_terminating; }
 
-void WaitPumping(DWORD ms) {
+WaitEnd WaitPumping(HANDLE AObject, DWORD AMs, const WaitOptions& AOptions) {
   const DWORD start = ::GetTickCount();  // unsigned differences survive the 49-day wrap
+  const DWORD count = AObject ? 1 : 0;
   for (;;) {
-    bool running = ProcessMessages();
-    DWORD elapsed = ::GetTickCount() - start;
-    if (elapsed >= ms) return;
-    // Sleep until the next message instead of spinning; a pending WM_QUIT would wake at once.
-    if (running) {
-      ::MsgWaitForMultipleObjectsEx(0, nullptr, ms - elapsed, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    } else {
-      ::Sleep(std::min<DWORD>(ms - elapsed, 50));
+    DWORD left = INFINITE;
+    if (AMs != INFINITE) {
+      const DWORD elapsed = ::GetTickCount() - start;
+      left = elapsed >= AMs ? 0 : AMs - elapsed;
     }
+    const DWORD r = ::MsgWaitForMultipleObjectsEx(count, AObject ? &AObject : nullptr, left,
+                                                  AOptions.pumpMessages ? QS_ALLINPUT : 0,
+                                                  AOptions.stopOnQuit ? MWMO_INPUTAVAILABLE : 0);
+    if (count && r == WAIT_OBJECT_0) return WaitEnd::Signalled;
+    if (r == WAIT_TIMEOUT) return WaitEnd::TimedOut;
+    if (r != WAIT_OBJECT_0 + count) return WaitEnd::Failed;
+    if (!ProcessMessages() && AOptions.stopOnQuit) return WaitEnd::Quit;
+    if (AOptions.done && AOptions.done()) return WaitEnd::Done;
+    // Input that stays (a WM_QUIT left for the outer loop) must not keep the wait from its end.
+    if (AMs != INFINITE && ::GetTickCount() - start >= AMs) return WaitEnd::TimedOut;
+  }
+}
+
+void WaitPumping(DWORD AMs) {
+  const DWORD start = ::GetTickCount();
+  if (WaitPumping(nullptr, AMs) != WaitEnd::Quit) return;
+  for (DWORD elapsed = ::GetTickCount() - start; elapsed < AMs; elapsed = ::GetTickCount() - start) {
+    ProcessMessages();
+    ::Sleep(std::min<DWORD>(AMs - elapsed, 50));
   }
 }
 

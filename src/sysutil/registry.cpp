@@ -95,8 +95,7 @@ LSTATUS RegKey::Create(HKEY parent, const std::wstring& path, REGSAM access, boo
   const LSTATUS rc = ::RegCreateKeyExW(parent, path.c_str(), 0, nullptr, 0, access | kRegistryView, nullptr, &key,
                                        &disposition);
   if (rc != ERROR_SUCCESS) return rc;
-  Close();
-  key_ = key;
+  key_.Reset(key);
   if (created) *created = disposition == REG_CREATED_NEW_KEY;
   return rc;
 }
@@ -105,13 +104,12 @@ LSTATUS RegKey::Open(HKEY parent, const std::wstring& path, REGSAM access) {
   HKEY key = nullptr;
   const LSTATUS rc = ::RegOpenKeyExW(parent, path.c_str(), 0, access | kRegistryView, &key);
   if (rc != ERROR_SUCCESS) return rc;
-  Close();
-  key_ = key;
+  key_.Reset(key);
   return rc;
 }
 
 LSTATUS RegKey::SetValue(const std::wstring& name, DWORD type, const void* data, DWORD size) {
-  return ::RegSetValueExW(key_, name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
+  return ::RegSetValueExW(key_.Get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
 }
 
 LSTATUS RegKey::SetString(const std::wstring& name, const std::wstring& text) {
@@ -127,7 +125,7 @@ LSTATUS RegKey::QueryValue(const std::wstring& name, DWORD& type, std::vector<BY
   for (;;) {
     data.resize(size);
     DWORD got = size;
-    const LSTATUS rc = ::RegQueryValueExW(key_, name.c_str(), nullptr, &type, size ? data.data() : nullptr, &got);
+    const LSTATUS rc = ::RegQueryValueExW(key_.Get(), name.c_str(), nullptr, &type, size ? data.data() : nullptr, &got);
     if (rc == ERROR_SUCCESS && got <= size) {
       data.resize(got);
       return rc;
@@ -138,22 +136,22 @@ LSTATUS RegKey::QueryValue(const std::wstring& name, DWORD& type, std::vector<BY
 }
 
 bool RegKey::ValueExists(const std::wstring& name) const {
-  return ::RegQueryValueExW(key_, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  return ::RegQueryValueExW(key_.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
-LSTATUS RegKey::DeleteValue(const std::wstring& name) { return ::RegDeleteValueW(key_, name.c_str()); }
+LSTATUS RegKey::DeleteValue(const std::wstring& name) { return ::RegDeleteValueW(key_.Get(), name.c_str()); }
 
-LSTATUS RegKey::DeleteTree(const std::wstring& subKey) { return ::RegDeleteTreeW(key_, subKey.c_str()); }
+LSTATUS RegKey::DeleteTree(const std::wstring& subKey) { return ::RegDeleteTreeW(key_.Get(), subKey.c_str()); }
 
 std::vector<std::wstring> RegKey::ValueNames() const {
   return EnumerateNames([this](DWORD i, wchar_t* name, DWORD* len) {
-    return ::RegEnumValueW(key_, i, name, len, nullptr, nullptr, nullptr, nullptr);
+    return ::RegEnumValueW(key_.Get(), i, name, len, nullptr, nullptr, nullptr, nullptr);
   });
 }
 
 std::vector<std::wstring> RegKey::SubKeyNames() const {
   return EnumerateNames([this](DWORD i, wchar_t* name, DWORD* len) {
-    return ::RegEnumKeyExW(key_, i, name, len, nullptr, nullptr, nullptr, nullptr);
+    return ::RegEnumKeyExW(key_.Get(), i, name, len, nullptr, nullptr, nullptr, nullptr);
   });
 }
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "sysutil/unique_handle.h"
+
 namespace tandu {
 
 // Added to every registry open of the system, in RegKey::Create and RegKey::Open only.
@@ -21,23 +23,10 @@ constexpr REGSAM kRegistryView = KEY_WOW64_32KEY;
 // only on success and otherwise keep what was held. Not shared between threads.
 class RegKey {
  public:
-  RegKey() = default;
-  ~RegKey() { Close(); }
-  RegKey(const RegKey&) = delete;
-  RegKey& operator=(const RegKey&) = delete;
-  RegKey(RegKey&& o) noexcept : key_(std::exchange(o.key_, nullptr)) {}
-
-  explicit operator bool() const { return key_ != nullptr; }
-  HKEY Get() const { return key_; }
-  // Takes over a key opened elsewhere (another view, for instance).
-  void Attach(HKEY key) {
-    Close();
-    key_ = key;
-  }
-  void Close() {
-    if (key_) ::RegCloseKey(key_);
-    key_ = nullptr;
-  }
+  explicit operator bool() const { return static_cast<bool>(key_); }
+  HKEY Get() const { return key_.Get(); }
+  // Closes what is held and takes over key, opened elsewhere (another view, for instance).
+  void Reset(HKEY key = nullptr) { key_.Reset(key); }
 
   // Opens the key, creating it (and missing parents) first; created tells which happened.
   LSTATUS Create(HKEY parent, const std::wstring& path, REGSAM access, bool* created = nullptr);
@@ -60,7 +49,7 @@ class RegKey {
   std::vector<std::wstring> SubKeyNames() const;
 
  private:
-  HKEY key_ = nullptr;
+  win::UniqueHandle<win::NullIsEmpty<HKEY, &::RegCloseKey>> key_;
 };
 
 // The text of REG_SZ (or, when allowed, REG_EXPAND_SZ) data up to its first null; false for

@@ -25,7 +25,7 @@ bool StartProcess(const std::wstring& commandLine, win::Handle& process) {
     return false;
   }
   ::CloseHandle(pi.hThread);
-  process.Attach(pi.hProcess);
+  process.Reset(pi.hProcess);
   return true;
 }
 

@@ -73,7 +73,7 @@ bool CreateAdminOnlyDirectory(const std::wstring& path) {
   // inside; nothing for anyone else. The owner (an elevated administrator) is in the group.
   win::LocalMemory<PSECURITY_DESCRIPTOR> sd;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;GA;;;SY)(A;OICI;GA;;;BA)", SDDL_REVISION_1,
-                                                            sd.Receive(), nullptr)) {
+                                                            sd.Put(), nullptr)) {
     return false;
   }
   SECURITY_ATTRIBUTES sa{sizeof sa, sd.Get(), FALSE};

@@ -12,7 +12,7 @@ namespace {
 bool Resolve(const win::Library& library, TWinHttpApi& api) {
   bool all = true;
   auto get = [&](auto& entry, const char* name) {
-    entry = library.Proc<std::remove_reference_t<decltype(entry)>>(name);
+    entry = win::Proc<std::remove_reference_t<decltype(entry)>>(library, name);
     all = all && entry != nullptr;
   };
   get(api.CrackUrl, "WinHttpCrackUrl");
@@ -40,7 +40,7 @@ const TWinHttpApi* WinHttp() {
   if (loaded) return &api;
   win::Library library = LoadSystemLibrary(L"winhttp.dll");
   if (!library || !Resolve(library, api)) return nullptr;
-  library.Detach();  // the entries stay valid for the life of the process
+  library.Release();  // the entries stay valid for the life of the process
   loaded = true;
   return &api;
 }

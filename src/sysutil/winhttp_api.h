@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include "sysutil/unique_handle.h"
+
 namespace tandu {
 
 struct TWinHttpApi {
@@ -25,5 +27,15 @@ struct TWinHttpApi {
 // loaded for the life of the process. Null when the library or one of the functions is
 // missing (asked again on the next call). Callable from any thread.
 const TWinHttpApi* WinHttp();
+
+// A session, connection or request handle; closed through the table (valid only once WinHttp()
+// answered it).
+struct WinHttpHandleTraits {
+  using Type = HINTERNET;
+  static Type Empty() { return nullptr; }
+  static bool IsValid(Type h) { return h != nullptr; }
+  static void Close(Type h) { WinHttp()->CloseHandle(h); }
+};
+using WinHttpHandle = win::UniqueHandle<WinHttpHandleTraits>;
 
 }  // namespace tandu

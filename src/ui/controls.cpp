@@ -42,12 +42,11 @@ std::wstring WindowText(HWND wnd) {
 LRESULT CALLBACK FramedTextProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
   if (msg == WM_NCPAINT) {
     LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
-    HDC dc = GetWindowDC(wnd);
+    const WindowDC dc(wnd, true);
     RECT rc;
     GetWindowRect(wnd, &rc);
     OffsetRect(&rc, -rc.left, -rc.top);
-    PaintFrame(dc, rc, GetFocus() == wnd ? Skin().accent : Skin().border);
-    ReleaseDC(wnd, dc);
+    PaintFrame(dc.Get(), rc, GetFocus() == wnd ? Skin().accent : Skin().border);
     return r;
   }
   if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
@@ -176,9 +175,8 @@ void Button::Click() { SendMessageW(hwnd_, BM_CLICK, 0, 0); }
 int Button::IdealWidth() const {
   constexpr int kPadding = 10;  // units each side of the caption
   const std::wstring text = Text();
-  HDC dc = GetDC(hwnd_);
-  const SIZE size = MeasureTextRuns(dc, Fonts(), Fonts().Normal(), text, kTextPrefix);
-  ReleaseDC(hwnd_, dc);
+  const WindowDC dc(hwnd_);
+  const SIZE size = MeasureTextRuns(dc.Get(), Fonts(), Fonts().Normal(), text, kTextPrefix);
   const int glyph = glyph_ ? SkinMetrics::kButtonGlyph + SkinMetrics::kGlyphGap : 0;
   return Scale().UnitsCeil(size.cx) + glyph + 2 * kPadding;
 }
@@ -195,7 +193,7 @@ bool Button::OnNotify(NMHDR* hdr, LRESULT& result) {
   auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
   if (cd->dwDrawStage != CDDS_PREPAINT) return false;
   const Glyph* glyph = glyph_ ? &*glyph_ : nullptr;
-  SelectScope font(cd->hdc, Fonts().Normal());
+  SelectedObject font(cd->hdc, Fonts().Normal());
   PaintButton(cd->hdc, cd->rc, ShownCaption(), FaceOf(hwnd_), glyph, Scale(), Fonts());
   result = CDRF_SKIPDEFAULT;
   return true;
@@ -222,7 +220,7 @@ bool CheckBox::OnNotify(NMHDR* hdr, LRESULT& result) {
   if (hdr->code != NM_CUSTOMDRAW) return false;
   auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(hdr);
   if (cd->dwDrawStage != CDDS_PREPAINT) return false;
-  SelectScope font(cd->hdc, Fonts().Normal());
+  SelectedObject font(cd->hdc, Fonts().Normal());
   ButtonFace face = FaceOf(hwnd_);
   face.isDefault = false;
   PaintCheckBox(cd->hdc, cd->rc, Text(), Checked(), face, Scale(), Fonts());
@@ -247,16 +245,15 @@ unsigned Label::LayoutFlags() const {
 }
 
 SIZE Label::Measure(int wrapWidthPx) const {
-  HDC dc = GetDC(hwnd_);
-  const SIZE size = MeasureTextRuns(dc, Fonts(), CurrentFont(), Text(), LayoutFlags(), wrapWidthPx);
-  ReleaseDC(hwnd_, dc);
+  const WindowDC dc(hwnd_);
+  const SIZE size = MeasureTextRuns(dc.Get(), Fonts(), CurrentFont(), Text(), LayoutFlags(), wrapWidthPx);
   return size;
 }
 
 bool Label::OnDrawItem(DRAWITEMSTRUCT* item) {
   FillRect(item->hDC, &item->rcItem, SkinBrush(parent_.Background()));
   ::SetTextColor(item->hDC, !IsWindowEnabled(hwnd_) ? Skin().textDisabled : color_ != CLR_INVALID ? color_ : Skin().text);
-  SelectScope font(item->hDC, CurrentFont());
+  SelectedObject font(item->hDC, CurrentFont());
   TextLayout(item->hDC, Fonts(), CurrentFont(), Text(), LayoutFlags()).Draw(item->rcItem);
   return true;
 }
@@ -357,9 +354,8 @@ unsigned LinkLabel::LayoutFlags() const {
 }
 
 SIZE LinkLabel::IdealSize() const {
-  HDC dc = GetDC(hwnd_);
-  const SIZE px = MeasureTextRuns(dc, Fonts(), Fonts().Normal(), Text(), LayoutFlags());
-  ReleaseDC(hwnd_, dc);
+  const WindowDC dc(hwnd_);
+  const SIZE px = MeasureTextRuns(dc.Get(), Fonts(), Fonts().Normal(), Text(), LayoutFlags());
   constexpr int kFocusRoom = 2;  // units each side for the focus frame
   return {Scale().UnitsCeil(px.cx) + 2 * kFocusRoom, Scale().UnitsCeil(px.cy) + 2 * kFocusRoom};
 }
@@ -373,7 +369,7 @@ bool LinkLabel::OnCommand(WORD code) {
 bool LinkLabel::OnDrawItem(DRAWITEMSTRUCT* item) {
   FillRect(item->hDC, &item->rcItem, SkinBrush(parent_.Background()));
   ::SetTextColor(item->hDC, IsWindowEnabled(hwnd_) ? Skin().link : Skin().textDisabled);
-  SelectScope font(item->hDC, Fonts().Normal());
+  SelectedObject font(item->hDC, Fonts().Normal());
   RECT text = item->rcItem;
   const int room = Scale().Px(2);
   InflateRect(&text, -room, 0);
@@ -446,7 +442,7 @@ bool ComboList::OnDrawItem(DRAWITEMSTRUCT* item) {
   FillRect(item->hDC, &item->rcItem, SkinBrush(selected ? s.accent : s.window));
   if (item->itemID == static_cast<UINT>(-1)) return true;
   std::wstring text = ItemText(static_cast<int>(item->itemID));
-  SelectScope font(item->hDC, Fonts().ForText(text));
+  SelectedObject font(item->hDC, Fonts().ForText(text));
   SetBkMode(item->hDC, TRANSPARENT);
   ::SetTextColor(item->hDC, selected ? s.accentText : s.text);
   RECT rc = item->rcItem;
@@ -465,7 +461,7 @@ void ComboList::PaintFace(HDC dc) {
   int index = ItemIndex();
   if (index < 0) return;
   std::wstring text = ItemText(index);
-  SelectScope font(dc, Fonts().ForText(text));
+  SelectedObject font(dc, Fonts().ForText(text));
   SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, face.disabled ? Skin().textDisabled : Skin().text);
   DrawTextW(dc, text.c_str(), -1, &itemRc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -475,10 +471,8 @@ LRESULT CALLBACK ComboList::FaceProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, U
   auto* self = reinterpret_cast<ComboList*>(data);
   switch (msg) {
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(wnd, &ps);
-      self->PaintFace(dc);
-      EndPaint(wnd, &ps);
+      const PaintDC dc(wnd);
+      self->PaintFace(dc.Get());
       return 0;
     }
     case WM_ERASEBKGND:
@@ -517,14 +511,12 @@ int ProgressBar::Maximum() const { return static_cast<int>(SendMessageW(hwnd_, P
 LRESULT CALLBACK ProgressBar::PaintProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
   switch (msg) {
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(wnd, &ps);
+      const PaintDC dc(wnd);
       RECT rc;
       GetClientRect(wnd, &rc);
       PBRANGE range{};
       SendMessageW(wnd, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
-      PaintProgress(dc, rc, static_cast<int>(SendMessageW(wnd, PBM_GETPOS, 0, 0)), range.iLow, range.iHigh);
-      EndPaint(wnd, &ps);
+      PaintProgress(dc.Get(), rc, static_cast<int>(SendMessageW(wnd, PBM_GETPOS, 0, 0)), range.iLow, range.iHigh);
       return 0;
     }
     case WM_ERASEBKGND:

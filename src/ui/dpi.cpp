@@ -1,5 +1,7 @@
 #include "ui/dpi.h"
 
+#include "ui/gdi_handles.h"
+
 namespace tandu::ui {
 
 namespace {
@@ -21,9 +23,7 @@ UINT WindowDpi(HWND wnd) {
   if (getDpiForWindow && wnd) {
     if (UINT dpi = getDpiForWindow(wnd)) return dpi;
   }
-  HDC dc = GetDC(nullptr);
-  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(nullptr, dc);
+  const int dpi = GetDeviceCaps(WindowDC(nullptr).Get(), LOGPIXELSY);
   return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 

@@ -89,13 +89,13 @@ const std::vector<HFONT>& FontSet::Candidates(HFONT base) {
   std::vector<HFONT> list{base};
   LOGFONTW lf{};
   if (GetObjectW(base, sizeof lf, &lf) == sizeof lf) {
-    HDC dc = GetDC(nullptr);
+    const WindowDC screen(nullptr);
+    HDC dc = screen.Get();
     for (const wchar_t* face : kFallbackFaces) {
       if (lstrcmpiW(face, lf.lfFaceName) != 0 && FaceInstalled(dc, face)) {
         list.push_back(FaceOfHeight(face, lf.lfWeight, lf.lfHeight));
       }
     }
-    ReleaseDC(nullptr, dc);
   }
   return candidates_.emplace(base, std::move(list)).first->second;
 }
@@ -105,20 +105,20 @@ HFONT FontSet::ForText(const std::wstring& text) { return ForText(text, normal_.
 HFONT FontSet::ForText(const std::wstring& text, HFONT base) {
   const int weight = base == normal_.Get() ? FW_NORMAL : FW_BOLD;
   const int points = base == title_.Get() ? SkinMetrics::kTitlePoints : SkinMetrics::kFontPoints;
-  HDC dc = GetDC(nullptr);
+  const WindowDC screen(nullptr);
+  const HDC dc = screen.Get();
   HFONT chosen = nullptr;
   {
-    SelectScope sel(dc, base);
+    SelectedObject sel(dc, base);
     if (FontCoversText(dc, text)) chosen = base;
   }
   for (const wchar_t* face : kFallbackFaces) {
     if (chosen) break;
     if (!FaceInstalled(dc, face)) continue;
     HFONT candidate = Face(face, weight, points);
-    SelectScope sel(dc, candidate);
+    SelectedObject sel(dc, candidate);
     if (FontCoversText(dc, text)) chosen = candidate;
   }
-  ReleaseDC(nullptr, dc);
   return chosen ? chosen : base;
 }
 

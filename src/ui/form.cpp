@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "sysutil/failure_boundary.h"
 #include "ui/controls.h"
 #include "ui/skin.h"
 
@@ -14,7 +15,6 @@ namespace {
 constexpr wchar_t kFormClass[] = L"TanduForm";
 constexpr wchar_t kPanelClass[] = L"TanduPanel";
 
-bool g_timersDrivenByCaller = false;
 bool g_rightToLeft = false;
 
 template <typename Fn>
@@ -128,12 +128,8 @@ void Container::Relayout() {
 LRESULT CALLBACK Container::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* self = reinterpret_cast<Container*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(wnd, msg, wp, lp);
-  try {
-    return self->HandleMessage(msg, wp, lp);
-  } catch (...) {
-    // A handler's failure must not unwind through the system's code.
-    return DefWindowProcW(wnd, msg, wp, lp);
-  }
+  return AtWindowProc([&] { return self->HandleMessage(msg, wp, lp); },
+                      [&] { return DefWindowProcW(wnd, msg, wp, lp); });
 }
 
 LRESULT Container::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -339,7 +335,7 @@ void Form::Close(int result) {
 
 void Form::StartTimer(UINT id, UINT intervalMs, std::function<void()> fn) {
   timers_[id] = std::move(fn);
-  if (!g_timersDrivenByCaller) ::SetTimer(hwnd_, id, intervalMs, nullptr);
+  FormTimerServices.setTimer(hwnd_, id, intervalMs, nullptr);
 }
 
 void Form::StopTimer(UINT id) {
@@ -480,7 +476,7 @@ int RunMessageLoop() {
   return static_cast<int>(msg.wParam);
 }
 
-void SetTimersDrivenByCaller(bool driven) { g_timersDrivenByCaller = driven; }
+FormTimerCalls FormTimerServices{::SetTimer};
 
 void SetRightToLeftLayout(bool rightToLeft) { g_rightToLeft = rightToLeft; }
 bool RightToLeftLayout() { return g_rightToLeft; }

@@ -181,8 +181,11 @@ bool RightToLeftLayout();
 // drive letter on); false removes the mark, which must go before the window is destroyed.
 void SetKeepsLeftToRight(HWND wnd, bool keeps);
 
-// Tests drive timers themselves: while set, StartTimer arms no system timer and the ticks come
-// only from WM_TIMER messages sent to the form with the timer's id.
-void SetTimersDrivenByCaller(bool driven);
+// The system call a form's timers make. Tests replace it (test::SavedGlobals restores it) with one
+// that arms nothing, and drive the ticks themselves with WM_TIMER messages carrying the timer's id.
+struct FormTimerCalls {
+  UINT_PTR(WINAPI* setTimer)(HWND wnd, UINT_PTR id, UINT intervalMs, TIMERPROC proc);
+};
+extern FormTimerCalls FormTimerServices;
 
 }  // namespace tandu::ui

@@ -54,11 +54,11 @@ std::vector<double> SymbolMask(wchar_t symbol, int size, double heightFactor, do
   Bitmap bmp = TopDownDib(big, &bits);
   std::vector<double> mask(size_t(size) * size, 0.0);
   if (!bmp) return mask;
-  MemoryDC dc;
-  SelectScope selBmp(dc.Get(), bmp.Get());
+  const MemoryDC dc = NewMemoryDC();
+  SelectedObject selBmp(dc.Get(), bmp.Get());
   Font font(CreateFontW(-int(big * heightFactor), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
                         NONANTIALIASED_QUALITY, 0, L"Tahoma"));
-  SelectScope selFont(dc.Get(), font.Get());
+  SelectedObject selFont(dc.Get(), font.Get());
   SetBkColor(dc.Get(), RGB(0, 0, 0));
   SetTextColor(dc.Get(), RGB(255, 255, 255));
   RECT rc{0, int(big * offsetY), big, big + int(big * offsetY)};
@@ -171,8 +171,8 @@ AlphaBitmap RenderGlyph(Glyph glyph, int size, COLORREF color) {
 
 void DrawAlphaBitmap(HDC dc, int x, int y, const AlphaBitmap& image) {
   if (!image.bitmap) return;
-  MemoryDC mem;
-  SelectScope sel(mem.Get(), image.bitmap.Get());
+  const MemoryDC mem = NewMemoryDC();
+  SelectedObject sel(mem.Get(), image.bitmap.Get());
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   // In a mirrored window the glyph takes the mirrored place but keeps its own orientation.
   const DWORD layout = GetLayout(dc);

@@ -8,16 +8,16 @@
 #include <stdexcept>
 
 #include "ui/skin.h"
+#include "sysutil/win_handles.h"
 
 namespace tandu::ui {
 
 struct ShellTree::Node {
-  LPITEMIDLIST pidl = nullptr;  // absolute, owned
+  win::CoTaskMemory<LPITEMIDLIST> pidl;  // absolute
   // The file-system path, "" for a virtual folder. Built from the parent's path and the folder's
   // own name, so it is whole at any length (the shell's path lookups stop at MAX_PATH).
   std::wstring path;
   bool loaded = false;
-  ~Node() { CoTaskMemFree(pidl); }
 };
 
 namespace {
@@ -33,11 +33,10 @@ std::wstring PidlPath(LPCITEMIDLIST pidl) {
 std::wstring NameInFolder(IShellFolder* AFolder, LPCITEMIDLIST AChild) {
   STRRET name{};
   if (FAILED(AFolder->GetDisplayNameOf(AChild, SHGDN_INFOLDER | SHGDN_FORPARSING, &name))) return L"";
-  LPWSTR text = nullptr;
-  if (FAILED(StrRetToStrW(&name, AChild, &text)) || !text) return L"";
-  std::wstring result = text;
-  CoTaskMemFree(text);
-  return result;
+  win::CoTaskMemory<LPWSTR> text;
+  if (FAILED(StrRetToStrW(&name, AChild, text.Put()))) return L"";
+  if (!text) return L"";
+  return text.Get();
 }
 
 std::wstring DisplayName(LPCITEMIDLIST pidl) {
@@ -74,21 +73,15 @@ std::wstring WithoutDelimiter(std::wstring p) {
 }  // namespace
 
 std::wstring SpecialFolderName(int csidl) {
-  LPITEMIDLIST pidl = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &pidl)) || !pidl) return L"";
-  std::wstring name = DisplayName(pidl);
-  CoTaskMemFree(pidl);
-  return name;
+  win::CoTaskMemory<LPITEMIDLIST> pidl;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, pidl.Put()))) return L"";
+  if (!pidl) return L"";
+  return DisplayName(pidl.Get());
 }
 
 std::wstring SpecialFolderPath(int csidl) {
   wchar_t buf[MAX_PATH] = L"";
   return SHGetSpecialFolderPathW(nullptr, buf, csidl, FALSE) ? buf : L"";
-}
-
-ComApartment::ComApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-ComApartment::~ComApartment() {
-  if (initialised_) CoUninitialize();
 }
 
 ShellTree::ShellTree(Container& parent, int rootCsidl, int id)
@@ -130,7 +123,7 @@ std::wstring ShellTree::PathOf(HTREEITEM item) const {
 HTREEITEM ShellTree::AddNode(HTREEITEM parent, LPITEMIDLIST absolute, std::wstring path) {
   nodes_.push_back(std::make_unique<Node>());
   Node* node = nodes_.back().get();
-  node->pidl = absolute;
+  node->pidl.Reset(absolute);
   node->path = path.empty() ? PidlPath(absolute) : std::move(path);
   if (!absolute) return AddFolderNode(parent, node);
   return InsertItem(parent, node, DisplayName(absolute), IconIndex(absolute, false), IconIndex(absolute, true));
@@ -201,39 +194,35 @@ void ShellTree::LoadChildren(HTREEITEM item) {
     }
     return;
   }
-  IShellFolder* desktop = nullptr;
-  IShellFolder* folder = nullptr;
-  IEnumIDList* list = nullptr;
+  win::ComPtr<IShellFolder> desktop;
+  win::ComPtr<IShellFolder> folder;
+  win::ComPtr<IEnumIDList> list;
   bool any = false;
-  if (SUCCEEDED(SHGetDesktopFolder(&desktop))) {
-    HRESULT hr = node->pidl->mkid.cb == 0
-                     ? (desktop->AddRef(), folder = desktop, S_OK)
-                     : desktop->BindToObject(node->pidl, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder));
-    if (SUCCEEDED(hr) && folder &&
-        folder->EnumObjects(hwnd_, SHCONTF_FOLDERS, &list) == S_OK && list) {
-      LPITEMIDLIST child = nullptr;
-      while (list->Next(1, &child, nullptr) == S_OK) {
+  if (SUCCEEDED(SHGetDesktopFolder(desktop.Put()))) {
+    HRESULT hr = S_OK;
+    if (node->pidl.Get()->mkid.cb == 0) {
+      folder = desktop;
+    } else {
+      hr = desktop->BindToObject(node->pidl.Get(), nullptr, IID_IShellFolder, folder.PutVoid());
+    }
+    if (SUCCEEDED(hr) && folder && folder->EnumObjects(hwnd_, SHCONTF_FOLDERS, list.Put()) == S_OK && list) {
+      for (;;) {
+        win::CoTaskMemory<LPITEMIDLIST> child;
+        if (list->Next(1, child.Put(), nullptr) != S_OK) break;
         SFGAOF attrs = SFGAO_FOLDER | SFGAO_FILESYSTEM;
-        LPCITEMIDLIST one = child;
+        LPCITEMIDLIST one = child.Get();
         folder->GetAttributesOf(1, &one, &attrs);
         // Below a folder with a path, a file-system folder's path is that path and its own name.
         std::wstring path;
         if (!node->path.empty() && (attrs & SFGAO_FILESYSTEM)) {
-          const std::wstring name = NameInFolder(folder, child);
+          const std::wstring name = NameInFolder(folder.Get(), child.Get());
           if (!name.empty()) path = WithoutDelimiter(node->path) + (node->path.size() > 3 ? L"\\" : L"") + name;
         }
-        LPITEMIDLIST absolute = ILCombine(node->pidl, child);
-        CoTaskMemFree(child);
-        if (!(attrs & SFGAO_FOLDER) || !absolute) {
-          CoTaskMemFree(absolute);
-          continue;
-        }
-        if (AddNode(item, absolute, std::move(path))) any = true;
+        win::CoTaskMemory<LPITEMIDLIST> absolute(ILCombine(node->pidl.Get(), child.Get()));
+        if (!(attrs & SFGAO_FOLDER) || !absolute) continue;
+        if (AddNode(item, absolute.Release(), std::move(path))) any = true;
       }
-      list->Release();
     }
-    if (folder) folder->Release();
-    desktop->Release();
   }
   if (!any) {
     TVITEMW tv{};

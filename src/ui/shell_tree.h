@@ -20,18 +20,6 @@ namespace tandu::ui {
 std::wstring SpecialFolderName(int csidl);
 std::wstring SpecialFolderPath(int csidl);
 
-// COM in a single-threaded apartment for one scope (left as it was when it was already there).
-class ComApartment {
- public:
-  ComApartment();
-  ~ComApartment();
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-
- private:
-  bool initialised_;
-};
-
 class ShellTree : public Control {
  public:
   // rootCsidl: the shell folder at the root (CSIDL_DRIVES: the computer).

@@ -79,8 +79,8 @@ std::map<COLORREF, Brush>& Brushes() {
 void FillRounded(HDC dc, const RECT& rc, COLORREF fill, COLORREF frame, int radius) {
   Brush brush(CreateSolidBrush(fill));
   Pen pen(CreatePen(PS_SOLID, 1, frame));
-  SelectScope b(dc, brush.Get());
-  SelectScope p(dc, pen.Get());
+  SelectedObject b(dc, brush.Get());
+  SelectedObject p(dc, pen.Get());
   RoundRect(dc, rc.left, rc.top, rc.right, rc.bottom, radius * 2, radius * 2);
 }
 
@@ -210,7 +210,7 @@ RECT PaintListFace(HDC dc, RECT rc, const ButtonFace& face, const DpiScale& scal
   int cx = rc.right - scale.Px(14);
   int cy = (rc.top + rc.bottom) / 2;
   Pen pen(CreatePen(PS_SOLID, std::max(1, scale.Px(1)), face.disabled ? s.textDisabled : s.text));
-  SelectScope p(dc, pen.Get());
+  SelectedObject p(dc, pen.Get());
   POINT v[3] = {{cx - size / 2, cy - size / 4}, {cx, cy + size / 4}, {cx + size / 2, cy - size / 4}};
   Polyline(dc, v, 3);
   return RECT{rc.left + scale.Px(8), rc.top + 1, cx - size, rc.bottom - 1};

@@ -23,23 +23,19 @@ struct Uniscribe {
   decltype(&::ScriptStringFree) free = nullptr;
 };
 
-template <typename Fn>
-Fn Function(HMODULE library, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
 const Uniscribe& Usp() {
   static const Uniscribe usp = [] {
     Uniscribe u;
-    HMODULE library = LoadSystemLibrary(L"usp10.dll").Detach();
+    // Kept loaded for the process's life: the functions are used until it ends.
+    static const win::Library library = LoadSystemLibrary(L"usp10.dll");
     if (!library) return u;
-    u.itemize = Function<decltype(u.itemize)>(library, "ScriptItemize");
-    u.breaks = Function<decltype(u.breaks)>(library, "ScriptBreak");
-    u.layout = Function<decltype(u.layout)>(library, "ScriptLayout");
-    u.analyse = Function<decltype(u.analyse)>(library, "ScriptStringAnalyse");
-    u.size = Function<decltype(u.size)>(library, "ScriptString_pSize");
-    u.out = Function<decltype(u.out)>(library, "ScriptStringOut");
-    u.free = Function<decltype(u.free)>(library, "ScriptStringFree");
+    u.itemize = win::Proc<decltype(u.itemize)>(library, "ScriptItemize");
+    u.breaks = win::Proc<decltype(u.breaks)>(library, "ScriptBreak");
+    u.layout = win::Proc<decltype(u.layout)>(library, "ScriptLayout");
+    u.analyse = win::Proc<decltype(u.analyse)>(library, "ScriptStringAnalyse");
+    u.size = win::Proc<decltype(u.size)>(library, "ScriptString_pSize");
+    u.out = win::Proc<decltype(u.out)>(library, "ScriptStringOut");
+    u.free = win::Proc<decltype(u.free)>(library, "ScriptStringFree");
     if (!u.itemize || !u.breaks || !u.layout || !u.analyse || !u.size || !u.out || !u.free) u = Uniscribe{};
     return u;
   }();
@@ -98,7 +94,7 @@ class Shaped {
 std::vector<WORD> GlyphIndices(HDC dc, HFONT font, const std::wstring& text) {
   std::vector<WORD> indices(text.size(), 0xFFFF);
   if (text.empty()) return indices;
-  SelectScope sel(dc, font);
+  SelectedObject sel(dc, font);
   if (GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), indices.data(), GGI_MARK_NONEXISTING_GLYPHS) ==
       GDI_ERROR) {
     std::fill(indices.begin(), indices.end(), 0xFFFF);
@@ -173,7 +169,7 @@ void TextLayout::Analyse() {
     if (std::find(used.begin(), used.end(), r.font) == used.end()) used.push_back(r.font);
   int descent = 0;
   for (HFONT font : used) {
-    SelectScope sel(dc_, font);
+    SelectedObject sel(dc_, font);
     TEXTMETRICW tm{};
     GetTextMetricsW(dc_, &tm);
     ascent_ = std::max<int>(ascent_, tm.tmAscent);
@@ -228,7 +224,7 @@ UINT TextLayout::DrawFlags(int level) const {
 
 int TextLayout::SegmentWidth(const Segment& s) {
   if (s.length == 0) return 0;
-  SelectScope sel(dc_, s.font);
+  SelectedObject sel(dc_, s.font);
   Shaped shaped(dc_, shown_.c_str() + s.start, s.length, (s.level & 1) != 0);
   if (shaped.Valid()) return shaped.Width();
   RECT rc{0, 0, 0, 0};
@@ -353,7 +349,7 @@ void TextLayout::Draw(const RECT& area) {
                                      : rc.left;
     for (int index : order) {
       const Segment& s = segments[static_cast<size_t>(index)];
-      SelectScope sel(dc_, s.font);
+      SelectedObject sel(dc_, s.font);
       TEXTMETRICW tm{};
       GetTextMetricsW(dc_, &tm);
       RECT out{x, y + ascent_ - tm.tmAscent, x + s.width, y + lineHeight_};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sysutil/file_paths.h"
+#include "sysutil/win_handles.h"
 #include "ui/access_keys.h"
 #include "ui/controls.h"
 #include "ui/shell_tree.h"
@@ -154,7 +155,7 @@ std::wstring InitialFolder(const std::wstring& APath) {
 bool SelectFolder(std::wstring& APath, bool AShowPlaces, const std::wstring& ACaption, const std::wstring& AOK,
                   const std::wstring& ACancel, const std::wstring& ACreate, const TFolderDialogNames& ANames,
                   HWND AOwner) {
-  ui::ComApartment com;
+  win::ComInit com;
   TFolderDialog dialog(AShowPlaces, ACaption, AOK, ACancel, ACreate, ANames);
   const std::wstring initial = InitialFolder(APath);
   if (initial.empty()) {

@@ -15,6 +15,7 @@
 #include "i18n/language_selection.h"
 #include "i18n/translation.h"
 #include "sysutil/close_application.h"
+#include "sysutil/failure_boundary.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/registry.h"
 #include "sysutil/restart_windows.h"
@@ -99,11 +100,10 @@ void TFormMain::FormCreate() {
 }
 
 void TFormMain::FormDestroy() {
-  try {
+  AtGuardedStep([&] {
     FreeTranslation();
     if (RebootWin) RestartWindows(kRestartForced);
-  } catch (...) {
-  }
+  });
 }
 
 void TFormMain::SetTranslation(bool AOnCreate) {
@@ -147,7 +147,7 @@ void TFormMain::Run() {
 }
 
 bool TFormMain::PagesCreate() {
-  try {
+  return AtGuardedStep(false, [&]() -> bool {
     const TInstallPages pages = InstallPages;
     for (TInstallPage page : pages) {
       ui::Panel& sheet = PC_Main.Page(page);
@@ -172,9 +172,7 @@ bool TFormMain::PagesCreate() {
       }
     }
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 bool TFormMain::GetTabAndPage(TInstallPage APageType, TPageForm*& ANextPage, ui::Panel*& ANextTab) {
@@ -221,7 +219,7 @@ void TFormMain::SetPageButtons(TInstallPage APageType) {
 }
 
 bool TFormMain::ShowPage(TInstallPage APageType, bool AForward) {
-  try {
+  return AtGuardedStep(false, [&]() -> bool {
     TPageForm* page = nullptr;
     ui::Panel* tab = nullptr;
     if (!GetTabAndPage(APageType, page, tab) || !page || !tab) return false;
@@ -246,9 +244,7 @@ bool TFormMain::ShowPage(TInstallPage APageType, bool AForward) {
     if (shown) return SetActivePage(*tab);
     (AForward ? ButtonNext : ButtonPrev).Click();
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 bool TFormMain::ChangePage(bool AForward, int /*AFlag*/) {
@@ -261,10 +257,9 @@ bool TFormMain::ChangePage(bool AForward, int /*AFlag*/) {
     }
     FFinishDone = true;
     bool result = false;
-    try {
+    AtGuardedStep([&] {
       if (DoAfterPage(CurrentPage, CurrentPageIT, true)) result = Callbacks.Finish && Callbacks.Finish();
-    } catch (...) {
-    }
+    });
     AllowClosing = true;
     if (!InstallSucceeded) {
       ShowInstallFailure();
@@ -277,14 +272,13 @@ bool TFormMain::ChangePage(bool AForward, int /*AFlag*/) {
 }
 
 void TFormMain::ShowInstallFailure() {
-  try {
+  AtGuardedStep([&] {
     if (FormDefProgress && !FormDefProgress->MemoDetails.Visible()) FormDefProgress->ButtonDetailsClick();
     ButtonFinish.SetEnabled(true);
     ButtonFinish.Focus();
     const TPTranslation& t = TranslationOrEnglish();
     ShowError(t.DialogMessages.ErrorTitle, t.DialogMessages.InstallFailed, -1);
-  } catch (...) {
-  }
+  });
 }
 
 bool TFormMain::SetActivePage(ui::Panel& AActivePage) {
@@ -306,7 +300,7 @@ void TFormMain::ButtonPrevClick() { ChangePage(false, -1); }
 void TFormMain::ButtonCancelClick() { PostMessageW(Handle(), WM_CLOSE, 0, 0); }
 
 bool TFormMain::FormCloseQuery() {
-  try {
+  return AtGuardedStep(true, [&]() -> bool {
     if (AllowClosing) return true;
     if (CurrentPageIT == ipProgress) return false;
     if (CurrentPageIT == LastInstallPage()) return true;
@@ -317,9 +311,7 @@ bool TFormMain::FormCloseQuery() {
     if (answer != mrYes) return false;
     if (Callbacks.Cancel) Callbacks.Cancel();
     return true;
-  } catch (...) {
-    return true;
-  }
+  });
 }
 
 bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AForward) {

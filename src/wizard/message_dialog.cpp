@@ -58,9 +58,8 @@ class TFormMD : public ui::Form {
 
   // The caption text width of a button, as the canvas measures it, in 96-DPI units.
   int TextWidth(const std::wstring& text) {
-    HDC dc = GetDC(Handle());
-    const SIZE size = ui::MeasureTextRuns(dc, Fonts(), Fonts().Normal(), text, ui::kTextPrefix);
-    ReleaseDC(Handle(), dc);
+    const ui::WindowDC dc(Handle());
+    const SIZE size = ui::MeasureTextRuns(dc.Get(), Fonts(), Fonts().Normal(), text, ui::kTextPrefix);
     return Scale().UnitsCeil(size.cx);
   }
 

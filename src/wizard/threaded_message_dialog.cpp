@@ -5,6 +5,7 @@
 
 #include "core/product.h"
 #include "sysutil/main_thread_call.h"
+#include "sysutil/failure_boundary.h"
 #include "sysutil/message_pump.h"
 #include "sysutil/win_handles.h"
 #include "wizard/message_dialog.h"
@@ -28,7 +29,7 @@ class TThreadMess {
 
   // Created suspended; Resume starts Execute.
   TThreadMess() {
-    thread_.Attach(CreateThread(nullptr, 0, &TThreadMess::Entry, this, CREATE_SUSPENDED, nullptr));
+    thread_.Reset(CreateThread(nullptr, 0, &TThreadMess::Entry, this, CREATE_SUSPENDED, nullptr));
     if (!thread_) throw std::runtime_error("CreateThread failed");
   }
   ~TThreadMess() { WaitFor(); }
@@ -39,13 +40,11 @@ class TThreadMess {
   // dialog itself is one of them).
   void WaitFor() {
     if (!thread_) return;
-    if (IsMainThread()) {
-      HANDLE h = thread_.Get();
-      while (MsgWaitForMultipleObjects(1, &h, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) ProcessMessages();
-    } else {
-      WaitForSingleObject(thread_.Get(), INFINITE);
-    }
-    thread_.Close();
+    WaitOptions options;
+    options.pumpMessages = IsMainThread();
+    options.stopOnQuit = false;
+    WaitPumping(thread_.Get(), INFINITE, options);
+    thread_.Reset();
   }
 
  private:
@@ -55,15 +54,13 @@ class TThreadMess {
   }
 
   void Execute() {
-    try {
+    Error = CarriedToCaller([this] {
       RunOnMainThread([this] {
         ResultDlg = MessageDialog(Caption, Text, DlgType, Buttons, DefaultButton, MaxShowTime, ButtonWidth, OK, Cancel,
                                   Yes, NO, OwnerFormCenter, ShowButtonsGlyphs, CustomImageList, NumGlyphs,
                                   NoBlankCaptions, _ShowDontask, _DontAskID, _DontAskMess, ShowCloseButton);
       });
-    } catch (...) {
-      Error = std::current_exception();
-    }
+    });
   }
 
   win::Handle thread_;

@@ -12,7 +12,7 @@ namespace tandu {
 namespace {
 
 using ui::Brush;
-using ui::SelectScope;
+using ui::SelectedObject;
 
 COLORREF Mix(COLORREF a, COLORREF b, int num, int den) {
   auto ch = [&](int x, int y) { return x + (y - x) * num / (den ? den : 1); };
@@ -40,8 +40,8 @@ int Facing(HDC dc) {
 // The product's cloud, width w pixels, its base line at (cx, baseY).
 void DrawCloud(HDC dc, int cx, int baseY, int w, COLORREF fill) {
   Brush brush(CreateSolidBrush(fill));
-  SelectScope b(dc, brush.Get());
-  SelectScope p(dc, GetStockObject(NULL_PEN));
+  SelectedObject b(dc, brush.Get());
+  SelectedObject p(dc, GetStockObject(NULL_PEN));
   const int d = Facing(dc);
   const int h = w * 30 / 100;
   RoundRect(dc, cx - w / 2, baseY - h, cx + w / 2, baseY, h, h);
@@ -53,8 +53,8 @@ void DrawCloud(HDC dc, int cx, int baseY, int w, COLORREF fill) {
 // Two arcs with arrow heads: the sync mark, inside a circle of radius r around (cx, cy).
 void DrawSyncMark(HDC dc, int cx, int cy, int r, COLORREF color, int stroke) {
   ui::Pen pen(CreatePen(PS_SOLID, stroke, color));
-  SelectScope p(dc, pen.Get());
-  SelectScope b(dc, GetStockObject(NULL_BRUSH));
+  SelectedObject p(dc, pen.Get());
+  SelectedObject b(dc, GetStockObject(NULL_BRUSH));
   const int d = Facing(dc);
   // Each arc a quarter turn, counter-clockwise on the screen, as a line through its points (an
   // Arc call's direction would depend on how the system mirrors it).
@@ -70,11 +70,11 @@ void DrawSyncMark(HDC dc, int cx, int cy, int r, COLORREF color, int stroke) {
   arc(18.43);   // from the right, a third of r above the centre, to the top
   arc(198.43);  // from the left, a third of r below the centre, to the bottom
   Brush fill(CreateSolidBrush(color));
-  SelectScope f(dc, fill.Get());
+  SelectedObject f(dc, fill.Get());
   const int a = r / 2 + stroke;
   POINT head1[3] = {{cx + d * (r - a), cy - r / 4}, {cx + d * (r + a / 2), cy - r / 4}, {cx + d * (r - a / 4), cy + a / 2}};
   POINT head2[3] = {{cx + d * (-r + a), cy + r / 4}, {cx + d * (-r - a / 2), cy + r / 4}, {cx + d * (-r + a / 4), cy - a / 2}};
-  SelectScope np(dc, GetStockObject(NULL_PEN));
+  SelectedObject np(dc, GetStockObject(NULL_PEN));
   Polygon(dc, head1, 3);
   Polygon(dc, head2, 3);
 }
@@ -94,11 +94,11 @@ void PaintWelcomeSide(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale) {
   {
     // Soft rings behind the cloud.
     Brush ring(CreateSolidBrush(Mix(top, RGB(255, 255, 255), 1, 8)));
-    SelectScope b(ADc, ring.Get());
-    SelectScope p(ADc, GetStockObject(NULL_PEN));
+    SelectedObject b(ADc, ring.Get());
+    SelectedObject p(ADc, GetStockObject(NULL_PEN));
     Disc(ADc, ARect.left - AScale.Px(20), ARect.bottom - AScale.Px(30), AScale.Px(90));
     Brush ring2(CreateSolidBrush(Mix(top, RGB(255, 255, 255), 1, 12)));
-    SelectScope b2(ADc, ring2.Get());
+    SelectedObject b2(ADc, ring2.Get());
     Disc(ADc, ARect.right + AScale.Px(10), ARect.top + AScale.Px(40), AScale.Px(70));
   }
   const int baseY = ARect.top + AScale.Px(150);
@@ -113,13 +113,13 @@ void PaintWelcomeBackdrop(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale
   // Two soft waves below the description, left of the links.
   Brush wave(CreateSolidBrush(RGB(232, 241, 251)));
   Brush wave2(CreateSolidBrush(RGB(214, 230, 248)));
-  SelectScope p(ADc, GetStockObject(NULL_PEN));
+  SelectedObject p(ADc, GetStockObject(NULL_PEN));
   {
-    SelectScope b(ADc, wave.Get());
+    SelectedObject b(ADc, wave.Get());
     Ellipse(ADc, ARect.left - AScale.Px(60), ARect.bottom - AScale.Px(22), ARect.left + AScale.Px(200),
             ARect.bottom + AScale.Px(60));
   }
-  SelectScope b(ADc, wave2.Get());
+  SelectedObject b(ADc, wave2.Get());
   Ellipse(ADc, ARect.left - AScale.Px(40), ARect.bottom - AScale.Px(10), ARect.left + AScale.Px(120),
           ARect.bottom + AScale.Px(60));
 }
@@ -141,7 +141,7 @@ void PaintPageBanner(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale) {
   ui::Font font(CreateFontW(ui::SkinFontHeight(AScale.Dpi(), 14), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
                             ui::SkinMetrics::kFontFace));
-  SelectScope f(ADc, font.Get());
+  SelectedObject f(ADc, font.Get());
   SetBkMode(ADc, TRANSPARENT);
   ::SetTextColor(ADc, skin.highContrast ? skin.bannerText : RGB(255, 255, 255));
   RECT text{ARect.left + AScale.Px(16), ARect.top, ARect.right, ARect.bottom};

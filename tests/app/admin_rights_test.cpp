@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "saved_globals.h"
+
 using namespace tandu;
 using namespace tandu::admin_detail;
 
@@ -32,6 +34,9 @@ BOOL WINAPI FakeCheckTokenMembership(HANDLE, PSID sid, PBOOL member) {
   return TRUE;
 }
 
+AdminCheckFunctions g_functions;  // what the check finds
+AdminCheckFunctions FunctionsOfTheCase() { return g_functions; }
+
 TEST(AdminCheck, TheFirstAvailableFunctionDecides) {
   struct Case {
     bool has[3];
@@ -46,6 +51,8 @@ TEST(AdminCheck, TheFirstAvailableFunctionDecides) {
       {{false, false, true}, {FALSE, FALSE, TRUE}, 2, true},
       {{false, false, true}, {TRUE, TRUE, FALSE}, 2, false},
   };
+  test::SavedGlobals<AdminCheckCalls> saved(AdminCheckServices);
+  AdminCheckServices.functions = FunctionsOfTheCase;
   for (const auto& c : cases) {
     AdminCheckFunctions fns;
     if (c.has[0]) fns.isUserAnAdmin = FakeIsUserAnAdmin;
@@ -55,7 +62,8 @@ TEST(AdminCheck, TheFirstAvailableFunctionDecides) {
     std::copy(std::begin(c.answer), std::end(c.answer), std::begin(g_answer));
     g_rid = 0;
 
-    EXPECT_EQ(IsUserAdminWith(fns), c.expected);
+    g_functions = fns;
+    EXPECT_EQ(IsUserAdmin(), c.expected);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(g_calls[i], i == c.decider ? 1 : 0) << "function " << i;
     if (c.decider > 0) EXPECT_EQ(g_rid, 544u);
   }
@@ -65,7 +73,10 @@ TEST(AdminCheck, TheFirstAvailableFunctionDecides) {
 // under Wine, so the answer must agree with the system's own.
 TEST(AdminCheck, AccessCheckPathAgreesWithTheSystem) {
   const bool system = IsUserAdmin();
-  EXPECT_EQ(IsUserAdminWith(AdminCheckFunctions{}), system);
+  test::SavedGlobals<AdminCheckCalls> saved(AdminCheckServices);
+  AdminCheckServices.functions = FunctionsOfTheCase;
+  g_functions = {};
+  EXPECT_EQ(IsUserAdmin(), system);
 }
 
 TEST(AdminCheck, TokenLessThreadUsesADuplicateOfTheProcessToken) {

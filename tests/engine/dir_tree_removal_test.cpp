@@ -83,7 +83,7 @@ class LockedTreeTest : public ::testing::Test {
   void Lock(const std::wstring& relative) {
     locked_ = root_ + relative;
     test::WriteFileBytes(locked_, "in use");
-    held_.Attach(CreateFileW(locked_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    held_.Reset(CreateFileW(locked_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held_);
   }
 

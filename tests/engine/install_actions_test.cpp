@@ -78,7 +78,7 @@ TEST_F(CopyAction, MovesALockedTargetAsideAndSchedulesItsDeletion) {
     ASSERT_TRUE(held);
     ReportedCopy copy(Make(L"readme.txt"));
     EXPECT_TRUE(copy.action.Execute());
-    held.Close();
+    held.Reset();
 
     EXPECT_EQ(tandu::test::ReadFileBytes(target), "readme\n");
     EXPECT_EQ(tandu::test::ReadFileBytes(expectedBackup), "old");
@@ -99,7 +99,7 @@ TEST_F(CopyAction, ATargetThatCannotBeClearedIsReplacedAtTheRestart) {
   win::Handle held = tandu::test::OpenHeld(target, FILE_SHARE_READ);
   ReportedCopy copy(Make(L"readme.txt"));
   EXPECT_TRUE(copy.action.Execute());
-  held.Close();
+  held.Reset();
   EXPECT_EQ(tandu::test::ReadFileBytes(target), "old");
   EXPECT_EQ(tandu::test::ReadFileBytes(target + L".new"), "readme\n");
   EXPECT_EQ(copy.logs.details, std::vector<std::string>{"Replacing file at restart: readme.txt - OK"});

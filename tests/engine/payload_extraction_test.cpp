@@ -128,7 +128,7 @@ TEST_F(ArchiveFile, TheComparedLibraryCannotBeSwappedBeforeItIsLoaded) {
   EXPECT_FALSE(win::Handle(CreateFileW(library.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                        OPEN_EXISTING, 0, nullptr)));
   win::Library loaded(LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-  EXPECT_NE(loaded.Proc<FARPROC>("CreateObject"), nullptr);
+  EXPECT_NE(win::Proc<FARPROC>(loaded, "CreateObject"), nullptr);
 }
 
 TEST(ResourceFile, WritesAResourceOrAnswersFalse) {

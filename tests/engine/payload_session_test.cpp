@@ -16,6 +16,7 @@
 #include "pending_operations.h"
 #include "sysutil/folder_security.h"
 #include "sysutil/system_paths.h"
+#include "saved_globals.h"
 #include "test_support.h"
 
 using namespace tandu;
@@ -147,7 +148,7 @@ TEST_F(PayloadPass, ALockedTargetIsReplacedAtTheRestart) {
   DeleteOnReboot(target, true);  // what the update's uninstall step does with such a file
   Add(L"readme.txt");
   const auto outcomes = Run(archive_);
-  held.Close();
+  held.Reset();
   EXPECT_TRUE(outcomes[0].result);
   EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Replacing file at restart: readme.txt - OK"});
   EXPECT_EQ(ReadFileBytes(target), "old");
@@ -166,7 +167,7 @@ TEST_F(PayloadPass, ALockedTargetWithNoDeletionScheduledHoldsTheNewFileAfterTheR
   ASSERT_TRUE(held);
   Add(L"readme.txt");
   const auto outcomes = Run(archive_);
-  held.Close();
+  held.Reset();
   EXPECT_TRUE(outcomes[0].result);
   EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Replacing file at restart: readme.txt - OK"});
   const auto pending = tandu::test::PendingDeletions();
@@ -191,13 +192,11 @@ TEST_F(PayloadPass, AMoveThatCannotBeScheduledLeavesNoNewFile) {
   Add(L"readme.txt");
   std::vector<Outcome> outcomes;
   {
-    struct RefusingQueue {
-      RefusingQueue() { SetQueueDeletionForTesting(RefuseQueue); }
-      ~RefusingQueue() { SetQueueDeletionForTesting(nullptr); }
-    } refusing;
+    tandu::test::SavedGlobals<RebootDeletionCalls> saved(RebootDeletionServices);
+    RebootDeletionServices.queueDeletion = RefuseQueue;
     outcomes = Run(archive_);
   }
-  held.Close();
+  held.Reset();
   EXPECT_FALSE(outcomes[0].result);
   EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Overwriting existing file: readme.txt - failed"});
   EXPECT_EQ(ReadFileBytes(target), "old");
@@ -235,7 +234,7 @@ TEST_F(PayloadPass, AFileReleasedDuringTheRunSurvivesTheRestart) {
   ASSERT_TRUE(FileExists(target)) << "held: the move fails and the path itself is scheduled";
   auto pending = tandu::test::PendingDeletions();
   ASSERT_NE(std::find(pending.begin(), pending.end(), target), pending.end());
-  held.Close();
+  held.Reset();
   Add(L"readme.txt");
   const auto outcomes = Run(archive_);
   EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Copying file: readme.txt - OK"});

@@ -287,7 +287,7 @@ TEST(PayloadData, GuidePdfHasAValidCrossReferenceTable) {
 }
 
 TEST(PayloadData, LanguageFilesParseWithMsxml) {
-  const tandu::test::ComInit com(COINIT_APARTMENTTHREADED);
+  const tandu::win::ComInit com(COINIT_APARTMENTTHREADED);
   ASSERT_TRUE(com.Initialised());
   CLSID clsid;
   ASSERT_TRUE(SUCCEEDED(CLSIDFromProgID(L"Msxml2.DOMDocument.6.0", &clsid)));
@@ -296,7 +296,7 @@ TEST(PayloadData, LanguageFilesParseWithMsxml) {
   for (const auto& name : files) {
     SCOPED_TRACE(Narrow(name));
     tandu::win::ComPtr<IXMLDOMDocument> doc;
-    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument, doc.ReceiveVoid())));
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument, doc.PutVoid())));
     VARIANT path;
     VariantInit(&path);
     path.vt = VT_BSTR;
@@ -308,7 +308,7 @@ TEST(PayloadData, LanguageFilesParseWithMsxml) {
     tandu::win::ComPtr<IXMLDOMNodeList> texts;
     BSTR query = SysAllocString(L"/TanduClientLanguage/Text");
     long count = 0;
-    if (SUCCEEDED(doc->selectNodes(query, texts.Receive())) && texts) texts->get_length(&count);
+    if (SUCCEEDED(doc->selectNodes(query, texts.Put())) && texts) texts->get_length(&count);
     SysFreeString(query);
     EXPECT_GT(count, 0);
   }

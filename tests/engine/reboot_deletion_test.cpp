@@ -8,6 +8,7 @@
 
 #include "pending_operations.h"
 #include "sysutil/registry.h"
+#include "saved_globals.h"
 #include "test_support.h"
 
 namespace tandu {
@@ -28,7 +29,6 @@ BOOL WINAPI RefuseQueue(LPCWSTR, LPCWSTR, DWORD) {
 class RebootDeletionTest : public ::testing::Test {
  protected:
   ~RebootDeletionTest() override {
-    SetQueueDeletionForTesting(nullptr);
     RegKey key;
     if (key.Open(HKEY_LOCAL_MACHINE, kRunOnce, KEY_SET_VALUE) != ERROR_SUCCESS) return;
     for (const std::wstring& name : runOnceValues_) key.DeleteValue(name);
@@ -42,6 +42,7 @@ class RebootDeletionTest : public ::testing::Test {
   test::ScratchDir dir_{L"tandu-reboot"};
   test::PendingCleanup pending_{dir_.Path()};
   std::vector<std::wstring> runOnceValues_;
+  test::SavedGlobals<RebootDeletionCalls> calls_{RebootDeletionServices};  // a test may refuse the queue
 };
 
 TEST_F(RebootDeletionTest, BackupTakesTheFirstFreeName) {
@@ -88,7 +89,7 @@ TEST_F(RebootDeletionTest, FileAndFolderGoToThePendingList) {
 }
 
 TEST_F(RebootDeletionTest, RefusedListFallsBackToRunOnceForFiles) {
-  SetQueueDeletionForTesting(RefuseQueue);
+  RebootDeletionServices.queueDeletion = RefuseQueue;
   const std::wstring file = dir_ / L"Extension.dll.bak";
   test::WriteFileBytes(file, "x");
 
@@ -103,7 +104,7 @@ TEST_F(RebootDeletionTest, RefusedListFallsBackToRunOnceForFiles) {
 }
 
 TEST_F(RebootDeletionTest, RefusedListLeavesFoldersAndMissingFilesUnscheduled) {
-  SetQueueDeletionForTesting(RefuseQueue);
+  RebootDeletionServices.queueDeletion = RefuseQueue;
   CreateDirectoryW((dir_ / L"folder").c_str(), nullptr);
   EXPECT_FALSE(DeleteOnReboot(dir_ / L"folder", false));
   EXPECT_FALSE(DeleteOnReboot(dir_ / L"missing.dll", true));
@@ -117,7 +118,7 @@ TEST_F(RebootDeletionTest, MovableFileIsScheduledUnderItsBackupName) {
   win::Handle open = test::OpenHeld(file, FILE_SHARE_READ | FILE_SHARE_DELETE);
   ASSERT_TRUE(open);
   EXPECT_TRUE(RenameAndDeleteOnReboot(file));
-  open.Close();
+  open.Reset();
   EXPECT_FALSE(test::FileExists(file)) << "the name is free for the new file";
   EXPECT_TRUE(Contains(test::PendingDeletions(), file + L".bak"));
 }
@@ -129,7 +130,7 @@ TEST_F(RebootDeletionTest, UnmovableFileIsScheduledUnderItsOwnName) {
   ASSERT_TRUE(open);
   const bool scheduled = RenameAndDeleteOnReboot(file);
   const bool stillThere = test::FileExists(file);
-  open.Close();
+  open.Reset();
   ASSERT_TRUE(stillThere) << "the open file could not be moved";
   EXPECT_TRUE(scheduled);
   EXPECT_TRUE(Contains(test::PendingDeletions(), file));

@@ -20,14 +20,14 @@ struct LinkContents {
 };
 
 LinkContents ReadLink(const std::wstring& linkFile) {
-  win::ComScope com;
+  win::ComInit com;
   win::ComPtr<IShellLinkW> link;
   win::ComPtr<IPersistFile> file;
   LinkContents c;
   EXPECT_HRESULT_SUCCEEDED(
-      CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.ReceiveVoid()));
+      CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.PutVoid()));
   if (!link) return c;
-  EXPECT_HRESULT_SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.ReceiveVoid()));
+  EXPECT_HRESULT_SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.PutVoid()));
   EXPECT_HRESULT_SUCCEEDED(file->Load(linkFile.c_str(), STGM_READ));
   wchar_t buf[MAX_PATH * 2];
   if (SUCCEEDED(link->GetPath(buf, MAX_PATH, nullptr, SLGP_RAWPATH))) c.target = buf;

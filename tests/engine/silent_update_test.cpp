@@ -51,7 +51,7 @@ class SilentUpdate : public ::testing::Test {
     BuildManifest();
   }
   void TearDown() override {
-    held_.Free();
+    held_.Reset();
     Sleep(500);
     tandu::test::RemoveInstallation();
   }

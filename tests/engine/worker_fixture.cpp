@@ -4,6 +4,7 @@
 #include "engine/install_manifest.h"
 #include "engine/install_worker.h"
 #include "engine/platform_checks.h"
+#include "sysutil/message_pump.h"
 #include "sysutil/system_paths.h"
 #include "sysutil/main_thread_call.h"
 
@@ -84,12 +85,9 @@ void WorkerFixture::TearDown() {
 bool WorkerFixture::StartAndWait(bool uninstall, bool updating) {
   bool unused = false;
   if (!RunInstallWorker(uninstall, &view_, window_, nullptr, nullptr, false, updating, nullptr, unused)) return false;
-  const DWORD start = GetTickCount();
-  while (!result_.pageChanged && GetTickCount() - start < 120000) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-  }
+  WaitOptions options;
+  options.done = [this] { return result_.pageChanged; };
+  if (!result_.pageChanged) WaitPumping(nullptr, 120000, options);
   Sleep(200);  // the worker thread ends right after its last message
   return result_.pageChanged;
 }

@@ -66,7 +66,7 @@ TEST(LanguageSelection, TheCaptionReaderAnswersOnlyTheFormItKnows) {
 
 // Every embedded language file is one the reader answers, with the parser's caption.
 TEST(LanguageSelection, TheReaderGivesTheParsersCaptionForEveryResource) {
-  win::ComScope com;
+  win::ComInit com;
   for (int i = 0; i < kLangCount; ++i) {
     const std::wstring name = LanguageResourceName(static_cast<TLang>(i));
     const std::optional<std::wstring> read = ReadLeadingCaption(OwnResourceBytes(name));

@@ -15,7 +15,7 @@ bool Start(const std::wstring& commandLine, STARTUPINFOW& startup, bool inheritH
   }
   win::Handle thread(pi.hThread);
   started.started = true;
-  started.process.Attach(pi.hProcess);
+  started.process.Reset(pi.hProcess);
   started.id = pi.dwProcessId;
   return true;
 }
@@ -80,9 +80,9 @@ RunResult RunProgram(const std::wstring& commandLine, DWORD timeoutMs, bool capt
   win::Handle readEnd, writeEnd, input;
   if (captureOutput) {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-    if (!::CreatePipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0)) return result;
+    if (!::CreatePipe(readEnd.Put(), writeEnd.Put(), &inheritable, 0)) return result;
     ::SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);  // only the child's end is inherited
-    input.Attach(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
+    input.Reset(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
                                0, nullptr));
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input.Get();
@@ -91,8 +91,8 @@ RunResult RunProgram(const std::wstring& commandLine, DWORD timeoutMs, bool capt
   }
   StartedProcess process;
   result.started = Start(commandLine, startup, captureOutput, captureOutput ? CREATE_NO_WINDOW : 0, process);
-  writeEnd.Close();  // the pipe ends when the child's copy goes
-  input.Close();
+  writeEnd.Reset();  // the pipe ends when the child's copy goes
+  input.Reset();
   if (!result.started) return result;
   result.ended = WaitDraining(process, readEnd.Get(), timeoutMs, result.output);
   if (!result.ended) {

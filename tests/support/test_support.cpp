@@ -172,7 +172,7 @@ void DeleteRegValues(HKEY root, const std::wstring& path, std::initializer_list<
 LSTATUS OpenRegKeyInNativeView(HKEY root, const std::wstring& path, REGSAM access, RegKey& key) {
   HKEY opened = nullptr;
   const LSTATUS rc = ::RegOpenKeyExW(root, path.c_str(), 0, access | KEY_WOW64_64KEY, &opened);
-  if (rc == ERROR_SUCCESS) key.Attach(opened);
+  if (rc == ERROR_SUCCESS) key.Reset(opened);
   return rc;
 }
 

@@ -112,21 +112,6 @@ class SavedEnvironment {
   std::vector<Variable> saved_;
 };
 
-// COM initialised on the calling thread while this lives; Initialised() tells whether that worked.
-class ComInit {
- public:
-  explicit ComInit(DWORD model) : ok_(SUCCEEDED(CoInitializeEx(nullptr, model))) {}
-  ~ComInit() {
-    if (ok_) CoUninitialize();
-  }
-  ComInit(const ComInit&) = delete;
-  ComInit& operator=(const ComInit&) = delete;
-
-  bool Initialised() const { return ok_; }
-
- private:
-  bool ok_;
-};
 
 // Posts WM_CLOSE to a top-level window and waits up to waitMs for its process to end.
 void CloseWindowAndWait(HWND window, DWORD waitMs = 5000);

@@ -49,7 +49,7 @@ std::wstring ScreenshotDir() {
 }
 
 bool WritePng(const std::wstring& path, const std::vector<BYTE>& bgra, UINT width, UINT height) {
-  const win::ComScope com(COINIT_MULTITHREADED);
+  const win::ComInit com(COINIT_MULTITHREADED);
   bool ok = false;
   {
     win::ComPtr<IWICImagingFactory> factory;
@@ -58,12 +58,12 @@ bool WritePng(const std::wstring& path, const std::vector<BYTE>& bgra, UINT widt
     win::ComPtr<IWICBitmapFrameEncode> frame;
     WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
     ok = SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IWICImagingFactory, factory.ReceiveVoid())) &&
-         SUCCEEDED(factory->CreateStream(stream.Receive())) &&
+                                    IID_IWICImagingFactory, factory.PutVoid())) &&
+         SUCCEEDED(factory->CreateStream(stream.Put())) &&
          SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
-         SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Receive())) &&
+         SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Put())) &&
          SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
-         SUCCEEDED(encoder->CreateNewFrame(frame.Receive(), nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+         SUCCEEDED(encoder->CreateNewFrame(frame.Put(), nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
          SUCCEEDED(frame->SetSize(width, height)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
          SUCCEEDED(frame->WritePixels(height, width * 4, static_cast<UINT>(bgra.size()),
                                       const_cast<BYTE*>(bgra.data()))) &&
@@ -224,12 +224,12 @@ HWND FocusedControl(HWND top) {
 }
 
 std::wstring AccessibleName(HWND wnd) {
-  const win::ComScope com;
+  const win::ComInit com;
   std::wstring name;
   {
     win::ComPtr<IAccessible> acc;
     if (SUCCEEDED(AccessibleObjectFromWindow(wnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                             acc.ReceiveVoid()))) {
+                                             acc.PutVoid()))) {
       VARIANT self;
       VariantInit(&self);
       self.vt = VT_I4;

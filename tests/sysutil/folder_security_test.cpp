@@ -20,7 +20,7 @@ namespace {
 // A list in SDDL as the system would hold it.
 struct Descriptor {
   explicit Descriptor(const wchar_t* sddl) {
-    EXPECT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, sd.Receive(), nullptr))
+    EXPECT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, sd.Put(), nullptr))
         << Narrow(sddl);
     BOOL present = FALSE, defaulted = FALSE;
     if (sd.Get()) GetSecurityDescriptorDacl(sd.Get(), &present, &dacl, &defaulted);
@@ -84,7 +84,7 @@ std::wstring ListText(PACL dacl) {
   InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
   SetSecurityDescriptorDacl(&sd, TRUE, dacl, FALSE);
   win::LocalMemory<wchar_t*> text;
-  ConvertSecurityDescriptorToStringSecurityDescriptorW(&sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, text.Receive(),
+  ConvertSecurityDescriptorToStringSecurityDescriptorW(&sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, text.Put(),
                                                        nullptr);
   return text.Get() ? text.Get() : L"?";
 }

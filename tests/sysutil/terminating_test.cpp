@@ -30,6 +30,25 @@ TEST(ProcessMessages, QuitIsRecordedAndPostedAgain) {
   EXPECT_EQ(msg.wParam, 7u);
 }
 
+// WM_QUIT ends a wait that stops on it, and is posted again for the outer loop; a wait that
+// does not stop on it runs its time.
+TEST(WaitPumping, QuitEndsTheWaitOnlyWhenAskedTo) {
+  PostQuitMessage(3);
+  EXPECT_EQ(WaitPumping(nullptr, 2000), WaitEnd::Quit);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 3u);
+
+  PostQuitMessage(4);
+  WaitOptions options;
+  options.stopOnQuit = false;
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(WaitPumping(nullptr, 300, options), WaitEnd::TimedOut);
+  EXPECT_GE(GetTickCount() - start, 300u);
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 4u);
+}
+
 TEST(RunAndWait, TerminatesTheChildOnceTheApplicationIsTerminating) {
   EnterTermination();
   test::ScratchDir dir;

@@ -49,7 +49,7 @@ TEST_F(TextLayoutTest, EachScriptRunTakesAFaceThatHasIt) {
     const size_t at = text.find(c.scriptPart);
     for (const TextRun& run : layout.Runs()) {
       if (at < run.start || at >= run.start + run.length) continue;
-      SelectScope sel(dc_, run.font);
+      SelectedObject sel(dc_, run.font);
       EXPECT_TRUE(FontCoversText(dc_, text.substr(run.start, run.length))) << "the script's run";
       LOGFONTW lf{};
       GetObjectW(run.font, sizeof lf, &lf);

@@ -22,7 +22,7 @@ bool NoneRuns(const std::wstring& exeName) {
   return true;
 }
 
-// Before wWinMain: the seam is a plain pointer, set during static initialisation.
-[[maybe_unused]] const bool kInstalled = (tandu::SetTerminateByNameForTesting(NoneRuns), true);
+// Before wWinMain: the services are a plain struct, replaced during static initialisation.
+[[maybe_unused]] const bool kInstalled = (tandu::CloseApplicationServices.terminateByName = NoneRuns, true);
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "sysutil/message_pump.h"
+#include "saved_globals.h"
 #include "test_support.h"
 #include "sysutil/main_thread_call.h"
 #include "ui/text_layout.h"
@@ -73,13 +75,22 @@ int CaptionWidth96(HWND button, const std::wstring& caption) {
   return (size.cx * 96 + dpi - 1) / dpi;
 }
 
+UINT_PTR WINAPI ArmNoTimer(HWND, UINT_PTR, UINT, TIMERPROC) { return 0; }
+
 class MessageDialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InitMainThreadCalls();
-    ui::SetTimersDrivenByCaller(true);
+    // The tests drive the dialogs' timers themselves: no system timer is armed.
+    timers_ = std::make_unique<test::SavedGlobals<ui::FormTimerCalls>>(ui::FormTimerServices);
+    ui::FormTimerServices.setTimer = ArmNoTimer;
   }
+  static void TearDownTestSuite() { timers_.reset(); }
+
+ private:
+  static std::unique_ptr<test::SavedGlobals<ui::FormTimerCalls>> timers_;
 };
+std::unique_ptr<test::SavedGlobals<ui::FormTimerCalls>> MessageDialogTest::timers_;
 
 // ---- Layout ----------------------------------------------------------------------------------
 

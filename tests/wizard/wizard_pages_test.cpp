@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/folders.h"
+#include "core/product.h"
 #include "i18n/language_dialog.h"
 #include "i18n/language_selection.h"
 #include "i18n/translation.h"
@@ -124,7 +125,7 @@ TEST(FolderDialog, AFolderDeeperThanMaxPathKeepsItsWholePath) {
   while (deep.size() < 430) deep += std::wstring(40, L'd') + L"\\";
   ASSERT_TRUE(ForceDirectories(deep));
   deep.pop_back();
-  ui::ComApartment com;
+  win::ComInit com;
   ui::Form form(L"Tandu", 400, 400);
   ui::ShellTree& tree = form.Add<ui::ShellTree>(CSIDL_DRIVES);
   EXPECT_TRUE(tree.SelectPath(deep));

@@ -1,0 +1,70 @@
+#include "sysutil/unique_handle.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <utility>
+
+#include "sysutil/registry.h"
+#include "sysutil/win_handles.h"
+
+namespace tandu {
+namespace {
+
+// Whether h is still an open handle of this process.
+bool IsOpen(HANDLE h) {
+  DWORD flags = 0;
+  return GetHandleInformation(h, &flags) != FALSE;
+}
+
+HANDLE NewEvent() { return CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+
+TEST(UniqueHandle, ClosesWhatItHoldsAndHandsOverOnRelease) {
+  HANDLE first = NewEvent();
+  HANDLE second = NewEvent();
+  HANDLE kept = NewEvent();
+  {
+    win::Handle owner(first);
+    owner.Reset(second);  // the first goes, the second is held
+    EXPECT_FALSE(IsOpen(first));
+    win::Handle moved(std::move(owner));
+    EXPECT_FALSE(owner);
+    EXPECT_EQ(moved.Get(), second);
+    win::Handle released(kept);
+    EXPECT_EQ(released.Release(), kept);
+    EXPECT_FALSE(released);
+  }
+  EXPECT_FALSE(IsOpen(second));
+  EXPECT_TRUE(IsOpen(kept));
+  CloseHandle(kept);
+}
+
+TEST(UniqueHandle, EmptyValuesOfEachKind) {
+  EXPECT_FALSE(win::Handle(INVALID_HANDLE_VALUE));
+  EXPECT_FALSE(win::Handle(nullptr));
+  EXPECT_FALSE(win::FindHandle());
+  EXPECT_EQ(win::FindHandle().Get(), INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(win::OpenFileHandle(L"C:\\no-such-folder-of-tandu\\file.txt", GENERIC_READ, 0, OPEN_EXISTING, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+// A call that fills an out-parameter: the owner takes a new handle only when the call gave one.
+TEST(UniqueHandle, AnOutParameterIsTakenOnlyOnSuccess) {
+  win::Handle token;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put()));
+  ASSERT_TRUE(token);
+  const HANDLE held = token.Get();
+
+  EXPECT_FALSE(OpenProcessToken(nullptr, TOKEN_QUERY, token.Put()));  // refused
+  EXPECT_EQ(token.Get(), held);
+  EXPECT_TRUE(IsOpen(held));
+
+  RegKey key;  // the same rule through a registry key
+  ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, L"Software", KEY_READ), ERROR_SUCCESS);
+  const HKEY software = key.Get();
+  EXPECT_NE(key.Open(HKEY_LOCAL_MACHINE, L"Software\\No such key of Tandu", KEY_READ), ERROR_SUCCESS);
+  EXPECT_EQ(key.Get(), software);
+}
+
+}  // namespace
+}  // namespace tandu
