@@ -133,15 +133,17 @@ void TextLayout::Analyse() {
     if (glyphs[f].empty()) glyphs[f] = GlyphIndices(dc_, candidates[f], shown_);
     return NeedsNoGlyph(shown_[i]) || glyphs[f][i] != 0xFFFF;
   };
+  // The first candidate that has character i; the base (and the text not covered) when none has.
+  auto firstWith = [&](size_t i) -> size_t {
+    for (size_t f = 0; f < candidates.size(); ++f)
+      if (has(f, i)) return f;
+    covered_ = false;
+    return 0;
+  };
   std::vector<size_t> face(n, SIZE_MAX);
   for (size_t i = 0; i < n; ++i) {
     if (IsNeutral(shown_[i]) || (i > 0 && IsMark(shown_[i]))) continue;
-    for (size_t f = 0; f < candidates.size() && face[i] == SIZE_MAX; ++f)
-      if (has(f, i)) face[i] = f;
-    if (face[i] == SIZE_MAX) {
-      face[i] = 0;
-      covered_ = false;
-    }
+    face[i] = firstWith(i);
   }
   for (size_t i = 0; i < n; ++i) {
     if (face[i] != SIZE_MAX) continue;
@@ -150,13 +152,7 @@ void TextLayout::Analyse() {
     const size_t before = i > 0 ? face[i - 1] : SIZE_MAX, after = next < n ? face[next] : SIZE_MAX;
     if (before != SIZE_MAX && has(before, i)) face[i] = before;
     else if (after != SIZE_MAX && has(after, i)) face[i] = after;
-    else if (has(0, i)) face[i] = 0;
-    for (size_t f = 1; f < candidates.size() && face[i] == SIZE_MAX; ++f)
-      if (has(f, i)) face[i] = f;
-    if (face[i] == SIZE_MAX) {
-      face[i] = 0;
-      covered_ = false;
-    }
+    else face[i] = firstWith(i);
   }
   for (size_t i = 0; i < n; ++i) {
     if (!runs_.empty() && runs_.back().font == candidates[face[i]]) ++runs_.back().length;
