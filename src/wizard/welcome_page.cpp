@@ -1,5 +1,7 @@
 #include "wizard/welcome_page.h"
 
+#include <algorithm>
+
 #include "i18n/translation.h"
 #include "sysutil/shell_launch.h"
 #include "wizard/welcome_links.h"
@@ -15,6 +17,10 @@ namespace {
 constexpr int kSideWidth = 164;
 constexpr int kPolicyRight = 489;  // the policy link ends 15 units before the page's edge
 constexpr int kLinkGap = 16;
+constexpr int kTextLeft = 176;    // the texts' left edge, beside the picture
+constexpr int kLinksTop = 296;
+constexpr int kDescriptionTop = 80;
+constexpr int kDescriptionHeight = 209;
 
 std::wstring LinkMarkup(const std::wstring& caption) { return L"<a>" + caption + L"</a>"; }
 
@@ -39,10 +45,10 @@ TFormDefWelcome::TFormDefWelcome(ui::Container& ASheet)
   LabelTitle.SetWordWrap(true);
   LabelTitle.SetAutoSize(false);
   LabelTitle.SetTitle(true);
-  LabelTitle.SetBounds(176, 12, 313, 57);
+  LabelTitle.SetBounds(kTextLeft, 12, 313, 57);
   LabelDescription.SetWordWrap(true);
   LabelDescription.SetAutoSize(false);
-  LabelDescription.SetBounds(176, 80, 313, 209);
+  LabelDescription.SetBounds(kTextLeft, kDescriptionTop, 313, kDescriptionHeight);
   LabelTerms.OnClick = [this](const std::wstring&) { LabelTermsClick(); };
   LabelPolicy.OnClick = [this](const std::wstring&) { LabelPolicyClick(); };
   FormCreate();
@@ -59,12 +65,19 @@ void TFormDefWelcome::FormCreate() {
   LabelPolicy.SetVisible(true);
   LabelTerms.SetVisible(true);
   // Sized to their texts, the policy link ending at its design-time right edge and the terms link
-  // 16 units left of it.
+  // 16 units left of it; when the two do not fit beside the picture, the terms link takes the line
+  // above, ending at the same edge, and the description ends above it.
   const SIZE policy = LabelPolicy.IdealSize();
   const SIZE terms = LabelTerms.IdealSize();
-  LabelPolicy.SetBounds(kPolicyRight - policy.cx, 296, policy.cx, policy.cy);
-  const int termsLeft = LabelPolicy.Visible() ? LabelPolicy.Left() - terms.cx - kLinkGap : LabelPolicy.Left();
-  LabelTerms.SetBounds(termsLeft, 296, terms.cx, terms.cy);
+  LabelPolicy.SetBounds(kPolicyRight - policy.cx, kLinksTop, policy.cx, policy.cy);
+  int termsLeft = LabelPolicy.Visible() ? LabelPolicy.Left() - terms.cx - kLinkGap : LabelPolicy.Left();
+  int termsTop = kLinksTop;
+  if (termsLeft < kTextLeft) {
+    termsLeft = kPolicyRight - terms.cx;
+    termsTop = kLinksTop - terms.cy;
+  }
+  LabelTerms.SetBounds(termsLeft, termsTop, terms.cx, terms.cy);
+  LabelDescription.SetBounds(kTextLeft, kDescriptionTop, 313, std::min(kDescriptionHeight, termsTop - kDescriptionTop));
 }
 
 void TFormDefWelcome::LabelTermsClick() { OpenInBrowser(TermsAddress(CurrentLang()), OwnerForm().Handle()); }
