@@ -186,25 +186,73 @@ int TSevenZipEx::Add() {
   const bool sfx = FSFXCreate && PathExists(FSFXModule);
   if (sfx) {
     FSevenZipFileName = WideChangeFileExt(FSevenZipFileName, L".exe");
-    if (!::CopyFileW(FSFXModule.c_str(), FSevenZipFileName.c_str(), TRUE)) {
-      FLastError = static_cast<int>(::GetLastError());
+    if (PathExists(FSevenZipFileName)) {  // an executable of that name is never replaced
+      FLastError = ERROR_FILE_EXISTS;
       ReportError(kErrCouldNotCreateSFX, FSevenZipFileName);
-      return -1;  // no output stream exists: the library is not called
+      return -1;
     }
   }
+  // Written under a name of its own beside the archive and renamed into place when whole, so
+  // a failed update leaves an earlier archive of the name as it was.
+  const std::wstring scratch = ReserveNameBeside(FSevenZipFileName);
+  if (scratch.empty()) {
+    FLastError = static_cast<int>(::GetLastError());
+    ReportError(kErrCouldNotCreateFile, FSevenZipFileName);
+    return -1;
+  }
+  if (sfx && !::CopyFileW(FSFXModule.c_str(), scratch.c_str(), FALSE)) {
+    FLastError = static_cast<int>(::GetLastError());
+    ::DeleteFileW(scratch.c_str());
+    ReportError(kErrCouldNotCreateSFX, FSevenZipFileName);
+    return -1;  // no output stream exists: the library is not called
+  }
+  int writeError = 0;
   win::ComPtr<TMyStreamWriter> stream =
-      TMyStreamWriter::Create(&FLastError, FSevenZipFileName, CurrentDateTime(), FILE_ATTRIBUTE_ARCHIVE,
-                              FVolumeSize, sfx);
+      TMyStreamWriter::Create(&writeError, scratch, CurrentDateTime(), FILE_ATTRIBUTE_ARCHIVE, FVolumeSize, sfx);
   if (!stream) {
+    FLastError = writeError;
+    ::DeleteFileW(scratch.c_str());
     ReportError(kErrCouldNotCreateFile, FSevenZipFileName);
     return -1;
   }
   PassCompressionSettings();
-  const HRESULT result = outA->UpdateItems(stream.Get(), callback->Count(), callback.Get());
-  FNamesOfVolumesWritten = stream->VolumeNames();
+  HRESULT result = outA->UpdateItems(stream.Get(), callback->Count(), callback.Get());
+  const std::vector<std::wstring> written = stream->VolumeNames();
   stream.Reset();  // every volume closed and dated
+  if (writeError != 0) {
+    FLastError = writeError;
+    if (result == S_OK) result = HRESULT_FROM_WIN32(static_cast<DWORD>(writeError));
+  }
+  if (result == S_OK && !MoveIntoPlace(scratch, written, sfx))
+    result = HRESULT_FROM_WIN32(static_cast<DWORD>(FLastError));
+  for (const std::wstring& name : written) ::DeleteFileW(name.c_str());  // what is left on failure
+  ::DeleteFileW(scratch.c_str());
+  if (result != S_OK) return static_cast<int>(result);
   if (FVolumeSize > 0 || sfx) RemoveStaleVolumes(FNamesOfVolumesWritten.size());
-  return static_cast<int>(result);
+  return 0;
+}
+
+std::wstring TSevenZipEx::ReserveNameBeside(const std::wstring& path) {
+  std::wstring folder = FolderPart(path);
+  if (folder.empty()) folder = L".";
+  wchar_t name[MAX_PATH + 1] = {};
+  if (!::GetTempFileNameW(folder.c_str(), L"tnd", 0, name)) return {};
+  return name;
+}
+
+bool TSevenZipEx::MoveIntoPlace(const std::wstring& scratch, const std::vector<std::wstring>& written, bool sfx) {
+  for (size_t k = 0; k < written.size(); ++k) {
+    // The writer's names are the scratch name, or it followed by a volume number.
+    const std::wstring target = FSevenZipFileName + written[k].substr(scratch.size());
+    const DWORD flags = (sfx && k == 0) ? 0 : MOVEFILE_REPLACE_EXISTING;
+    if (!::MoveFileExW(written[k].c_str(), target.c_str(), flags)) {
+      FLastError = static_cast<int>(::GetLastError());
+      ReportError(kErrCouldNotCreateFile, target);
+      return false;
+    }
+    FNamesOfVolumesWritten.push_back(target);
+  }
+  return true;
 }
 
 void TSevenZipEx::RemoveStaleVolumes(size_t written) {

@@ -29,6 +29,7 @@ std::wstring SevenZipErrorMessage(int code) {
       L"Link skipped, not followed",
       L"Not part of the volume set, ignored",
       L"Could not remove a volume of an earlier set",
+      L"Could not read file",
   };
   if (code < 0 || code >= static_cast<int>(std::size(kMessages))) return {};
   return kMessages[code];

@@ -30,6 +30,7 @@ enum SevenZipErrorCode : int {
   kNoticeLinkSkipped = 18,   // add: a link met in a folder scan is neither stored nor followed
   kNoticeStrayVolume = 19,   // reading: a numbered file beside a volume set is not part of it
   kErrStaleVolume = 20,      // add: a later volume of an earlier set of the name stays behind
+  kErrCouldNotReadFile = 21, // add: a file to be stored cannot be opened or read (LastError)
 };
 
 // Codes 18 and 19: what was left out, not a failure.

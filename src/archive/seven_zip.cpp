@@ -73,12 +73,18 @@ class TSevenZipEx::OpenArchive {
   // (or none was given); the library found the archive cut short or its headers damaged; or
   // the file is missing or no archive.
   int OpenFailureCode() const {
+    if (reader_ && !reader_->MissingVolume().empty()) return kErrFileNotFound;
     if (callback_ && callback_->PasswordAsked()) return kErrWrongPassword;
     if (!owner_.inA) return kErrFileNotFound;
     const uint32_t flags = static_cast<uint32_t>(ArchiveNumber(owner_.inA.Get(), kpidErrorFlags).value_or(0));
     if (flags & kErrorFlagUnexpectedEnd) return kErrUnexpectedEnd;
     if (flags & kErrorFlagHeadersError) return kErrHeadersError;
     return kErrFileNotFound;
+  }
+  // The file an archive that did not open is reported with: the volume of its set that is
+  // missing, else the archive.
+  const std::wstring& OpenFailureFile() const {
+    return reader_ && !reader_->MissingVolume().empty() ? reader_->MissingVolume() : owner_.FSevenZipFileName;
   }
   // For an open archive: the code of the damage the library found while opening (its error
   // flags, or bytes after the archive's end), or 0.
@@ -163,7 +169,7 @@ int TSevenZipEx::List() {
   if (!PassesArchiveTypeGate()) return -1;
   OpenArchive archive(*this, true);
   if (!archive.Opened()) {
-    ReportError(archive.OpenFailureCode(), FSevenZipFileName);
+    ReportError(archive.OpenFailureCode(), archive.OpenFailureFile());
     return -1;
   }
   UINT32 count = 0;
@@ -200,7 +206,7 @@ int TSevenZipEx::Extract(bool TestArchive, const std::wstring& ANewFileName) {
   if (!PassesArchiveTypeGate()) return -1;
   OpenArchive archive(*this, true);
   if (!archive.Opened()) {
-    ReportError(archive.OpenFailureCode(), FSevenZipFileName);
+    ReportError(archive.OpenFailureCode(), archive.OpenFailureFile());
     return -1;
   }
   // Names and contents of a damaged archive may not belong together: nothing is extracted.
@@ -240,7 +246,7 @@ int TSevenZipEx::GetIndexByFilename(const std::wstring& FileToExtract) {
   OpenArchive archive(*this, false);
   if (!inA) return -1;
   if (!archive.Opened()) {  // as List: an archive that does not open is reported, not searched
-    ReportError(kErrFileNotFound, FSevenZipFileName);
+    ReportError(kErrFileNotFound, archive.OpenFailureFile());
     return -1;
   }
   if (const int damage = archive.DamageCode()) {  // its names may point at other items' data

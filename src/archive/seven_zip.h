@@ -90,7 +90,9 @@ class TSevenZipEx {
   // Files: the library's result (0 success), -1 with code 10 when nothing was collected, with
   // code 9 when the self-extracting executable could not be made, or with code 11 when the
   // archive file could not be created; E_NOINTERFACE without an out-archive handler (an
-  // extraction-only library), before anything is written. See archive_creation.cpp.
+  // extraction-only library), before anything is written. A file that cannot be read (code
+  // 21), a failed write or rename fail it with a system error: nothing of the new archive is
+  // left and an earlier archive of the name stays as it was. See archive_creation.cpp.
   int Add();
   // Copies SFXModule to Fn's name with ".exe" and appends Fn (code 8 when the copy fails).
   bool Convert7ztoSFX(const std::wstring& Fn);
@@ -191,6 +193,13 @@ class TSevenZipEx {
   void CollectFolder(TMyArchiveUpdateCallback& callback, const std::wstring& folder, const std::wstring& mask,
                      int64_t& total);
   void PassCompressionSettings();
+  // A new empty file beside path under a name no other file has (path's folder, "tnd*.tmp");
+  // empty when it cannot be made (the system error is the thread's last error).
+  static std::wstring ReserveNameBeside(const std::wstring& path);
+  // Renames the files written under the scratch name to SZFileName's names, in order, into
+  // NamesOfVolumesWritten; an existing file is replaced, but not by a self-extracting first
+  // volume. False, with code 11 and LastError, at the first that cannot be renamed.
+  bool MoveIntoPlace(const std::wstring& scratch, const std::vector<std::wstring>& written, bool sfx);
 
   int FErrCode = 0;
   int FLastError = 0;

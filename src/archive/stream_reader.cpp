@@ -1,5 +1,6 @@
 #include "archive/stream_reader.h"
 
+#include "archive/archive_errors.h"
 #include "archive/seven_zip.h"
 #include "archive/sfx_check.h"
 #include "archive/wide_paths.h"
@@ -7,6 +8,14 @@
 namespace tandu {
 
 using namespace sevenzip;
+
+HRESULT ReportUnreadableFile(TSevenZipEx* Owner, const std::wstring& name, DWORD error) {
+  if (Owner) {
+    Owner->SetLastError(static_cast<int>(error));
+    Owner->ReportError(kErrCouldNotReadFile, name);
+  }
+  return error != 0 ? HRESULT_FROM_WIN32(error) : E_FAIL;
+}
 
 TMyStreamReader::TMyStreamReader(TSevenZipEx* Owner, const std::wstring& sz, bool asArchive)
     : FSevenZip(Owner), arcName(sz), FArchive(asArchive) {
@@ -22,6 +31,7 @@ TMyStreamReader::TMyStreamReader(TSevenZipEx* Owner, const std::wstring& sz, boo
   TFiles& first = Files.emplace_back();
   first.Name = sz;
   first.Handle = win::OpenFileHandle(sz, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  if (!first.Handle) FOpenError = ::GetLastError();
   LARGE_INTEGER size{};
   if (first.Handle && ::GetFileSizeEx(first.Handle.Get(), &size)) first.Size = size.QuadPart;
   if (signedEnd >= 0 && signedEnd < first.Size) first.Size = signedEnd;
@@ -69,6 +79,8 @@ HRESULT TMyStreamReader::ReadSingle(void* data, UINT32 size, UINT32* processedSi
   if (!::SetFilePointerEx(file.Handle.Get(), pos, nullptr, FILE_BEGIN) ||
       !::ReadFile(file.Handle.Get(), data, size, &done, nullptr)) {
     MyLastError = ::GetLastError();
+    // Stored short, a file being added would make an archive that tests clean.
+    if (!FArchive) return ReportUnreadableFile(FSevenZip, arcName, MyLastError);
     done = 0;
   }
   arcPosition += done;

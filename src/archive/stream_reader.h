@@ -41,11 +41,16 @@ std::wstring PaddedVolumeNumber(int number);
 // The highest volume number read or written; a higher number in a name is no volume's.
 constexpr int kMaxVolumeNumber = 99999;
 
+// A file being added that cannot be opened or read: LastError := error, code 21 with its name;
+// the failure the library is answered with, so the update ends.
+HRESULT ReportUnreadableFile(TSevenZipEx* Owner, const std::wstring& name, DWORD error);
+
 class TMyStreamReader final : public sevenzip::ComObject<sevenzip::IInStream, sevenzip::IStreamGetSize> {
  public:
   // Opens sz for shared reading. With an owner whose IsSFX is set, positions are absolute
   // file offsets starting at the owner's SFXOffset. Owner may be null; it must outlive the
-  // stream. An unopenable file gives a stream whose reads fail.
+  // stream. An unopenable file gives a stream whose reads fail. A file read for adding (not
+  // asArchive) answers a failed read with the system error (ReportUnreadableFile).
   TMyStreamReader(TSevenZipEx* Owner, const std::wstring& sz, bool asArchive);
 
   HRESULT STDMETHODCALLTYPE Read(void* data, UINT32 size, UINT32* processedSize) override;
@@ -66,6 +71,10 @@ class TMyStreamReader final : public sevenzip::ComObject<sevenzip::IInStream, se
 
   bool Multivolume() const { return FMultivolume; }
   int VolumeCount() const { return FLastVolume; }
+  // The system error of opening the file, or 0 when it is open.
+  DWORD OpenError() const { return FOpenError; }
+  // The first volume of the set that was missing, empty or given up, or empty.
+  const std::wstring& MissingVolume() const { return FMissingVolume; }
 
  private:
   ~TMyStreamReader() override;
@@ -102,6 +111,8 @@ class TMyStreamReader final : public sevenzip::ComObject<sevenzip::IInStream, se
   // cannot be derived) and every volume's size; arcSize becomes the set's size.
   bool SwitchToVolumeMode();
   void CloseVolume(TFiles& file);
+  // Keeps the first volume given up (or found empty) for MissingVolume.
+  void NoteMissingVolume(int Index);
 
   TSevenZipEx* FSevenZip;
   std::wstring arcName;
@@ -111,6 +122,8 @@ class TMyStreamReader final : public sevenzip::ComObject<sevenzip::IInStream, se
   TOpenVolume FOnOpenVolume;
   bool FArchive;
   DWORD MyLastError = 0;
+  DWORD FOpenError = 0;
+  std::wstring FMissingVolume;
   bool FMultivolume = false;
   int FLastVolume = 1;       // volumes in the set
   bool FSetBroken = false;   // a volume was given up while the set was measured

@@ -117,9 +117,10 @@ HRESULT TMyArchiveUpdateCallback::GetStream(UINT32 index, ISequentialInStream** 
   FProgressFile = Files[index];
   FprogressFileSize = Files_size[index];
   FProgressFilePos = 0;
-  // A file that cannot be opened still gets its stream: the reads deliver nothing and the
-  // system error reaches the component's LastError.
+  // A file that cannot be opened ends the update: stored empty, it would make an archive that
+  // tests clean.
   win::ComPtr<TMyStreamReader> reader(new TMyStreamReader(FSevenZip, Files[index], false));
+  if (const DWORD error = reader->OpenError()) return ReportUnreadableFile(FSevenZip, Files[index], error);
   *inStream = static_cast<IInStream*>(reader.Release());
   return S_OK;
 }

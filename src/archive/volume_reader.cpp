@@ -250,11 +250,18 @@ bool TMyStreamReader::OpenVolume(int Index) {
       cancel = !BrowseForFile(L"Select volume", file.Name);
     }
     if (cancel) {
+      NoteMissingVolume(Index);
       file.Name.clear();  // built again by a later attempt
       return false;
     }
   }
-  return file.Size > 0;
+  if (file.Size > 0) return true;
+  NoteMissingVolume(Index);
+  return false;
+}
+
+void TMyStreamReader::NoteMissingVolume(int Index) {
+  if (FMissingVolume.empty()) FMissingVolume = VolumeName(Index);
 }
 
 bool TMyStreamReader::OpenLastVolume() {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace tandu::test {
@@ -121,6 +122,55 @@ TEST_F(ToolCreateTest, WritingASetRemovesTheEarlierSetsLaterVolumes) {
   EXPECT_FALSE(FileExists(dir / L"v.7z.004"));
 }
 
+// Every file of `folder` by name with its bytes (the tool's captured output left out).
+std::map<std::wstring, std::string> FolderContents(const std::wstring& folder) {
+  std::map<std::wstring, std::string> files;
+  WIN32_FIND_DATAW data;
+  HANDLE find = ::FindFirstFileW((folder + L"*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return files;
+  do {
+    const std::wstring name = data.cFileName;
+    if (name != L"." && name != L".." && name != L"stdout.txt" && name != L"stderr.txt")
+      files[name] = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "<folder>" : ReadFileBytes(folder + name);
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+  return files;
+}
+
+// A file that cannot be read while it is added: the update fails naming it and the system's
+// reason, nothing of the new archive stays, and an earlier archive of the name is untouched.
+TEST_F(ToolCreateTest, AFileThatCannotBeReadFailsTheUpdateAndLeavesTheFolderAsItWas) {
+  std::string data(6000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7919 + i / 13) % 251);
+  // The inputs in a folder of their own: the archives' folder is compared whole.
+  ASSERT_TRUE(::CreateDirectoryW((dir / L"in").c_str(), nullptr));
+  const std::wstring first = dir / L"in\\first.bin", locked = dir / L"in\\locked.bin";
+  WriteFileBytes(first, data);
+  WriteFileBytes(locked, data);
+  const std::wstring root = L" --level 0 --root " + Quoted(dir / L"in");
+  ASSERT_EQ(0, Run(L"add " + Quoted(dir / L"x.7z") + root + L" " + Quoted(first))) << err;
+  ASSERT_EQ(0, Run(L"add " + Quoted(dir / L"v.7z") + root + L" --volume 2k " + Quoted(first))) << err;
+  ASSERT_TRUE(FileExists(dir / L"v.7z.003"));
+  const std::map<std::wstring, std::string> before = FolderContents(dir.Path());
+
+  const std::wstring outputs[] = {
+      L"add " + Quoted(dir / L"x.7z") + root,
+      L"add " + Quoted(dir / L"v.7z") + root + L" --volume 2k",
+      L"add " + Quoted(dir / L"s.7z") + root + L" --sfx " + Quoted(Fixture(L"stub.exe")),
+  };
+  // Held open without sharing, as another program holds a file it writes.
+  const win::Handle held = win::OpenFileHandle(locked, GENERIC_READ, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  ASSERT_TRUE(held);
+  for (const std::wstring& add : outputs) {
+    SCOPED_TRACE(Narrow(add));
+    EXPECT_EQ(1, Run(add + L" " + Quoted(first) + L" " + Quoted(locked)));
+    EXPECT_NE(std::string::npos, err.find("error: Could not read file (code 21): " + Narrow(locked) + "\n")) << err;
+    EXPECT_NE(std::string::npos, err.find("(system error 32)")) << err;
+    EXPECT_EQ("", out);
+    EXPECT_EQ(before, FolderContents(dir.Path()));
+  }
+}
+
 TEST_F(ToolCreateTest, FailuresPrintTheComponentsMessageAndExitNonZero) {
   WriteFileBytes(dir / L"taken.exe", "x");
   struct Case {
@@ -139,6 +189,9 @@ TEST_F(ToolCreateTest, FailuresPrintTheComponentsMessageAndExitNonZero) {
       {L"add " + Quoted(dir / L"l.7z") + L" --level 4 x", 2, "--level takes 0, 3, 5, 7 or 9"},
       {L"add " + Quoted(dir / L"p.7z") + L" --encrypt-names x", 2, "--encrypt-names needs --password"},
       {L"add " + Quoted(dir / L"w.7z") + L" --volume 3x x", 2, "--volume takes"},
+      {L"add " + Quoted(dir / L"w.7z") + L" --volume 0 x", 2, "--volume takes"},
+      {L"add " + Quoted(dir / L"w.7z") + L" --volume 0k x", 2, "--volume takes"},
+      {L"add " + Quoted(dir / L"w.7z") + L" --volume 2g x", 2, "--volume takes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.args));

@@ -200,12 +200,13 @@ int AddArchive(TSevenZipEx& zip, const CreationArguments& args) {
     Err(L"error: this 7-Zip library cannot write archives (it has no out-archive handler)\n");
     return 1;
   }
-  if (result != 0) {
-    if (result != -1) Err(L"error: the 7-Zip library failed with " + Hex8(static_cast<uint32_t>(result)) + L'\n');
-    return 1;
-  }
+  // The component has named the file; the system error says why.
   if (zip.LastError() != 0) {
     Err(L"error: a file could not be read or written (system error " + std::to_wstring(zip.LastError()) + L")\n");
+    return 1;
+  }
+  if (result != 0) {
+    if (result != -1) Err(L"error: the 7-Zip library failed with " + Hex8(static_cast<uint32_t>(result)) + L'\n');
     return 1;
   }
   for (const std::wstring& name : zip.NamesOfVolumesWritten()) Out(Shown(name) + L'\n');
