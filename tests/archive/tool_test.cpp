@@ -111,6 +111,23 @@ TEST_F(ToolTest, ControlCharactersInNamesArePrintedAsCodes) {
   expectNoControls(err);
 }
 
+// Every character that reorders text on a terminal: the Arabic letter mark, the left-to-right
+// and right-to-left marks, embeddings, overrides and isolates, and their ends.
+TEST_F(ToolTest, EveryDirectionMarkIsPrintedAsItsCode) {
+  const wchar_t marks[] = {0x061C, 0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D,
+                           0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
+  std::wstring option = L"--bad";
+  std::string shown = "--bad";
+  for (wchar_t mark : marks) {
+    option += std::wstring(1, mark) + L"x";
+    char code[12];
+    snprintf(code, sizeof code, "<U+%04X>x", static_cast<unsigned>(mark));
+    shown += code;
+  }
+  EXPECT_EQ(2, Run(L"list " + Quoted(Fixture(L"solid_lzma2.7z")) + L" " + option));
+  EXPECT_NE(std::string::npos, err.find("unknown option: " + shown + "\n")) << err;
+}
+
 TEST_F(ToolTest, EmptyOutputFolderIsTheCurrentFolder) {
   CreateDirectoryW((dir / L"cwd").c_str(), nullptr);
   wchar_t previous[MAX_PATH];

@@ -6,6 +6,7 @@
 #include "archive/stream_writer.h"
 #include "archive_fixture.h"
 #include "test_support.h"
+#include "unix_7zz.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,65 @@ TEST_F(VolumeTest, StrayNumberedFilesBesideAWholeSetAreReportedAndIgnored) {
     EXPECT_EQ(0, zip->ErrCode());
     for (const auto& [name, bytes] : c.files) ::DeleteFileW((dir / name).c_str());
     RemoveTree(dir / L"out");
+  }
+}
+
+// A second volume that cannot be read, with later volumes beside it: the message names it.
+TEST_F(VolumeTest, AMissingVolumeIsNamedInTheMessage) {
+  const std::wstring second = SetVolume(dir.Path(), 2);
+  struct Case {
+    const char* name;
+    const char* make;  // a shell command the volume's Unix path is appended to; empty: no file
+  } cases[] = {
+      {"absent", ""},
+      {"a folder", "mkdir"},
+      {"a named pipe", "mkfifo"},
+      {"empty", ": >"},
+  };
+  ASSERT_TRUE(::DeleteFileW(second.c_str()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string output;
+    if (*c.make) ASSERT_EQ(0, RunUnixShell(std::string(c.make) + " " + ShellQuoted(second), output)) << output;
+    messages.clear();
+    auto zip = Component();
+    zip->OnOpenVolume = [](std::wstring&, bool, bool& cancel) { cancel = true; };
+    EXPECT_EQ(-1, zip->List());
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(kErrFileNotFound, messages.front().code);
+    EXPECT_EQ(second, messages.front().file);
+    ASSERT_EQ(0, RunUnixShell("rm -rf " + ShellQuoted(second), output)) << output;
+  }
+}
+
+// Volume numbers run to 99,999: a file of that number counts as a later volume and opens; the
+// next number is no volume's.
+TEST_F(VolumeTest, TheHighestVolumeNumberIsReadAndTheNextIsNot) {
+  const struct {
+    const wchar_t* name;
+    int number;
+    bool isVolume;
+  } cases[] = {{L"split.7z.99999", 99999, true}, {L"split.7z.100000", 100000, false}};
+  for (int k = 2; k <= 4; ++k) ASSERT_TRUE(::DeleteFileW(SetVolume(dir.Path(), k).c_str()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.name));
+    WriteFileBytes(dir / c.name, "a later volume");
+    std::vector<std::wstring> asked;
+    auto zip = Component();
+    zip->OnOpenVolume = [&](std::wstring& name, bool, bool& cancel) {
+      asked.push_back(name);
+      cancel = true;
+    };
+    // With only the first volume there, a later volume beside it makes the reader ask for the
+    // second; without one the archive is cut short.
+    EXPECT_EQ(-1, zip->List());
+    EXPECT_EQ(c.isVolume ? std::vector<std::wstring>{SetVolume(dir.Path(), 2)} : std::vector<std::wstring>{}, asked);
+    win::ComPtr<TMyStreamReader> reader(new TMyStreamReader(zip.get(), SetVolume(dir.Path(), 1), true));
+    asked.clear();
+    EXPECT_EQ(c.isVolume, reader->OpenVolume(c.number));
+    EXPECT_TRUE(asked.empty());
+    reader = {};
+    ASSERT_TRUE(::DeleteFileW((dir / c.name).c_str()));
   }
 }
 

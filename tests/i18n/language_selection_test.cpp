@@ -52,6 +52,10 @@ TEST(LanguageSelection, TheCaptionReaderAnswersOnlyTheFormItKnows) {
       {"<!DOCTYPE T><T><Language>x</Language>", std::nullopt},
       {"<T><Common/><Language>x</Language>", std::nullopt},
       {"<T><LanguageKey>en</LanguageKey>", std::nullopt},
+      // An element whose name only starts with "Language" is another first child.
+      {"<T><LanguageKey/><Language>x</Language>", std::nullopt},
+      {"<T><LanguageKey>en</Language>", std::nullopt},
+      {"<T><Languages a='1'>x</Language>", std::nullopt},
       {"<T><Language>a<b/>c</Language>", std::nullopt},
       {"<T><Language><![CDATA[x]]></Language>", std::nullopt},
       {"<T><Language>&nbsp;</Language>", std::nullopt},
