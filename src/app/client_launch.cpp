@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "core/client.h"
@@ -19,17 +20,28 @@ namespace tandu {
 
 namespace {
 
-// The path as the command interpreter reads it: the OEM code page. A path with a character that
-// code page lacks would name another file, so it is given by its 8.3 name instead (plain ASCII)
-// when the system has one.
-std::string OemPathForBatch(const std::wstring& path) {
-  bool lossy = false;
-  std::string oem = ToOemCodePage(path, &lossy);
-  if (lossy) {
-    const std::wstring shortName = ShortPathName(path);
-    if (!shortName.empty()) oem = ToOemCodePage(shortName);
+// Whether text can stand between the quotes of a batch file line: no line break or other
+// control character, none of the given characters.
+bool Quotable(const std::string& text, const char* forbidden) {
+  for (char ch : text) {
+    if (static_cast<unsigned char>(ch) < 0x20 || std::strchr(forbidden, ch)) return false;
   }
-  return oem;
+  return true;
+}
+
+// The path as the command interpreter reads it (the OEM code page) between quotes: the path
+// itself when it reads back exactly as written and holds no quote; else its 8.3 name when that
+// holds none of the interpreter's special characters either. Empty when neither does: the
+// interpreter would read another path, or a command.
+std::string OemPathForBatch(const std::wstring& path) {
+  bool inexact = false;
+  const std::string oem = ToOemCodePage(path, &inexact);
+  if (!inexact && Quotable(oem, "\"")) return oem;
+  const std::wstring shortName = ShortPathName(path);
+  if (shortName.empty()) return {};
+  const std::string shortOem = ToOemCodePage(shortName, &inexact);
+  if (!inexact && Quotable(shortOem, "\"%&|<>^()")) return shortOem;
+  return {};
 }
 
 // The interpreter expands %...% in a batch file's lines; a doubled % stands for itself.
@@ -42,8 +54,12 @@ std::string EscapePercent(const std::string& text) {
   return out;
 }
 
-// A path as one argument of a batch file line: OEM code page, quoted, % escaped.
-std::string BatchQuoted(const std::wstring& path) { return "\"" + EscapePercent(OemPathForBatch(path)) + "\""; }
+// A path as one argument of a batch file line: quoted, % escaped. Empty when the path has no
+// form the interpreter reads as written.
+std::string BatchQuoted(const std::wstring& path) {
+  const std::string oem = OemPathForBatch(path);
+  return oem.empty() ? std::string() : "\"" + EscapePercent(oem) + "\"";
+}
 
 std::wstring BaseNameWithoutExtension(const std::wstring& path) {
   const std::wstring name = FileNamePart(path);
@@ -77,8 +93,12 @@ std::wstring WriteLaunchBatchFile(const std::wstring& AFileName, const std::wstr
   // "start" lets the client run on its own: the batch file and the interpreter end at once
   // instead of waiting for the client. The empty title keeps the quoted path the program's name;
   // the client works in its own folder.
-  const std::string firstLine = "start \"\" /D " + BatchQuoted(ExcludeTrailingDelimiter(FolderPart(AFileName))) +
-                                " " + BatchQuoted(AFileName) + " " + EscapePercent(ToOemCodePage(AParams)) + "\r\n";
+  const std::string folderArg = BatchQuoted(ExcludeTrailingDelimiter(FolderPart(AFileName)));
+  const std::string fileArg = BatchQuoted(AFileName);
+  bool inexact = false;
+  const std::string params = ToOemCodePage(AParams, &inexact);
+  if (folderArg.empty() || fileArg.empty() || inexact) return {};
+  const std::string firstLine = "start \"\" /D " + folderArg + " " + fileArg + " " + EscapePercent(params) + "\r\n";
 
   for (int counter = 1; counter < 100000; ++counter) {
     const std::wstring name = base + std::to_wstring(counter);
@@ -92,13 +112,21 @@ std::wstring WriteLaunchBatchFile(const std::wstring& AFileName, const std::wstr
     }
     const std::wstring batPath = folder + L"\\" + name + L".bat";
     win::Handle file = win::OpenFileHandle(batPath, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
-    const std::string content = firstLine + "del " + BatchQuoted(batPath) + "\r\n";
-    DWORD written = 0;
-    if (!file || !WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) ||
-        written != content.size()) {
+    const auto discard = [&] {
       file.Reset();
       DeleteFileW(batPath.c_str());
       RemoveDirectoryW(folder.c_str());
+    };
+    const std::string batArg = BatchQuoted(batPath);
+    if (batArg.empty()) {
+      discard();
+      return {};
+    }
+    const std::string content = firstLine + "del " + batArg + "\r\n";
+    DWORD written = 0;
+    if (!file || !WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) ||
+        written != content.size()) {
+      discard();
       throw std::runtime_error("cannot write the launch batch file");
     }
     return batPath;
@@ -115,6 +143,12 @@ std::wstring LaunchCommandParameters(const std::wstring& ABatchPath) {
 
 void LaunchThroughBatchFile(const std::wstring& AFileName, const std::wstring& AParams) {
   const std::wstring batPath = WriteLaunchBatchFile(AFileName, AParams);
+  if (batPath.empty()) {
+    // No interpreter then: the shell starts the client itself in its own folder. As through
+    // "start", nothing waits for the client and it inherits no handle of the setup's.
+    ExecuteFile(AFileName, AParams, SW_SHOWNORMAL);
+    return;
+  }
   // The interpreter by its full path: a "cmd.exe" next to the setup or on the search path must
   // not run in its place. It works in the system's temporary folder, outside the folder it removes.
   const std::wstring cmd = IncludeTrailingDelimiter(GetSystemDir()) + L"cmd.exe";

@@ -16,16 +16,19 @@ void LaunchClient(bool AAsUpdate, bool ANoRestart);
 // Writes the two-line batch file that starts AFileName with AParams (through "start", so nothing
 // waits for the program) and then deletes itself, as "<name>-tmp-N\<name>-tmp-N.bat" under the
 // system's temporary folder: N is the first number whose folder could be made new, writable for
-// administrators only. Paths are quoted and a "%" is
-// doubled. Returns the batch file's path. Throws std::runtime_error when it cannot be written
-// (nothing is left behind then).
+// administrators only. Paths are quoted and a "%" is doubled; a path that the interpreter would
+// not read back as written (a character the OEM code page lacks, a quote) is given by its 8.3
+// name, and only when that holds none of "%&|<>^(). Returns the batch file's path, or an empty
+// string (nothing written) when a path has no such form or the parameters do not convert exactly.
+// Throws std::runtime_error when it cannot be written (nothing is left behind then).
 std::wstring WriteLaunchBatchFile(const std::wstring& AFileName, const std::wstring& AParams);
 
 // The interpreter's parameters for a batch file written by WriteLaunchBatchFile: run it, then
 // remove its (by then empty) folder.
 std::wstring LaunchCommandParameters(const std::wstring& ABatchPath);
 
-// Writes the batch file and runs it with the System folder's cmd.exe in a hidden window.
+// Writes the batch file and runs it with the System folder's cmd.exe in a hidden window. Where
+// no batch file can be written safely, the shell starts AFileName directly in its own folder.
 void LaunchThroughBatchFile(const std::wstring& AFileName, const std::wstring& AParams);
 
 }  // namespace tandu

@@ -15,14 +15,17 @@ TCreateDirAction::TCreateDirAction(std::wstring ADir, bool AShowDetails, bool AN
 
 bool TCreateDirAction::Execute() {
   Dir = ExpandMacros(Dir);
-  if (DirectoryExists(Dir)) return true;  // not ours: no line, so an uninstall never removes it
   // The installation folder lets only administrators change it wherever the user chose it (and
-  // so do the folders above it made here): later elevated updates run what it holds.
-  if (SameText(IncludeTrailingDelimiter(Dir), IncludeTrailingDelimiter(InstallDir))) {
+  // so do the folders above it made here): later elevated updates run what it holds. That holds
+  // for one that exists already too.
+  const bool installFolder = SameText(IncludeTrailingDelimiter(Dir), IncludeTrailingDelimiter(InstallDir));
+  const bool existed = DirectoryExists(Dir);
+  if (installFolder) {
     CreateInstallFolder(Dir);
-  } else {
+  } else if (!existed) {
     ForceDirectories(Dir);
   }
+  if (existed) return true;  // not ours: no line, so an uninstall never removes it
   const std::wstring name = FileNamePart(ExcludeTrailingDelimiter(Dir));
   if (!DirectoryExists(Dir)) {
     AddToDetailsEx(DetailsLine(ActionTexts().Installation.CreateDir, name, false));

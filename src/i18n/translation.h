@@ -15,11 +15,13 @@
 
 namespace tandu {
 
-// FolderNotWritable refuses an installation folder that cannot be made or written; InstallFailed
-// tells that the installation did not complete.
+// FolderNotWritable refuses an installation folder that cannot be made or written,
+// FolderOpenToOthers one that other users could change or replace; InstallFailed tells that the
+// installation did not complete.
 struct TDialogMessages {
   std::wstring ConfirmCancel, ConfirmCancelUN, CanNotUninstall, ErrorWithProcess, ConfirmTerminate,
-      ConfirmRestartUN, ErrorTitle, InvalidInstallPath, NoSpace, FolderNotWritable, InstallFailed;
+      ConfirmRestartUN, ErrorTitle, InvalidInstallPath, NoSpace, FolderNotWritable, FolderOpenToOthers,
+      InstallFailed;
 };
 // NO and retry hold the keys "No" and "Retry".
 struct TCommon {

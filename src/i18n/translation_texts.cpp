@@ -20,6 +20,7 @@ const std::array<TTextKey, kTextKeyCount> TextKeys = {
     TANDU_TEXT_KEY(DialogMessages, InvalidInstallPath, InvalidInstallPath, L"$PROGNAME$ can be installed to a hard drive only."),
     TANDU_TEXT_KEY(DialogMessages, NoSpace, NoSpace, L"This drive does not have enough space for the installation."),
     TANDU_TEXT_KEY(DialogMessages, FolderNotWritable, FolderNotWritable, L"$PROGNAME$ cannot be installed to this folder because it cannot be created or written to. Please choose another folder."),
+    TANDU_TEXT_KEY(DialogMessages, FolderOpenToOthers, FolderOpenToOthers, L"$PROGNAME$ cannot be installed to this folder because other users can change it or a folder that contains it. Please choose a folder that only administrators can change."),
     TANDU_TEXT_KEY(DialogMessages, InstallFailed, InstallFailed, L"The installation of $PROGNAME$ has failed: some of its files could not be written. The details show what went wrong."),
     TANDU_TEXT_KEY(Common, OK, OK, L"OK"),
     TANDU_TEXT_KEY(Common, Cancel, Cancel, L"Cancel"),

@@ -18,7 +18,7 @@ struct TTextKey {
   const wchar_t* Default;
 };
 
-constexpr size_t kTextKeyCount = 73;
+constexpr size_t kTextKeyCount = 74;
 
 extern const std::array<TTextKey, kTextKeyCount> TextKeys;
 

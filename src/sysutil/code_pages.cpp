@@ -4,17 +4,34 @@
 
 namespace tandu {
 
-std::string ToOemCodePage(const std::wstring& AText, bool* usedDefault) {
-  BOOL defaulted = FALSE;
-  std::string out;
-  if (!AText.empty()) {
-    int len = WideCharToMultiByte(CP_OEMCP, 0, AText.data(), static_cast<int>(AText.size()), nullptr, 0, nullptr,
-                                  nullptr);
-    out.assign(static_cast<size_t>(len), '\0');
-    WideCharToMultiByte(CP_OEMCP, 0, AText.data(), static_cast<int>(AText.size()), out.data(), len, nullptr,
-                        &defaulted);
-  }
-  if (usedDefault) *usedDefault = defaulted != FALSE;
+namespace {
+
+// AText converted with the given flags; empty when the system refuses them.
+std::string Converted(const std::wstring& AText, DWORD flags) {
+  const int size = static_cast<int>(AText.size());
+  const int len = ::WideCharToMultiByte(CP_OEMCP, flags, AText.data(), size, nullptr, 0, nullptr, nullptr);
+  if (len <= 0) return {};
+  std::string out(static_cast<size_t>(len), '\0');
+  ::WideCharToMultiByte(CP_OEMCP, flags, AText.data(), size, out.data(), len, nullptr, nullptr);
+  return out;
+}
+
+std::wstring ReadBack(const std::string& AText) {
+  const int size = static_cast<int>(AText.size());
+  const int len = ::MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, AText.data(), size, nullptr, 0);
+  if (len <= 0) return {};
+  std::wstring out(static_cast<size_t>(len), L'\0');
+  ::MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, AText.data(), size, out.data(), len);
+  return out;
+}
+
+}  // namespace
+
+std::string ToOemCodePage(const std::wstring& AText, bool* inexact) {
+  // Without best fit; a code page that takes no flags (UTF-8) has no look-alikes to avoid.
+  std::string out = Converted(AText, WC_NO_BEST_FIT_CHARS);
+  if (out.empty()) out = Converted(AText, 0);
+  if (inexact) *inexact = ReadBack(out) != AText;
   return out;
 }
 

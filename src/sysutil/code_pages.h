@@ -6,8 +6,9 @@
 
 namespace tandu {
 
-// AText in the OEM code page, one byte per character. usedDefault (when given) is set when a
-// character has no OEM form and was replaced.
-std::string ToOemCodePage(const std::wstring& AText, bool* usedDefault = nullptr);
+// AText in the OEM code page. inexact (when given) is set when the result does not read back as
+// exactly AText: a character the code page lacks became its default character, and no character
+// is replaced by a look-alike ("“" never becomes a quote, "＆" never an ampersand).
+std::string ToOemCodePage(const std::wstring& AText, bool* inexact = nullptr);
 
 }  // namespace tandu

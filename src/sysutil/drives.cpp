@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "sysutil/win_handles.h"
 
 namespace tandu {
@@ -43,24 +41,16 @@ bool FolderIsWritable(const std::wstring& ADir) {
   std::wstring dir = ADir;
   while (dir.size() > 3 && dir.back() == L'\\') dir.pop_back();
   if (dir.empty()) return false;
-  // The missing folders, deepest first; a file in the way ends the search.
-  std::vector<std::wstring> missing;
-  for (std::wstring p = dir; !IsFolder(p);) {
-    if (::GetFileAttributesW(p.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-    const size_t cut = p.find_last_of(L'\\');
-    if (p.size() <= 3 || cut == std::wstring::npos || cut < 2) return false;  // nothing to start from
-    missing.push_back(p);
-    p = p.substr(0, cut == 2 ? 3 : cut);                    // "C:\" keeps its delimiter
+  // The deepest folder that exists; a file in the way ends the search. No missing folder is made
+  // to try: another user could enter one while it stands, and so keep it with the list it
+  // inherited for the installation to take.
+  while (!IsFolder(dir)) {
+    if (::GetFileAttributesW(dir.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const size_t cut = dir.find_last_of(L'\\');
+    if (dir.size() <= 3 || cut == std::wstring::npos || cut < 2) return false;  // nothing to start from
+    dir = dir.substr(0, cut == 2 ? 3 : cut);                                   // "C:\" keeps its delimiter
   }
-  std::vector<std::wstring> made;
-  bool ok = true;
-  for (auto it = missing.rbegin(); it != missing.rend() && ok; ++it) {
-    ok = ::CreateDirectoryW(it->c_str(), nullptr) != FALSE;
-    if (ok) made.push_back(*it);
-  }
-  if (ok) ok = WriteProbeFile(dir.size() == 3 ? dir.substr(0, 2) : dir);
-  for (auto it = made.rbegin(); it != made.rend(); ++it) ::RemoveDirectoryW(it->c_str());
-  return ok;
+  return WriteProbeFile(dir.size() == 3 ? dir.substr(0, 2) : dir);
 }
 
 }  // namespace tandu

@@ -13,10 +13,10 @@ unsigned DriveTypeOfRoot(const std::wstring& ARoot);
 // ADir. False when the system cannot tell; GetLastError is left for the caller.
 bool FreeBytesForUser(const std::wstring& ADir, uint64_t& ABytes);
 
-// Whether a folder can be made at ADir (an existing one, or with every missing parent) and a file
-// written in it: the missing folders are made, one file is written and deleted, and the folders
-// made are removed again. Leaves nothing behind. False for a file in the way, a read-only or full
-// volume, or a place the user may not write.
+// Whether files can be written at ADir: one file, which nobody else may open, is written and
+// deleted in ADir or, when ADir is missing, in the deepest folder above it that exists. No folder
+// is made. False for a file in the way, a read-only or full volume, or a place the user may not
+// write.
 bool FolderIsWritable(const std::wstring& ADir);
 
 }  // namespace tandu

@@ -13,8 +13,8 @@ namespace tandu {
 namespace {
 
 DWORD SystemGetDacl(const std::wstring& path, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) {
-  return ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, dacl,
-                                 nullptr, descriptor);
+  return ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                 nullptr, nullptr, dacl, nullptr, descriptor);
 }
 
 DWORD SystemSetDacl(const std::wstring& path, SECURITY_INFORMATION flags, PACL dacl) {
@@ -26,6 +26,10 @@ DWORD SystemSetDacl(const std::wstring& path, SECURITY_INFORMATION flags, PACL d
 constexpr ACCESS_MASK kChangeRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | DELETE |
                                       FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
 
+// Rights that let someone take a folder away from where it is, or what it holds: delete or rename
+// it or its entries, or give themselves that right.
+constexpr ACCESS_MASK kReplaceRights = DELETE | FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER | GENERIC_ALL;
+
 const wchar_t kTrustedInstaller[] = L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
 
 bool IsTrustee(PSID sid) {
@@ -36,6 +40,58 @@ bool IsTrustee(PSID sid) {
   win::LocalMemory<wchar_t*> text;
   if (!::ConvertSidToStringSidW(sid, text.Put())) return false;
   return wcscmp(text.Get(), kTrustedInstaller) == 0;
+}
+
+// The calling process's user: the administrator who runs the setup.
+class CallingUser {
+ public:
+  CallingUser() {
+    win::Handle token;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.Put())) return;
+    DWORD size = 0;
+    if (::GetTokenInformation(token.Get(), TokenUser, FBuffer, sizeof FBuffer, &size)) {
+      FSid = reinterpret_cast<TOKEN_USER*>(FBuffer)->User.Sid;
+    }
+  }
+  bool Is(PSID sid) const { return FSid && ::EqualSid(sid, FSid); }
+
+ private:
+  alignas(TOKEN_USER) BYTE FBuffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE]{};
+  PSID FSid = nullptr;
+};
+
+// Whether an entry of the list lets anyone but the trustees (and the calling user, when given)
+// have any of ARights; with AOwnOnly, entries that only hand rights down do not count. A null
+// list lets everyone.
+bool GrantsOthers(PACL ADacl, ACCESS_MASK ARights, bool AOwnOnly, const CallingUser* AUser) {
+  if (!ADacl) return true;
+  for (DWORD i = 0; i < ADacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!::GetAce(ADacl, i, &ace)) return true;
+    const auto* header = static_cast<const ACE_HEADER*>(ace);
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;  // a denial takes nothing away from us
+    if (AOwnOnly && (header->AceFlags & INHERIT_ONLY_ACE) != 0) continue;
+    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+    PSID sid = const_cast<DWORD*>(&allowed->SidStart);
+    if ((allowed->Mask & ARights) != 0 && !IsTrustee(sid) && !(AUser && AUser->Is(sid))) return true;
+  }
+  return false;
+}
+
+// Whether the folder's owner is someone but the trustees and the calling user (an owner may
+// always change the list), or its list lets such a one have any of ARights. A folder whose
+// list cannot be read counts as open.
+bool FolderOpenToOthers(const std::wstring& dir, ACCESS_MASK ARights, bool AOwnOnly, const CallingUser& AUser) {
+  PACL dacl = nullptr;
+  win::LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
+  if (SecurityServices.getDacl(dir, &dacl, descriptor.Put()) != ERROR_SUCCESS) return true;
+  PSID owner = nullptr;
+  BOOL defaulted = FALSE;
+  if (::GetSecurityDescriptorOwner(descriptor.Get(), &owner, &defaulted) && owner && !IsTrustee(owner) &&
+      !AUser.Is(owner)) {
+    return true;
+  }
+  return GrantsOthers(dacl, ARights, AOwnOnly, &AUser);
 }
 
 // The folders of APath that do not exist yet, the outermost last.
@@ -74,23 +130,31 @@ SecurityCalls SecurityServices{SystemGetDacl, SystemSetDacl};
 
 const wchar_t* const InstallFolderSddl = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
 
-bool LetsOthersChange(PACL ADacl) {
-  if (!ADacl) return true;
-  for (DWORD i = 0; i < ADacl->AceCount; ++i) {
-    void* ace = nullptr;
-    if (!::GetAce(ADacl, i, &ace)) return true;
-    const auto* header = static_cast<const ACE_HEADER*>(ace);
-    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;  // a denial takes nothing away from us
-    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
-    PSID sid = const_cast<DWORD*>(&allowed->SidStart);
-    if ((allowed->Mask & kChangeRights) != 0 && !IsTrustee(sid)) return true;
+bool LetsOthersChange(PACL ADacl) { return GrantsOthers(ADacl, kChangeRights, false, nullptr); }
+
+bool OthersMayChangeInstallFolder(const std::wstring& APath) {
+  const CallingUser user;
+  const std::wstring dir = ExcludeTrailingDelimiter(APath);
+  if (DirectoryExists(dir) && FolderOpenToOthers(dir, kChangeRights, false, user)) return true;
+  // Each folder above, up to the drive's root: whoever may rename one could put another folder
+  // of that name, and their own installation folder in it, in its place. A root has no name to
+  // take: deleting it is no right there.
+  for (std::wstring above = dir;;) {
+    const std::wstring parent = FolderPart(above);
+    if (parent.empty() || parent.size() >= above.size()) break;
+    const bool root = parent.size() <= 3;
+    above = root ? parent : ExcludeTrailingDelimiter(parent);
+    const ACCESS_MASK rights = root ? kReplaceRights & ~DELETE : kReplaceRights;
+    if (DirectoryExists(above) && FolderOpenToOthers(above, rights, true, user)) return true;
   }
   return false;
 }
 
 bool CreateInstallFolder(const std::wstring& APath) {
   const std::vector<std::wstring> missing = MissingFolders(APath);
-  bool ok = true;
+  // One that is there already (an earlier installation's, or one made since the folder was
+  // chosen) gets the list as well; the folders above it are not ours.
+  bool ok = !missing.empty() || ProtectFolder(ExcludeTrailingDelimiter(APath));
   for (auto dir = missing.rbegin(); dir != missing.rend(); ++dir) {
     if (!::CreateDirectoryW(dir->c_str(), nullptr)) {
       if (!DirectoryExists(*dir)) return false;

@@ -11,8 +11,8 @@ namespace tandu {
 
 // The two system calls the helpers below make.
 struct SecurityCalls {
-  // GetNamedSecurityInfoW for the DACL of a file or folder; *descriptor takes the LocalAlloc'd
-  // block that *dacl points into. The system's code.
+  // GetNamedSecurityInfoW for the owner and the DACL of a file or folder; *descriptor takes the
+  // LocalAlloc'd block that *dacl points into. The system's code.
   DWORD (*getDacl)(const std::wstring& path, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor);
   // SetNamedSecurityInfoW for the DACL of a file or folder (flags: DACL_SECURITY_INFORMATION
   // with PROTECTED_ or UNPROTECTED_DACL_SECURITY_INFORMATION). The system's code.
@@ -29,10 +29,18 @@ extern const wchar_t* const InstallFolderSddl;
 // creator-owner entry write, delete or take over what it guards. A null list lets everyone.
 bool LetsOthersChange(PACL ADacl);
 
+// Whether someone but the administrators, the system, TrustedInstaller and the calling user could
+// change the installation folder APath or put a folder of theirs in its place: APath, when it
+// exists, is theirs or has an entry (one handed down included) that lets them change it; or an
+// existing folder above it, up to the drive's root, is theirs or has an entry of its own that lets
+// them delete or rename it or what it holds. A list that cannot be read counts as open.
+bool OthersMayChangeInstallFolder(const std::wstring& APath);
+
 // Creates APath and every missing folder above it. Each folder made here whose inherited list
 // lets others change it gets InstallFolderSddl instead (one that inherits a list of only the
-// administrators and the system keeps it). True when the folder exists afterwards and every list
-// that was needed was applied.
+// administrators and the system keeps it), and so does APath when it exists already; folders
+// above it that exist are left as they are. True when the folder exists afterwards and every
+// list that was needed was applied.
 bool CreateInstallFolder(const std::wstring& APath);
 
 // A file moved in from another folder keeps that folder's list: its own entries go and it takes

@@ -5,6 +5,7 @@
 #include "i18n/translation.h"
 #include "sysutil/drives.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/folder_security.h"
 #include "wizard/folder_dialog.h"
 #include "wizard/install_location.h"
 #include "wizard/message_dialog.h"
@@ -148,6 +149,11 @@ bool TFormDefLocation::OnAfterPage(TInstallPage, bool) {
   // while the user can still choose another.
   if (!FolderIsWritable(path)) {
     ShowError(messages.ErrorTitle, messages.FolderNotWritable, -1);
+    return false;
+  }
+  // The elevated setup and its updates run what the folder holds: nobody else may change it.
+  if (OthersMayChangeInstallFolder(path)) {
+    ShowError(messages.ErrorTitle, messages.FolderOpenToOthers, -1);
     return false;
   }
   return true;

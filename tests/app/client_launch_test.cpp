@@ -172,4 +172,30 @@ TEST(LaunchClient, StartsTheInstalledClientWithItsArguments) {
   tandu::test::RemoveTree(L"C:\\Sale 100% off");
 }
 
+// Folder names as a user who may create folders under C:\ could choose them, waiting for an
+// administrator to install there: characters that the OEM code page's best fit would turn into
+// quotes, "&", ">", "|", ":" and "\" in the batch file's line. The client still starts from its
+// folder, and no command of the name runs. Some are started through the batch file by their 8.3
+// names, some (whose 8.3 names keep an "&") by the shell directly.
+TEST(LaunchClient, AFolderNameRunsNoCommand) {
+  const std::wstring pwned = L"C:\\pwned.txt";
+  const wchar_t* const installDirs[] = {
+      L"C:\\T\u201c&echo PWNED\uff1eC\uff1a\uff3cpwned.txt&\u201c\\Tandu\\",
+      L"C:\\T\u201d&echo PWNED\uff1eC\uff1a\uff3cpwned.txt&\u201d\\Tandu\\",
+      L"C:\\T\uff02&echo PWNED\uff1eC\uff1a\uff3cpwned.txt&\uff02\\Tandu\\",
+      L"C:\\T\u02ba&echo PWNED\uff1eC\uff1a\uff3cpwned.txt&\u02ba\\Tandu\\",
+      L"C:\\T\u201c\uff06echo PWNED\uff1eC\uff1a\uff3cpwned.txt\uff06\u201c\\Tandu\\",
+      L"C:\\T\u201c\uff5cecho PWNED\uff1eC\uff1a\uff3cpwned.txt\uff5c\u201c\\Tandu\\",
+      L"C:\\Caf\u00e9 (x86)\\Tandu\\",  // reads back exactly: given as it is
+  };
+  for (const wchar_t* installDir : installDirs) {
+    DeleteFileW(pwned.c_str());
+    LaunchAndCheck(installDir);
+    EXPECT_FALSE(tandu::test::FileExists(pwned)) << Narrow(installDir);
+    const std::wstring dir(installDir);
+    tandu::test::RemoveTree(dir.substr(0, dir.find(L'\\', 3)));
+  }
+  DeleteFileW(pwned.c_str());
+}
+
 }  // namespace

@@ -119,6 +119,33 @@ TEST_F(WorkerFixture, TheFoldersMadeForTheInstallationGetTheAdministratorsList) 
   EXPECT_TRUE(FileExists(InstallDir + L"Tandu.exe"));
 }
 
+// An installation folder that is there already (made by someone since it was chosen, or by an
+// installation before the folders got their lists) is given the administrators' list too.
+TEST_F(WorkerFixture, AnExistingInstallationFolderGetsTheAdministratorsList) {
+  tandu::test::SavedGlobals<SecurityCalls> saved(SecurityServices);
+  g_protected.clear();
+  g_installDirHadFiles.clear();
+  SecurityServices.getDacl = [](const std::wstring&, PACL* dacl, PSECURITY_DESCRIPTOR* sd) -> DWORD {
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;OICI;0x1301ff;;;WD)", 1, sd, nullptr);  // everyone's
+    BOOL present = FALSE, defaulted = FALSE;
+    GetSecurityDescriptorDacl(*sd, &present, dacl, &defaulted);
+    return ERROR_SUCCESS;
+  };
+  SecurityServices.setDacl = [](const std::wstring& path, SECURITY_INFORMATION flags, PACL) -> DWORD {
+    if (flags & PROTECTED_DACL_SECURITY_INFORMATION) g_protected.push_back(path);
+    return ERROR_SUCCESS;
+  };
+  InstallDir = scratch_.Path() + L"Shared\\Tandu\\";
+  ASSERT_TRUE(ForceDirectories(InstallDir));
+
+  ASSERT_TRUE(StartAndWait(false));
+  EXPECT_EQ(result_.ok, 1u);
+  std::vector<std::string> names;
+  for (const auto& path : g_protected) names.push_back(Narrow(path));
+  EXPECT_EQ(names, (std::vector<std::string>{Narrow(scratch_.Path() + L"Shared\\Tandu")}));
+  EXPECT_TRUE(FileExists(InstallDir + L"Tandu.exe"));
+}
+
 // The run's folder made and held as the program entry makes it, with a program of the user's
 // renaming its own file over every staged payload file as it appears and trying to rename the
 // folder away: every file installed is the payload's.

@@ -125,14 +125,20 @@ TEST_F(FolderListCalls, AFolderMadeForTheInstallationLetsOnlyAdministratorsChang
     EXPECT_EQ(Narrow(applied.sddl), Narrow(ListText(L"D:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)")));
   }
 
+  // One that exists already (made since it was chosen, or by an earlier installation) gets the
+  // list too; the folders above it that exist are left as they are.
   g_applied.clear();
-  EXPECT_TRUE(CreateInstallFolder(install)) << "an existing folder is not touched";
-  EXPECT_TRUE(g_applied.empty());
+  EXPECT_TRUE(CreateInstallFolder(install));
+  ASSERT_EQ(g_applied.size(), 1u);
+  EXPECT_EQ(Narrow(g_applied[0].path), Narrow(scratch / L"Apps\\Tandu"));
+  EXPECT_EQ(Narrow(g_applied[0].sddl), Narrow(ListText(InstallFolderSddl)));
 
+  g_applied.clear();
   g_inherited = kBelowProgramFiles;
   EXPECT_TRUE(CreateInstallFolder(scratch / L"Program Files\\Tandu\\"));
+  EXPECT_TRUE(CreateInstallFolder(install)) << "existing";
   g_inherited = kBelowDriveRoot;
-  EXPECT_TRUE(g_applied.empty()) << "a folder that inherits an administrators' list keeps it";
+  EXPECT_TRUE(g_applied.empty()) << "a folder whose list lets only administrators change it keeps it";
 }
 
 // A file moved in from the setup's own folder gives up that folder's list and takes its new
@@ -144,6 +150,98 @@ TEST_F(FolderListCalls, AMovedFileTakesItsNewFoldersList) {
   EXPECT_EQ(g_applied[0].flags,
             static_cast<SECURITY_INFORMATION>(DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION));
   EXPECT_EQ(Narrow(g_applied[0].sddl), Narrow(ListText(L"D:"))) << "no entry of its own";
+}
+
+// The lists of the folders on an installation folder's way, by path; any other path has the
+// program-files folder's.
+std::vector<std::pair<std::wstring, const wchar_t*>> g_lists;
+const wchar_t kNullList[] = L"null";  // a descriptor without a list: everyone may do anything
+
+DWORD ListByPath(const std::wstring& path, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) {
+  const wchar_t* sddl = kBelowProgramFiles;
+  for (const auto& [folder, list] : g_lists) {
+    if (_wcsicmp(folder.c_str(), path.c_str()) == 0) sddl = list;
+  }
+  if (!sddl) return ERROR_ACCESS_DENIED;
+  if (sddl == kNullList) {
+    *descriptor = LocalAlloc(LPTR, SECURITY_DESCRIPTOR_MIN_LENGTH);
+    InitializeSecurityDescriptor(*descriptor, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(*descriptor, TRUE, nullptr, FALSE);
+    *dacl = nullptr;
+    return ERROR_SUCCESS;
+  }
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, descriptor, nullptr)) {
+    return GetLastError();
+  }
+  BOOL present = FALSE, defaulted = FALSE;
+  GetSecurityDescriptorDacl(*descriptor, &present, dacl, &defaulted);
+  return ERROR_SUCCESS;
+}
+
+std::wstring CallingUserSid() {
+  HANDLE token = nullptr;
+  EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  DWORD size = 0;
+  EXPECT_TRUE(GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size));
+  CloseHandle(token);
+  win::LocalMemory<wchar_t*> text;
+  EXPECT_TRUE(ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, text.Put()));
+  return text.Get() ? text.Get() : L"";
+}
+
+// Where another user could change the installation folder, or rename a folder on its way and put
+// their own in its place, the folder is open to others; entries that only reach what a folder
+// will hold, and the rights to add to it, do not open a folder above.
+TEST(InstallFolderOpenness, OthersWhoMayChangeOrReplaceTheFolderAreFound) {
+  tandu::test::SavedGlobals<SecurityCalls> saved(SecurityServices);
+  SecurityServices.getDacl = ListByPath;
+  tandu::test::ScratchDir scratch;
+  const std::wstring apps = scratch / L"Apps", tandu = scratch / L"Apps\\Tandu";
+  ASSERT_TRUE(CreateDirectoryW(apps.c_str(), nullptr));
+  const std::wstring root = scratch.Path().substr(0, 3);
+  // The system drive root's own list: users may add folders, and hand modify down to what they
+  // add.
+  const wchar_t kDriveRoot[] =
+      L"D:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)(A;;0x4;;;AU)(A;OICIIO;SDGXGWGR;;;AU)";
+  const wchar_t kAnotherUser[] = L"S-1-5-21-1-2-3-1001";
+  const std::wstring ownedByAnother = std::wstring(L"O:") + kAnotherUser + L"D:(A;OICI;FA;;;BA)";
+  const std::wstring me = CallingUserSid();
+  const std::wstring ownedByMe = L"O:" + me + L"D:(A;OICI;FA;;;" + me + L")(A;OICI;FA;;;SY)";
+  struct Case {
+    const char* what;
+    bool tanduExists;
+    std::vector<std::pair<std::wstring, const wchar_t*>> lists;
+    bool open;
+  };
+  const Case cases[] = {
+      {"every folder the administrators'", false, {{root, kDriveRoot}}, false},
+      {"a folder above that every user may modify (rename)", false, {{apps, kBelowDriveRoot}}, true},
+      {"a folder above that lets users delete what it holds", false, {{apps, L"D:(A;;0x40;;;BU)"}}, true},
+      {"a folder above that lets users change its list", false, {{apps, L"D:(A;;WD;;;BU)"}}, true},
+      {"the drive root that lets everyone do everything", false, {{root, L"D:(A;;FA;;;WD)"}}, true},
+      // A second drive's root: users may modify it, which cannot rename a root.
+      {"a drive root that users may modify", false, {{root, L"D:(A;;0x1301bf;;;AU)"}}, false},
+      {"a folder above with a null list", false, {{apps, kNullList}}, true},
+      {"a folder above owned by another user", false, {{apps, ownedByAnother.c_str()}}, true},
+      {"the calling administrator's own folders", true, {{apps, ownedByMe.c_str()}, {tandu, ownedByMe.c_str()}}, false},
+      {"a folder above whose list cannot be read", false, {{apps, nullptr}}, true},
+      {"users may add to a folder above", false, {{apps, L"D:(A;;0x6;;;BU)(A;OICIIO;FA;;;BU)"}}, false},
+      {"the installation folder, everyone's", true, {{tandu, L"D:(A;OICI;0x1301ff;;;WD)"}}, true},
+      {"the installation folder hands modify down to users", true, {{tandu, L"D:(A;OICIIO;SDGW;;;BU)"}}, true},
+      {"the installation folder, the administrators'", true, {{tandu, InstallFolderSddl}}, false},
+      {"the installation folder not made yet", false, {{tandu, L"D:(A;OICI;FA;;;WD)"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.tanduExists) {
+      ASSERT_TRUE(CreateDirectoryW(tandu.c_str(), nullptr));
+    }
+    g_lists = c.lists;
+    EXPECT_EQ(OthersMayChangeInstallFolder(tandu + L"\\"), c.open);
+    RemoveDirectoryW(tandu.c_str());
+  }
+  g_lists.clear();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <sddl.h>
 #include <shlobj.h>
 
 #include <functional>
@@ -21,8 +22,10 @@
 #include "i18n/language_selection.h"
 #include "i18n/translation.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/folder_security.h"
 #include "sysutil/system_paths.h"
 #include "high_contrast.h"
+#include "saved_globals.h"
 #include "test_support.h"
 #include "ui/shell_tree.h"
 #include "ui_driver.h"
@@ -214,7 +217,7 @@ TEST_F(LocationChecks, AFolderThatCannotBeWrittenIsRefused) {
   };
   const Case cases[] = {
       {scratch / L"file\\Tandu\\", kNotWritable},  // a file in the way
-      {scratch / L"new\\deeper\\Tandu\\", L""},  // made, written, removed again
+      {scratch / L"new\\deeper\\Tandu\\", L""},  // written in the folder that exists
       {scratch.Path(), L""},                       // an existing folder
   };
   for (const Case& c : cases) {
@@ -228,6 +231,39 @@ TEST_F(LocationChecks, AFolderThatCannotBeWrittenIsRefused) {
   HANDLE find = FindFirstFileW((scratch / L"~*").c_str(), &found);
   EXPECT_EQ(INVALID_HANDLE_VALUE, find) << "nor a file";
   if (find != INVALID_HANDLE_VALUE) FindClose(find);
+}
+
+const std::wstring kOpenToOthers =
+    L"Tandu cannot be installed to this folder because other users can change it or a folder that contains it. "
+    L"Please choose a folder that only administrators can change.";
+
+// A folder that other users could change, or one in a folder they could rename, is refused with
+// its own message. Wine keeps no lists: they come through the security seam, everyone's for a
+// folder named "Shared", the administrators' for any other.
+TEST_F(LocationChecks, AFolderOthersCouldChangeIsRefused) {
+  test::SavedGlobals<SecurityCalls> saved(SecurityServices);
+  SecurityServices.getDacl = [](const std::wstring& path, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) -> DWORD {
+    const bool shared = FileNamePart(path) == L"Shared";
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(shared ? L"D:(A;OICI;0x1301ff;;;WD)" : InstallFolderSddl,
+                                                         SDDL_REVISION_1, descriptor, nullptr);
+    BOOL present = FALSE, defaulted = FALSE;
+    GetSecurityDescriptorDacl(*descriptor, &present, dacl, &defaulted);
+    return ERROR_SUCCESS;
+  };
+  test::ScratchDir scratch;
+  ASSERT_TRUE(CreateDirectoryW((scratch / L"Shared").c_str(), nullptr));
+  const struct {
+    std::wstring path, error;
+  } cases[] = {
+      {scratch / L"Shared\\Tandu\\", kOpenToOthers},  // in a folder others may rename or empty
+      {scratch / L"Shared\\", kOpenToOthers},           // an existing folder others may change
+      {scratch / L"Own\\Tandu\\", L""},
+  };
+  for (const auto& c : cases) {
+    bool left = false;
+    EXPECT_EQ(test::Narrow(c.error), test::Narrow(LeaveAndReadError(c.path, true, left))) << test::Narrow(c.path);
+    EXPECT_EQ(c.error.empty(), left) << test::Narrow(c.path);
+  }
 }
 
 // R: is a read-only file system of 100 MiB that the test run mounts and maps as a drive, where
