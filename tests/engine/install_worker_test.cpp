@@ -166,6 +166,17 @@ TEST_F(WorkerFixture, APayloadThatCannotBeWrittenInstallsNothing) {
   EXPECT_FALSE(DirectoryExists(InstallDir));
 }
 
+// A pass that cannot write some of its files (folders hold their names) installs nothing, and
+// what it wrote goes with the folder it wrote into.
+TEST_F(WorkerFixture, AFailedPassLeavesNoStagedFilesBehind) {
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(ForceDirectories(TempDir + L"Payload\\" + std::to_wstring(i) + L"\\"));
+  ASSERT_TRUE(StartAndWait(false));
+  EXPECT_EQ(result_.ok, 0u);
+  EXPECT_FALSE(DirectoryExists(InstallDir));
+  EXPECT_FALSE(DirectoryExists(TempDir + L"Payload"));
+  EXPECT_TRUE(DirectoryExists(TempDir)) << "the run's folder stays for the entry to remove";
+}
+
 // The client's own file cannot be placed (a folder holds its name): the run goes on to the end,
 // but the wizard is told that the installation failed. A copy action that does not report its
 // result (a language file) does not count.
