@@ -7,6 +7,7 @@
 
 #include "core/folders.h"
 #include "engine/reboot_deletion.h"
+#include "engine/work_folder.h"
 #include "sysutil/directory_walk.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/folder_entries.h"
@@ -125,6 +126,18 @@ bool RemoveTempDirTree() {
     folder.Reset();
     return ReleaseTempDir(true) && emptied;
   }
+  return MarkDeleted(folder) && emptied;
+}
+
+bool DeleteWorkFolderTree(const std::wstring& ADir) {
+  const std::wstring dir = ExcludeTrailingDelimiter(ADir);
+  const win::Handle parent = OpenWorkFolder(FolderPart(dir), false);
+  win::Handle folder;
+  if (!parent || OpenEntry(parent.Get(), FileNamePart(dir), true, EntryOpen::kExisting, DELETE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, folder) != ERROR_SUCCESS) {
+    return false;
+  }
+  const bool emptied = EmptyFolder(folder.Get(), dir + L"\\");
   return MarkDeleted(folder) && emptied;
 }
 

@@ -24,6 +24,11 @@ bool DeleteDirTreeOrSchedule(const std::wstring& ADir, bool ARemoveSelf);
 // a folder): then it stays. False when it stays or a listing failed. Any thread.
 bool RemoveTempDirTree();
 
+// Deletes ADir, a folder in TempDir, with everything in it through the folders' handles
+// (OpenWorkFolder): a link in it goes itself or stays, what it leads to is never touched. What
+// cannot go now inside is scheduled, ADir itself never is. False when anything stays. Any thread.
+bool DeleteWorkFolderTree(const std::wstring& ADir);
+
 // Removes an empty folder, or schedules it for the next start when it stays. True for a path
 // that is not a folder on a drive (nothing is attempted).
 bool RemoveDirOrSchedule(const std::wstring& ADir);
