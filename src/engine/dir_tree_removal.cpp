@@ -74,9 +74,8 @@ bool MarkDeleted(win::Handle& entry) {
 // the listing failed or anything stays unscheduled.
 bool EmptyFolder(HANDLE folder, const std::wstring& path) {
   std::vector<std::pair<std::wstring, DWORD>> entries;
-  if (!ForEachEntryOf(folder, [&](const std::wstring& name, DWORD attributes) { entries.emplace_back(name, attributes); })) {
-    return false;
-  }
+  const auto collect = [&](const std::wstring& name, DWORD attributes) { entries.emplace_back(name, attributes); };
+  if (!ForEachEntryOf(folder, collect)) return false;
   bool ok = true;
   for (const auto& [name, attributes] : entries) {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLinkedFolder(attributes)) {

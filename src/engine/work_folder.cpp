@@ -24,8 +24,8 @@ win::Handle OpenWorkFolder(const std::wstring& ADir, bool ACreate) {
   size_t from = temp.size();
   for (size_t end = dir.find(L'\\', from); end != std::wstring::npos; from = end + 1, end = dir.find(L'\\', from)) {
     win::Handle next;
-    if (OpenEntry(folder.Get(), dir.substr(from, end - from), true, ACreate ? EntryOpen::kNewOrOpen : EntryOpen::kExisting,
-                  0, share, next) != ERROR_SUCCESS) {
+    const EntryOpen how = ACreate ? EntryOpen::kNewOrOpen : EntryOpen::kExisting;
+    if (OpenEntry(folder.Get(), dir.substr(from, end - from), true, how, 0, share, next) != ERROR_SUCCESS) {
       return {};
     }
     folder = std::move(next);

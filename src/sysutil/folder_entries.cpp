@@ -54,7 +54,8 @@ DWORD ErrorOf(NTSTATUS status) {
 // NtCreateFile of AName under AFolder, never following a link at the name itself.
 DWORD CreateRelative(HANDLE folder, const std::wstring& name, ACCESS_MASK access, ULONG attributes, ULONG share,
                      ULONG disposition, ULONG options, win::Handle& out) {
-  if (!Nt().createFile || name.empty() || name.find(L'\\') != std::wstring::npos || name.size() > 32767 / sizeof(wchar_t)) {
+  if (!Nt().createFile || name.empty() || name.find(L'\\') != std::wstring::npos ||
+      name.size() > 32767 / sizeof(wchar_t)) {
     return ERROR_INVALID_NAME;
   }
   UNICODE_STRING counted{};
@@ -96,14 +97,9 @@ std::wstring OpenName(HANDLE file) {
 bool IsEntryItself(HANDLE folder, HANDLE entry, const std::wstring& name) {
   if (IsReparsePoint(entry)) return false;
   const std::wstring folderName = OpenName(folder), entryName = OpenName(entry);
-  const std::wstring expected = (folderName.empty() || folderName.back() != L'\\' ? folderName + L"\\" : folderName) + name;
-  return !folderName.empty() &&
-         ::CompareStringOrdinal(entryName.c_str(), -1, expected.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-DWORD Take(win::Handle& from, win::Handle& to) {
-  to = std::move(from);
-  return ERROR_SUCCESS;
+  if (folderName.empty()) return false;
+  const std::wstring expected = (folderName.back() == L'\\' ? folderName : folderName + L"\\") + name;
+  return ::CompareStringOrdinal(entryName.c_str(), -1, expected.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -113,19 +109,19 @@ DWORD OpenEntry(HANDLE AFolder, const std::wstring& AName, bool AIsFolder, Entry
   const ULONG options = FILE_SYNCHRONOUS_IO_NONALERT | (AIsFolder ? FILE_DIRECTORY_FILE : FILE_NON_DIRECTORY_FILE);
   const DWORD access = AAccess | (AIsFolder ? FILE_LIST_DIRECTORY | FILE_TRAVERSE : 0) | FILE_READ_ATTRIBUTES;
   const ULONG attributes = AIsFolder ? FILE_ATTRIBUTE_NORMAL : AAttributes;
-  win::Handle entry;
   // "Open or create" is made of the two, so that creating never follows a link that leads
   // nowhere (Wine would make its target).
-  DWORD error = ERROR_FILE_EXISTS;
   if (AHow != EntryOpen::kExisting) {
-    error = CreateRelative(AFolder, AName, access, attributes, AShare, FILE_CREATE, options, entry);
-    if (error == ERROR_SUCCESS || AHow == EntryOpen::kNew) return error == ERROR_SUCCESS ? Take(entry, AEntry) : error;
+    const DWORD error = CreateRelative(AFolder, AName, access, attributes, AShare, FILE_CREATE, options, AEntry);
+    const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    if (AHow == EntryOpen::kNew || !taken) return error;
   }
-  if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
-  error = CreateRelative(AFolder, AName, access, attributes, AShare, FILE_OPEN, options, entry);
+  win::Handle entry;
+  const DWORD error = CreateRelative(AFolder, AName, access, attributes, AShare, FILE_OPEN, options, entry);
   if (error != ERROR_SUCCESS) return error;
   if (!IsEntryItself(AFolder, entry.Get(), AName)) return ERROR_REPARSE_TAG_MISMATCH;
-  return Take(entry, AEntry);
+  AEntry = std::move(entry);
+  return ERROR_SUCCESS;
 }
 
 bool ForEachEntryOf(HANDLE AFolder, const std::function<void(const std::wstring& name, DWORD attributes)>& visit) {
@@ -188,7 +184,8 @@ bool RenameIntoFolder(HANDLE AFile, HANDLE AFolder, const std::wstring& ANewName
   info->FileNameLength = static_cast<DWORD>(nameBytes);
   std::memcpy(info->FileName, ANewName.data(), nameBytes);
   IO_STATUS_BLOCK io{};
-  const NTSTATUS status = Nt().setInformation(AFile, &io, info, static_cast<ULONG>(buffer.size()), kFileRenameInformation);
+  const NTSTATUS status =
+      Nt().setInformation(AFile, &io, info, static_cast<ULONG>(buffer.size()), kFileRenameInformation);
   if (status < 0) ::SetLastError(ErrorOf(status));
   return status >= 0;
 }

@@ -23,8 +23,9 @@ enum class EntryOpen {
 // Opens the entry AName (one name, no "\") of the open folder AFolder: a file, or with AIsFolder
 // a folder (opened for listing, creating in and deleting). A link is never followed: it is
 // refused (ERROR_REPARSE_TAG_MISMATCH), told by the handle and by the name the system gives what
-// was opened (Wine opens what a host link points to). Creating never follows a link. ERROR_SUCCESS or the system's code; AEntry takes the handle only
-// on success. The handle is synchronous; files made get AAttributes.
+// was opened (Wine opens what a host link points to). Creating never follows a link.
+// ERROR_SUCCESS or the system's code; AEntry takes the handle only on success. The handle is
+// synchronous; files made get AAttributes.
 DWORD OpenEntry(HANDLE AFolder, const std::wstring& AName, bool AIsFolder, EntryOpen AHow, DWORD AAccess,
                 DWORD AShare, win::Handle& AEntry, DWORD AAttributes = FILE_ATTRIBUTE_NORMAL);
 
@@ -35,8 +36,9 @@ DWORD OpenEntry(HANDLE AFolder, const std::wstring& AName, bool AIsFolder, Entry
 bool ForEachEntryOf(HANDLE AFolder, const std::function<void(const std::wstring& name, DWORD attributes)>& visit);
 
 // Deletes the entry AName of the open folder: a file, an empty folder, or a link itself (what it
-// points to is never touched; where the system opens only that, as Wine does, the link stays). A read-only file loses that attribute first. False, with
-// GetLastError telling why, when it stays.
+// points to is never touched; where the system opens only that, as Wine does, the link stays).
+// A read-only file loses that attribute first. False, with GetLastError telling why, when it
+// stays.
 bool DeleteEntry(HANDLE AFolder, const std::wstring& AName);
 
 // Renames the open file AFile to ANewName in the open folder AFolder, replacing what holds that

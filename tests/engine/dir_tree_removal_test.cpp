@@ -186,7 +186,8 @@ TEST_F(HeldTempDirTest, ALinkInsideNeverLeadsTheDeletionElsewhere) {
 TEST_F(HeldTempDirTest, StaysUnscheduledWhenAFileInsideCannotGo) {
   const std::wstring locked = TempDir + L"sub\\locked.dll";
   test::WriteFileBytes(locked, "in use");
-  const win::Handle held(CreateFileW(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  const win::Handle held(
+      CreateFileW(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(held);
   EXPECT_FALSE(RemoveTempDirTree());
   EXPECT_FALSE(TempDirHeld());
