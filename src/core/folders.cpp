@@ -8,6 +8,7 @@
 
 #include "core/product.h"
 #include "sysutil/failure_boundary.h"
+#include "sysutil/file_paths.h"
 #include "sysutil/held_folder.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
@@ -71,23 +72,41 @@ std::wstring ExpandMacros(const std::wstring& AText) {
   return text;
 }
 
-std::wstring MakeTempInstallDir() {
+namespace {
+
+// "TempInst", or "TempInst-<counter>" from 1 on, under the temporary path, with a backslash.
+std::wstring TempInstName(int counter) {
   const std::wstring base = IncludeTrailingDelimiter(FolderSources.tempPath()) + L"TempInst";
-  std::wstring name = base;
-  for (int counter = 1; PathExists(name); ++counter) name = base + L"-" + std::to_wstring(counter);
-  return IncludeTrailingDelimiter(name);
+  return IncludeTrailingDelimiter(counter == 0 ? base : base + L"-" + std::to_wstring(counter));
+}
+
+// The first name from TempInstName(counter) on that no file, folder or link holds; counter ends
+// at its number.
+std::wstring NextFreeTempInstName(int& counter) {
+  while (PathExists(ExcludeTrailingDelimiter(TempInstName(counter)))) ++counter;
+  return TempInstName(counter);
+}
+
+}  // namespace
+
+std::wstring MakeTempInstallDir() {
+  int counter = 0;
+  return NextFreeTempInstName(counter);
 }
 
 bool CreateTempDir() {
   std::lock_guard<std::mutex> lock(g_tempDirLock);
+  int counter = 0;  // rises with every attempt
   for (int attempt = 0; attempt < 100; ++attempt) {
     const DWORD error = g_tempDirHold.Create(TempDir);
     if (error == ERROR_SUCCESS) return true;
-    // A name taken by anyone (a file, a folder, a link put there meanwhile): the next one.
+    // A name taken by anything (a file, a folder, a link put there meanwhile, even one that leads
+    // nowhere and so looked free): a later number, never the same name again.
     if (error != ERROR_ALREADY_EXISTS && error != ERROR_REPARSE_TAG_MISMATCH && error != ERROR_INVALID_OWNER) {
       return false;
     }
-    TempDir = MakeTempInstallDir();
+    ++counter;
+    TempDir = NextFreeTempInstName(counter);
   }
   return false;
 }
@@ -95,6 +114,11 @@ bool CreateTempDir() {
 bool TempDirHeld() {
   std::lock_guard<std::mutex> lock(g_tempDirLock);
   return g_tempDirHold.Held();
+}
+
+win::Handle TempDirHandle() {
+  std::lock_guard<std::mutex> lock(g_tempDirLock);
+  return g_tempDirHold.Duplicate();
 }
 
 bool ReleaseTempDir(bool ARemove) {

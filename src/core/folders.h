@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "sysutil/win_handles.h"
+
 namespace tandu {
 
 extern std::wstring ProgFilesDir;      // $PROGFILES$
@@ -46,10 +48,11 @@ bool InitFolders();
 std::wstring ExpandMacros(const std::wstring& AText);
 
 // "TempInst" under the temporary path, or TempInst-1, TempInst-2, ... : the first name that no
-// file or folder holds yet (not created here). With a trailing backslash.
+// file, folder or link holds yet (not created here). With a trailing backslash.
 std::wstring MakeTempInstallDir();
 
-// Makes TempDir (the next free name when the chosen one is taken meanwhile) as a folder only the
+// Makes TempDir (a later free number whenever the name turns out to be taken, by anything, a link
+// that leads nowhere and so looked free included: never the same name twice) as a folder only the
 // administrators can change, and holds it until ReleaseTempDir: nobody can rename or delete it,
 // or put a link in its place, while the setup runs. False when no such folder could be made.
 // Main thread, after InitFolders.
@@ -57,6 +60,10 @@ bool CreateTempDir();
 
 // Whether TempDir is the folder CreateTempDir made and still holds. Any thread.
 bool TempDirHeld();
+
+// A handle of the folder CreateTempDir holds (for listing it and opening what is in it through
+// it; see sysutil/folder_entries.h), which the caller closes; empty when none is held. Any thread.
+win::Handle TempDirHandle();
 
 // Lets go of TempDir; with ARemove it is deleted through the hold first (it must be empty by
 // then). True when the folder was held and, with ARemove, is gone. Any thread; once.

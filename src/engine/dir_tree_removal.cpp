@@ -2,10 +2,17 @@
 
 #include <windows.h>
 
+#include <utility>
+#include <vector>
+
 #include "core/folders.h"
 #include "engine/reboot_deletion.h"
+#include "engine/work_folder.h"
 #include "sysutil/directory_walk.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/folder_entries.h"
+#include "sysutil/held_folder.h"
+#include "sysutil/win_handles.h"
 
 namespace tandu {
 
@@ -44,9 +51,49 @@ bool DeleteTree(const std::wstring& dir, bool removeSelf, bool schedule) {
       ok = DeleteFileEntry(path, attributes, schedule) && ok;
     }
   });
-  if (removeSelf && ok && exhausted && IsDeletableFolderPath(dir)) {
+  if (!exhausted) ok = false;  // what the listing did not reach stays
+  if (removeSelf && ok && IsDeletableFolderPath(dir)) {
     ok = RemoveFolder(dir);
     if (schedule && DirectoryExists(dir)) DeleteOnReboot(dir, false);
+  }
+  return ok;
+}
+
+// Marks the open file or folder for deletion when its last handle closes, and closes this one.
+bool MarkDeleted(win::Handle& entry) {
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  const bool marked =
+      ::SetFileInformationByHandle(entry.Get(), FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+  entry.Reset();
+  return marked;
+}
+
+// Deletes everything in the open folder through its handle (path names it, for what has to be
+// scheduled). A linked entry goes itself or stays, what it points to is never entered. A file
+// that cannot be deleted is moved aside and scheduled, a folder that stays is scheduled. False when
+// the listing failed or anything stays unscheduled.
+bool EmptyFolder(HANDLE folder, const std::wstring& path) {
+  std::vector<std::pair<std::wstring, DWORD>> entries;
+  const auto collect = [&](const std::wstring& name, DWORD attributes) { entries.emplace_back(name, attributes); };
+  if (!ForEachEntryOf(folder, collect)) return false;
+  bool ok = true;
+  for (const auto& [name, attributes] : entries) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLinkedFolder(attributes)) {
+      win::Handle sub;
+      const bool emptied =
+          OpenEntry(folder, name, true, EntryOpen::kExisting, DELETE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, sub) == ERROR_SUCCESS &&
+          EmptyFolder(sub.Get(), path + name + L"\\");
+      ok = emptied && ok;
+      if (emptied && MarkDeleted(sub)) continue;
+      sub.Reset();
+      ok = DeleteOnReboot(path + name, false) && ok;
+    } else if (!DeleteEntry(folder, name)) {
+      // A link that cannot go itself stays: moved aside by its path, what it leads to would move
+      // (Wine).
+      const bool link = ::GetLastError() == ERROR_REPARSE_TAG_MISMATCH;
+      ok = (!link && !(attributes & FILE_ATTRIBUTE_DIRECTORY) && RenameAndDeleteOnReboot(path + name)) && ok;
+    }
   }
   return ok;
 }
@@ -66,10 +113,31 @@ bool DeleteDirTreeOrSchedule(const std::wstring& ADir, bool ARemoveSelf) {
 }
 
 bool RemoveTempDirTree() {
-  if (!TempDirHeld()) return DeleteDirTreeOrSchedule(TempDir, true);
-  const bool emptied = DeleteDirTreeOrSchedule(TempDir, false);
-  if (ReleaseTempDir(true) && !DirectoryExists(TempDir)) return emptied;
-  return RemoveDirOrSchedule(TempDir) && emptied;  // what was scheduled inside keeps it until then
+  win::Handle folder = TempDirHandle();
+  const bool held = static_cast<bool>(folder);
+  // Made otherwise, or let go already: opened by its path.
+  if (!held && IsDeletableFolderPath(TempDir)) folder = OpenFolderNoLink(TempDir, DELETE);
+  if (!folder) return false;
+  const bool emptied = EmptyFolder(folder.Get(), IncludeTrailingDelimiter(TempDir));
+  // The folder itself goes through its handle only: its name lies where any user may make a
+  // folder, so it is never scheduled by name. What was scheduled inside keeps it until then.
+  if (held) {
+    folder.Reset();
+    return ReleaseTempDir(true) && emptied;
+  }
+  return MarkDeleted(folder) && emptied;
+}
+
+bool DeleteWorkFolderTree(const std::wstring& ADir) {
+  const std::wstring dir = ExcludeTrailingDelimiter(ADir);
+  const win::Handle parent = OpenWorkFolder(FolderPart(dir), false);
+  win::Handle folder;
+  if (!parent || OpenEntry(parent.Get(), FileNamePart(dir), true, EntryOpen::kExisting, DELETE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, folder) != ERROR_SUCCESS) {
+    return false;
+  }
+  const bool emptied = EmptyFolder(folder.Get(), dir + L"\\");
+  return MarkDeleted(folder) && emptied;
 }
 
 bool RemoveDirOrSchedule(const std::wstring& ADir) {

@@ -9,17 +9,25 @@ namespace tandu {
 
 // Deletes everything below ADir (read-only files included) and, with ARemoveSelf, ADir itself.
 // False when ADir is empty, "\", a link (what it points to is never touched) or not an existing
-// folder, or when anything failed; the deletion goes on past failures. Nothing is scheduled.
+// folder, or when anything failed (a listing too); the deletion goes on past failures. Nothing is
+// scheduled.
 bool DeleteDirTree(const std::wstring& ADir, bool ARemoveSelf);
 
 // As DeleteDirTree, but a file that cannot be deleted is moved aside and scheduled (counts as
 // done), and a folder that could not be removed is scheduled for deletion at the next start.
 bool DeleteDirTreeOrSchedule(const std::wstring& ADir, bool ARemoveSelf);
 
-// Removes the setup's own temporary folder TempDir with everything in it, scheduling what cannot
-// go now. The folder CreateTempDir holds is deleted through its hold and let go; one made
-// otherwise, by its path. Any thread.
+// Removes the setup's own temporary folder TempDir with everything in it, listing and deleting
+// through the folder's handle: the hold CreateTempDir keeps (let go at the end), or for a folder
+// made otherwise or let go already, a handle opened by its path (never a link). What cannot go
+// now inside it is scheduled; the folder itself never is (its name lies where any user may make
+// a folder): then it stays. False when it stays or a listing failed. Any thread.
 bool RemoveTempDirTree();
+
+// Deletes ADir, a folder in TempDir, with everything in it through the folders' handles
+// (OpenWorkFolder): a link in it goes itself or stays, what it leads to is never touched. What
+// cannot go now inside is scheduled, ADir itself never is. False when anything stays. Any thread.
+bool DeleteWorkFolderTree(const std::wstring& ADir);
 
 // Removes an empty folder, or schedules it for the next start when it stays. True for a path
 // that is not a folder on a drive (nothing is attempted).

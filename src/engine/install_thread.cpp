@@ -49,7 +49,7 @@ void TInstallThread::Execute() {
     } else {
       payload.Close();
       plan.Release();
-      DeleteDirTree(TempDir + L"Payload", true);  // what the pass wrote before it failed
+      DeleteWorkFolderTree(TempDir + L"Payload");  // what the pass wrote before it failed
     }
   });
   Finish();

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/work_folder.h"
 #include "sysutil/failure_boundary.h"
-#include "sysutil/held_folder.h"
+#include "sysutil/file_paths.h"
+#include "sysutil/folder_entries.h"
 #include "sysutil/resource_bytes.h"
 #include "sysutil/system_paths.h"
 #include "sysutil/win_handles.h"
@@ -67,17 +69,44 @@ bool FileHoldsBytes(const win::Handle& file, std::string_view ABytes) {
   return true;
 }
 
+// Opens the file AName of the open folder for reading and holds it so that nobody can write,
+// rename or delete it while the handle is open. Refuses a link.
+DWORD OpenLockedEntry(HANDLE AFolder, const std::wstring& AName, win::Handle& AFile) {
+  return OpenEntry(AFolder, AName, false, EntryOpen::kExisting, GENERIC_READ, FILE_SHARE_READ, AFile);
+}
+
+// WriteWholeFile inside the open folder: the temporary name is made new (whatever held it goes
+// first, a link itself), and renamed over AName through the folder.
+bool WriteWholeEntry(HANDLE AFolder, const std::wstring& AName, std::string_view ABytes) {
+  const std::wstring part = PartName(AName);
+  DeleteEntry(AFolder, part);
+  win::Handle file;
+  if (OpenEntry(AFolder, part, false, EntryOpen::kNew, GENERIC_WRITE | DELETE, 0, file) != ERROR_SUCCESS) {
+    return false;
+  }
+  DeleteEntry(AFolder, AName);  // read-only or a link: gone, so that the rename replaces nothing
+  if (WriteBytes(file.Get(), ABytes) && RenameIntoFolder(file.Get(), AFolder, AName)) return true;
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  ::SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition);
+  return false;
+}
+
 }  // namespace
 
 bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResName, win::Handle& ALocked) {
   const std::string_view library = OwnResourceBytes(ALibResName);
   if (library.empty()) return false;  // nothing to compare with: never load an unknown file
+  // Everything through the folder's handle: a link at the name, or one put in the folder's place,
+  // sends nothing elsewhere.
+  const win::Handle folder = OpenWorkFolder(FolderPart(ALibFile), false);
+  const std::wstring name = FileNamePart(ALibFile);
+  if (!folder) return false;
   // Compared only through a handle that keeps everyone from changing the file afterwards.
   win::Handle locked;
-  if (!FileExists(ALibFile) || OpenFileLocked(ALibFile, locked) != ERROR_SUCCESS || !FileHoldsBytes(locked, library)) {
+  if (OpenLockedEntry(folder.Get(), name, locked) != ERROR_SUCCESS || !FileHoldsBytes(locked, library)) {
     locked.Reset();
-    if (!WriteWholeFile(ALibFile, library) || OpenFileLocked(ALibFile, locked) != ERROR_SUCCESS ||
-        !FileHoldsBytes(locked, library)) {
+    if (!WriteWholeEntry(folder.Get(), name, library) ||
+        OpenLockedEntry(folder.Get(), name, locked) != ERROR_SUCCESS || !FileHoldsBytes(locked, library)) {
       return false;
     }
   }

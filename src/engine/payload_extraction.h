@@ -28,10 +28,11 @@ bool ExtractResourceToFile(const std::wstring& AResName, const std::wstring& AFi
 
 // Makes ALibFile hold exactly the bytes of the resource ALibResName: a file already there is
 // used only when it is byte for byte that library, anything else is replaced before it could
-// be loaded. The bytes are compared through ALocked, which then holds the file so that nobody
-// can write, rename or delete it: load it while ALocked is open and the library loaded is the one
-// compared. False, and ALocked untouched, when that cannot be done (no such resource included,
-// a link at ALibFile).
+// be loaded. The file is read, written and renamed through its folder's handle
+// (OpenWorkFolder), never through a link. The bytes are compared through ALocked, which then
+// holds the file so that nobody can write, rename or delete it: load it while ALocked is open and
+// the library loaded is the one compared. False, and ALocked untouched, when that cannot be done
+// (no such resource included, a link at ALibFile).
 bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResName, win::Handle& ALocked);
 
 // Extracts the item AItemName (case-insensitive; "" extracts everything) of AArchiveFile into

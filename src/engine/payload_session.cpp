@@ -11,8 +11,10 @@
 #include "archive/memory_stream.h"
 #include "engine/copy_file_action.h"
 #include "engine/install_actions.h"
+#include "engine/work_folder.h"
 #include "sysutil/failure_boundary.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/folder_entries.h"
 #include "sysutil/folder_security.h"
 #include "sysutil/system_paths.h"
 #include "sysutil/text_case.h"
@@ -60,8 +62,9 @@ class TStageStream final : public ComObject<ISequentialOutStream> {
 // Receives the items of the pass and writes each into its staged file.
 class TStageCallback final : public ComObject<IArchiveExtractCallback> {
  public:
-  TStageCallback(IInArchive* archive, TStagedItems& items, const std::wstring& stageDir, const TPassProgress& progress)
-      : FArchive(archive), FItems(items), FStageDir(stageDir), FProgress(progress) {}
+  TStageCallback(IInArchive* archive, TStagedItems& items, const std::wstring& stageDir, HANDLE stageFolder,
+                 const TPassProgress& progress)
+      : FArchive(archive), FItems(items), FStageDir(stageDir), FStageFolder(stageFolder), FProgress(progress) {}
 
   HRESULT STDMETHODCALLTYPE SetTotal(UINT64 total) override {
     FTotal = total;
@@ -85,13 +88,16 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
     if (askExtractMode != kAskExtract || found == FItems.end()) return S_OK;
     return AtLibraryCallback([&]() -> HRESULT {
       TStagedItem& item = found->second;
-      item.File = FStageDir + std::to_wstring(index);
+      FCurrentName = std::to_wstring(index);
+      item.File = FStageDir + FCurrentName;
       const DWORD attributes = ItemCreationAttributes(ItemNumber(FArchive, index, kpidAttrib));
-      // Kept open after the pass for the item's placing: others may only read it.
-      win::Handle file = win::OpenFileHandle(item.File, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                                             CREATE_ALWAYS,
-                                             (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_NORMAL);
-      if (!file) {
+      // Made new through the stage folder's handle (a name held by anything, a link included,
+      // fails the item) and kept open after the pass for the item's placing: others may only
+      // read it.
+      win::Handle file;
+      if (OpenEntry(FStageFolder, FCurrentName, false, EntryOpen::kNew, GENERIC_READ | GENERIC_WRITE | DELETE,
+                    FILE_SHARE_READ, file, (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_NORMAL) !=
+          ERROR_SUCCESS) {
         item.Code = kExtractException;
         FWriteFailed = true;
         return S_OK;  // the library skips this item and goes on with the others
@@ -118,7 +124,7 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
       FCurrent->Held = std::move(file);
     } else {
       file.Reset();
-      ::DeleteFileW(FCurrent->File.c_str());
+      DeleteEntry(FStageFolder, FCurrentName);
     }
     FCurrent = nullptr;
     return S_OK;
@@ -129,7 +135,7 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
     if (!FCurrent || !FStream) return;
     FStream->Finish(nullptr);  // closed as it goes
     FStream.Reset();
-    ::DeleteFileW(FCurrent->File.c_str());
+    DeleteEntry(FStageFolder, FCurrentName);
     FCurrent = nullptr;
   }
 
@@ -147,9 +153,11 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
   IInArchive* FArchive;
   TStagedItems& FItems;
   std::wstring FStageDir;
+  HANDLE FStageFolder;  // the open folder of FStageDir, owned by the caller
   const TPassProgress& FProgress;
   UINT64 FTotal = 0;
   TStagedItem* FCurrent = nullptr;
+  std::wstring FCurrentName;  // FCurrent's name in the stage folder
   win::ComPtr<TStageStream> FStream;
   FILETIME FModified{};
   bool FHasTime = false;
@@ -193,8 +201,10 @@ bool TPayloadSession::Stage(TStagedItems& AItems, const std::wstring& AStageDir,
   std::vector<UINT32> indexes;
   for (const auto& entry : AItems) indexes.push_back(entry.first);  // the map keeps them sorted
   if (indexes.empty()) return true;
+  const win::Handle folder = OpenWorkFolder(AStageDir, true);
+  if (!folder) return false;
   win::ComPtr<TStageCallback> callback(
-      new TStageCallback(FArchive.Get(), AItems, IncludeTrailingDelimiter(AStageDir), AOnProgress));
+      new TStageCallback(FArchive.Get(), AItems, IncludeTrailingDelimiter(AStageDir), folder.Get(), AOnProgress));
   const HRESULT result = FArchive->Extract(indexes.data(), static_cast<UINT32>(indexes.size()), 0, callback.Get());
   callback->Abandon();
   if (result == S_OK && AOnProgress && callback->Total() > 0) AOnProgress(callback->Total(), callback->Total());
@@ -220,7 +230,7 @@ TStagedItem* TPayloadPlan::Add(const TPayloadSession& APayload, const TCopyFileA
 }
 
 bool TPayloadPlan::Stage(TPayloadSession& APayload, const std::wstring& AStageDir, const TPassProgress& AOnProgress) {
-  return ForceDirectories(AStageDir) && APayload.Stage(FItems, AStageDir, AOnProgress);
+  return APayload.Stage(FItems, AStageDir, AOnProgress);
 }
 
 void TPayloadPlan::Release() {

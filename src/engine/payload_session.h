@@ -50,9 +50,11 @@ class TPayloadSession {
   // The index of the item stored under this path (letter case ignored), or -1.
   int IndexOf(const std::wstring& AItemName) const;
 
-  // Extracts every listed item in one pass of the library, item i to AStageDir + i. Each item
-  // answers kExtractOK, kExtractIncomplete (damaged, or the pass ended before it) or
-  // kExtractException (its file could not be written). False when a file could not be written:
+  // Extracts every listed item in one pass of the library, item i to AStageDir + i: AStageDir
+  // (made when missing) is opened through OpenWorkFolder, and each file is made new through its
+  // handle (a name already held, by a link too, fails that item). Each item answers kExtractOK,
+  // kExtractIncomplete (damaged, or the pass ended before it) or kExtractException (its file
+  // could not be written). False when a file could not be written:
   // the run must not go on as if the payload were in place. AOnProgress (optional) hears the
   // library's byte progress, and (total, total) once a pass has run to its end.
   bool Stage(TStagedItems& AItems, const std::wstring& AStageDir, const TPassProgress& AOnProgress = {});

@@ -71,16 +71,25 @@ DWORD HeldFolder::Create(const std::wstring& APath) {
                                            FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
                                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
   if (!folder) return ::GetLastError();
-  DWORD error = ERROR_SUCCESS;
-  // The handle tells on Windows; the name too, as Wine opens what a host link points to.
-  if (IsReparsePoint(folder.Get()) || IsLinkedPath(dir)) {
-    error = ERROR_REPARSE_TAG_MISMATCH;  // not ours: left alone
-  } else if (!IsOwnedByAdministrators(folder.Get())) {
-    error = ERROR_INVALID_OWNER;
-  }
-  if (error != ERROR_SUCCESS) return error;
+  const DWORD error = CheckOwnFolder(folder.Get(), dir);
+  if (error != ERROR_SUCCESS) return error;  // not ours: left alone
   FHandle = std::move(folder);
   return ERROR_SUCCESS;
+}
+
+win::Handle HeldFolder::Duplicate() const {
+  HANDLE copy = nullptr;
+  if (!Held() || !::DuplicateHandle(::GetCurrentProcess(), FHandle.Get(), ::GetCurrentProcess(), &copy, 0, FALSE,
+                                    DUPLICATE_SAME_ACCESS)) {
+    return {};
+  }
+  return win::Handle(copy);
+}
+
+DWORD CheckOwnFolder(HANDLE AFolder, const std::wstring& APath) {
+  // The handle tells on Windows; the name too, as Wine opens what a host link points to.
+  if (IsReparsePoint(AFolder) || IsLinkedPath(APath)) return ERROR_REPARSE_TAG_MISMATCH;
+  return IsOwnedByAdministrators(AFolder) ? ERROR_SUCCESS : ERROR_INVALID_OWNER;
 }
 
 bool HeldFolder::RemoveAndRelease() {
@@ -90,6 +99,18 @@ bool HeldFolder::RemoveAndRelease() {
                                                    sizeof disposition) != FALSE;
   Release();  // the folder goes when this, its last handle, closes
   return marked;
+}
+
+win::Handle OpenFolderNoLink(const std::wstring& APath, DWORD AAccess) {
+  const std::wstring dir = ExcludeTrailingDelimiter(APath);
+  win::Handle folder = win::OpenFileHandle(dir, AAccess | FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+  if (folder && (IsReparsePoint(folder.Get()) || IsLinkedPath(dir))) {
+    ::SetLastError(ERROR_REPARSE_TAG_MISMATCH);
+    return {};
+  }
+  return folder;
 }
 
 DWORD OpenFileLocked(const std::wstring& APath, win::Handle& AFile) {

@@ -26,6 +26,10 @@ class HeldFolder {
 
   bool Held() const { return static_cast<bool>(FHandle); }
 
+  // A second handle of the held folder (the same open folder, for listing it and opening what is
+  // in it by name through it), which the caller closes; empty when nothing is held.
+  win::Handle Duplicate() const;
+
   // Deletes the folder through the handle (it must be empty by then) and lets go of it. False
   // when it stays (not empty, not held); it is let go either way.
   bool RemoveAndRelease();
@@ -42,6 +46,17 @@ class HeldFolder {
 bool IsReparsePoint(HANDLE AFile);
 // Whether the name is a link (a reparse point of any kind) as the folder lists it.
 bool IsLinkedPath(const std::wstring& APath);
+
+// Whether the folder opened at APath (never following a link) may be held as the setup's own:
+// ERROR_SUCCESS, ERROR_REPARSE_TAG_MISMATCH for a link (told by the handle, and by the name as
+// its parent lists it: Wine opens what a host link points to), ERROR_INVALID_OWNER for a folder
+// not the administrators'.
+DWORD CheckOwnFolder(HANDLE AFolder, const std::wstring& APath);
+
+// Opens the folder APath, never a link, for working in it through the handle (listing, opening
+// and deleting what is in it: sysutil/folder_entries.h), with AAccess besides; others keep every
+// kind of sharing. Empty when it is missing or a link; GetLastError tells why.
+win::Handle OpenFolderNoLink(const std::wstring& APath, DWORD AAccess = 0);
 
 // Whether the owner of an open file or folder is the Administrators group or the system, or,
 // where this process's token gives what it makes to its user (Wine, no user-account control),

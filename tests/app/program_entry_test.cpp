@@ -8,6 +8,7 @@
 #include "core/folders.h"
 #include "app/run_modes.h"
 #include "sysutil/system_paths.h"
+#include "pending_operations.h"
 #include "saved_globals.h"
 #include "test_support.h"
 
@@ -232,6 +233,8 @@ TEST(ProgramEntry, SilentRunLeavesNoTemporaryFolder) {
     return names;
   };
   const std::vector<std::wstring> before = systemTempFolders();
+  const std::vector<std::wstring> pendingBefore =
+      tandu::test::PendingDeletionsUnder(GetSystemTempDir() + L"TempInst");
   int exitCode = -1;
   {
     const tandu::test::SavedEnvironment savedTemp({L"TEMP", L"TMP"});
@@ -243,6 +246,8 @@ TEST(ProgramEntry, SilentRunLeavesNoTemporaryFolder) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(tandu::test::ListDir(temp.Path()).empty());
   EXPECT_EQ(systemTempFolders(), before);
+  EXPECT_EQ(tandu::test::PendingDeletionsUnder(GetSystemTempDir() + L"TempInst"), pendingBefore)
+      << "removed through its hold, never scheduled by its name";
 }
 
 }  // namespace

@@ -195,19 +195,26 @@ TEST(TempInstallDir, IsHeldFromItsCreationUntilItIsReleased) {
   EXPECT_FALSE(ReleaseTempDir(true)) << "once";
 }
 
-// A link made at the chosen name before the setup could make its folder is never taken for it.
+// A link made at the chosen name before the setup could make its folder is never taken for it,
+// whether it leads to a folder or nowhere (Wine shows that one only when the name is made).
 TEST(TempInstallDir, ALinkAtTheNameIsSkipped) {
-  tandu::test::ScratchDir temp(L"linked temp");
-  g_heldTempPath = temp.Path();
-  tandu::test::SavedGlobals saved(FolderSources, TempDir);
-  FolderSources.tempPath = [] { return g_heldTempPath; };
-  ASSERT_TRUE(CreateDirectoryW((temp / L"elsewhere").c_str(), nullptr));
-  TempDir = MakeTempInstallDir();
-  ASSERT_TRUE(tandu::test::MakeLinuxLink(temp / L"elsewhere", TempDir));
-  ASSERT_TRUE(CreateTempDir());
-  EXPECT_EQ(Narrow(TempDir), Narrow(temp / L"TempInst-1\\"));
-  EXPECT_TRUE(ReleaseTempDir(true));
-  EXPECT_TRUE(DirectoryExists(temp / L"elsewhere"));
+  for (const wchar_t* target : {L"elsewhere", L"missing"}) {
+    SCOPED_TRACE(Narrow(target));
+    tandu::test::ScratchDir temp(L"linked temp");
+    g_heldTempPath = temp.Path();
+    tandu::test::SavedGlobals saved(FolderSources, TempDir);
+    FolderSources.tempPath = [] { return g_heldTempPath; };
+    ASSERT_TRUE(CreateDirectoryW((temp / L"elsewhere").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((temp / L"missing").c_str(), nullptr));
+    TempDir = MakeTempInstallDir();
+    ASSERT_TRUE(tandu::test::MakeLinuxLink(temp / target, TempDir));
+    ASSERT_TRUE(RemoveDirectoryW((temp / L"missing").c_str()));  // the link now leads nowhere
+    ASSERT_TRUE(CreateTempDir());
+    EXPECT_EQ(Narrow(TempDir), Narrow(temp / L"TempInst-1\\"));
+    EXPECT_TRUE(ReleaseTempDir(true));
+    EXPECT_TRUE(DirectoryExists(temp / L"elsewhere"));
+    EXPECT_FALSE(DirectoryExists(temp / L"missing"));
+  }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/folders.h"
 #include "pending_operations.h"
+#include "saved_globals.h"
+#include "sysutil/file_paths.h"
 #include "sysutil/win_handles.h"
 #include "test_support.h"
 
@@ -125,6 +128,77 @@ TEST_F(LockedTreeTest, FolderAboveAFailedSubFolderIsNotScheduled) {
   ASSERT_LT(sub, queued.size());
   EXPECT_LT(file, sub);
   EXPECT_EQ(IndexOf(queued, root_), queued.size()) << "its removal was never attempted";
+}
+
+// The setup's own folder, made and held as the program entry makes it under a temporary path of
+// the test's, with the tree of MakeTree in it.
+std::wstring g_systemTemp;
+
+class HeldTempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_systemTemp = scratch_ / L"SystemTemp\\";
+    ASSERT_TRUE(CreateDirectoryW(g_systemTemp.c_str(), nullptr));
+    FolderSources.tempPath = [] { return g_systemTemp; };
+    TempDir = MakeTempInstallDir();
+    ASSERT_TRUE(CreateTempDir());
+    const std::wstring tree = MakeTree(scratch_);
+    for (const wchar_t* name : {L"a.txt", L"sub"}) {
+      ASSERT_TRUE(MoveFileExW((tree + L"\\" + name).c_str(), (TempDir + name).c_str(), 0));
+    }
+  }
+  void TearDown() override { ReleaseTempDir(false); }
+
+  test::ScratchDir scratch_;
+  test::PendingCleanup pending_{scratch_.Path()};
+  test::SavedGlobals<FolderLookup, std::wstring> saved_{FolderSources, TempDir};
+};
+
+// Listed and emptied through the hold (Wine refuses a listing by its path while it is held),
+// deleted through it: nothing is left and nothing is scheduled.
+TEST_F(HeldTempDirTest, GoesWholeThroughItsHold) {
+  EXPECT_TRUE(RemoveTempDirTree());
+  EXPECT_FALSE(TempDirHeld());
+  EXPECT_FALSE(test::DirExists(TempDir));
+  for (const std::wstring& queued : test::PendingDeletions()) {
+    EXPECT_NE(queued.rfind(scratch_.Path(), 0), 0u) << test::Narrow(queued);
+  }
+}
+
+// A link inside goes itself, or (Wine, which opens only what it leads to) stays with the folder;
+// what it leads to is never touched.
+TEST_F(HeldTempDirTest, ALinkInsideNeverLeadsTheDeletionElsewhere) {
+  ASSERT_TRUE(CreateDirectoryW((scratch_ / L"outside").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((scratch_ / L"outside\\empty").c_str(), nullptr));
+  test::WriteFileBytes(scratch_ / L"outside\\keep.txt", "keep");
+  ASSERT_TRUE(test::MakeLinuxLink(scratch_ / L"outside", TempDir + L"linked"));
+  ASSERT_TRUE(test::MakeLinuxLink(scratch_ / L"outside\\empty", TempDir + L"linkedEmpty"));
+  ASSERT_TRUE(test::MakeLinuxLink(scratch_ / L"outside\\keep.txt", TempDir + L"linked.txt"));
+  RemoveTempDirTree();
+  EXPECT_EQ(test::ReadFileBytes(scratch_ / L"outside\\keep.txt"), "keep");
+  EXPECT_TRUE(test::DirExists(scratch_ / L"outside\\empty"));
+  EXPECT_FALSE(test::FileExists(TempDir + L"a.txt"));
+  EXPECT_EQ(IndexOf(test::PendingDeletions(), ExcludeTrailingDelimiter(TempDir)), test::PendingDeletions().size());
+}
+
+// A file inside that cannot go now is scheduled; the folder stays, let go, and is never scheduled
+// by its name, which any user may take once it is gone.
+TEST_F(HeldTempDirTest, StaysUnscheduledWhenAFileInsideCannotGo) {
+  const std::wstring locked = TempDir + L"sub\\locked.dll";
+  test::WriteFileBytes(locked, "in use");
+  const win::Handle held(
+      CreateFileW(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(RemoveTempDirTree());
+  EXPECT_FALSE(TempDirHeld());
+  EXPECT_TRUE(test::DirExists(TempDir));
+  EXPECT_FALSE(test::FileExists(TempDir + L"a.txt"));
+  const std::vector<std::wstring> queued = test::PendingDeletions();
+  EXPECT_LT(IndexOf(queued, locked), queued.size());
+  EXPECT_EQ(IndexOf(queued, ExcludeTrailingDelimiter(TempDir)), queued.size());
+  EXPECT_EQ(IndexOf(queued, TempDir), queued.size());
+  EXPECT_FALSE(RemoveTempDirTree()) << "by its path now: still not scheduled";
+  EXPECT_EQ(IndexOf(test::PendingDeletions(), ExcludeTrailingDelimiter(TempDir)), test::PendingDeletions().size());
 }
 
 // A link put in the place of the folder to delete (the user's own temporary folder replaced by a

@@ -193,6 +193,39 @@ TEST_F(WorkerFixture, APayloadThatCannotBeWrittenInstallsNothing) {
   EXPECT_FALSE(DirectoryExists(InstallDir));
 }
 
+// A pass that cannot write some of its files (folders hold their names) installs nothing, and
+// what it wrote goes with the folder it wrote into.
+TEST_F(WorkerFixture, AFailedPassLeavesNoStagedFilesBehind) {
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(ForceDirectories(TempDir + L"Payload\\" + std::to_wstring(i) + L"\\"));
+  ASSERT_TRUE(StartAndWait(false));
+  EXPECT_EQ(result_.ok, 0u);
+  EXPECT_FALSE(DirectoryExists(InstallDir));
+  EXPECT_FALSE(DirectoryExists(TempDir + L"Payload"));
+  EXPECT_TRUE(DirectoryExists(TempDir)) << "the run's folder stays for the entry to remove";
+}
+
+// Links planted in the run's folder (where only a program that ignores the hold could put them:
+// a host program under Wine) at the library's name, the stage folder's and a staged file's: the
+// setup writes, moves and deletes nothing through them, so what they lead to stays as it was.
+TEST_F(WorkerFixture, LinksInTheRunsFolderSendNothingElsewhere) {
+  const std::wstring victim = scratch_.Path() + L"victim\\";
+  ASSERT_TRUE(ForceDirectories(victim));
+  for (const wchar_t* name : {L"7zxa.dll", L"Payload", L"Payload\\0"}) {
+    SCOPED_TRACE(Narrow(name));
+    tandu::test::WriteFileBytes(victim + L"victim.txt", "victim");
+    TempDir = scratch_.Path() + L"Run-" + std::to_wstring(wcslen(name)) + L"\\";
+    ASSERT_TRUE(ForceDirectories(FolderPart(TempDir + name)));
+    const bool toFolder = std::wstring(name) == L"Payload";
+    ASSERT_TRUE(tandu::test::MakeLinuxLink(toFolder ? ExcludeTrailingDelimiter(victim) : victim + L"victim.txt",
+                                           TempDir + name));
+    result_ = EndMessages{};
+    ASSERT_TRUE(StartAndWait(false));
+    ASSERT_TRUE(tandu::test::FileExists(victim + L"victim.txt"));
+    EXPECT_EQ(tandu::test::ReadFileBytes(victim + L"victim.txt"), "victim");
+    EXPECT_EQ(tandu::test::ListDir(victim).size(), 1u) << "nothing staged into the linked folder";
+  }
+}
+
 // The client's own file cannot be placed (a folder holds its name): the run goes on to the end,
 // but the wizard is told that the installation failed. A copy action that does not report its
 // result (a language file) does not count.

@@ -80,9 +80,13 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
   held_ = win::Library(LoadLibraryW((InstallDir + L"Extension.dll").c_str()));
   ASSERT_TRUE(held_);
 
+  const std::wstring tempInst = GetSystemTempDir() + L"TempInst";
+  const std::vector<std::wstring> pendingBefore = tandu::test::PendingDeletionsUnder(tempInst);
   EXPECT_EQ(RunSilentSetup(), 0);
 
   EXPECT_TRUE(client.Ended()) << "the running client was closed";
+  // The setup's own folder went through its hold: nothing of it waits for the next start.
+  EXPECT_EQ(tandu::test::PendingDeletionsUnder(tempInst), pendingBefore);
   EXPECT_EQ(ClientStarts(10000), "-startup\r\n-update -norestart\r\n");
 
   // The locked library went aside and is deleted at the next start; its replacement is in place.

@@ -48,6 +48,16 @@ std::vector<std::wstring> PendingDeletions() {
   return deletions;
 }
 
+std::vector<std::wstring> PendingDeletionsUnder(const std::wstring& prefix) {
+  std::vector<std::wstring> under;
+  for (const std::wstring& path : PendingDeletions()) {
+    if (path.size() >= prefix.size() && _wcsnicmp(path.c_str(), prefix.c_str(), prefix.size()) == 0) {
+      under.push_back(path);
+    }
+  }
+  return under;
+}
+
 void RemovePendingUnder(const std::wstring& prefix) {
   const std::vector<std::wstring> items = ReadList();
   std::wstring kept;

@@ -9,6 +9,9 @@ namespace tandu::test {
 // Paths (without the "\??\" prefix) queued for deletion, in the list's order.
 std::vector<std::wstring> PendingDeletions();
 
+// The queued deletions whose path begins with prefix (letter case ignored), in the list's order.
+std::vector<std::wstring> PendingDeletionsUnder(const std::wstring& prefix);
+
 // Removes every pending operation whose path begins with prefix; leaves the others.
 void RemovePendingUnder(const std::wstring& prefix);
 

@@ -92,7 +92,7 @@ bool MakeLinuxLink(const std::wstring& target, const std::wstring& link) {
   CloseHandle(process.hProcess);
   for (int i = 0; i < 200; ++i, Sleep(25)) {
     const DWORD attributes = GetFileAttributesW(linkPath.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+    if (attributes != INVALID_FILE_ATTRIBUTES) return true;
   }
   return false;
 }

@@ -39,7 +39,7 @@ struct DirEntry {
 // empty when dir cannot be read.
 std::vector<DirEntry> ListDir(const std::wstring& dir, const std::wstring& mask = L"*");
 
-// Makes a symbolic link at link to the folder target from the Linux side (Wine shows one to a
+// Makes a symbolic link at link to target (a folder or a file) from the Linux side (Wine shows one to a
 // folder as a reparse point; one to a file it takes for the file itself),
 // through the host's "ln -s", and waits until Wine sees it. False when it did not appear.
 bool MakeLinuxLink(const std::wstring& target, const std::wstring& link);

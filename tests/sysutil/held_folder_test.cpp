@@ -68,6 +68,24 @@ TEST(HeldFolder, ALinkIsToldApartFromAFolderOfTheAdministrators) {
   EXPECT_TRUE(IsOwnedByAdministrators(handle.Get()));
 }
 
+// A link put at the name between the folder's creation and its hold, opened as the hold opens
+// it: refused by its name even where the handle does not show it (Wine opens the link's target).
+TEST(HeldFolder, AFolderOpenedThroughALinkIsNeverTakenForOurs) {
+  tandu::test::ScratchDir scratch;
+  const std::wstring target = scratch / L"target";
+  ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(target, scratch / L"link"));
+  for (const std::wstring& path : {scratch / L"link", target}) {
+    win::Handle opened(CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | READ_CONTROL | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    ASSERT_TRUE(opened) << Narrow(path);
+    EXPECT_EQ(CheckOwnFolder(opened.Get(), path),
+              static_cast<DWORD>(path == target ? ERROR_SUCCESS : ERROR_REPARSE_TAG_MISMATCH))
+        << Narrow(path);
+  }
+}
+
 // The library the setup loads: once compared, its file can be read and loaded, but neither
 // written, nor renamed, nor replaced by another file until the lock goes.
 TEST(FileLock, KeepsEveryoneFromChangingTheFile) {

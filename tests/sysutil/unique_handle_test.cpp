@@ -39,6 +39,18 @@ TEST(UniqueHandle, ClosesWhatItHoldsAndHandsOverOnRelease) {
   CloseHandle(kept);
 }
 
+// Taking the value already held again keeps it open: the owner closes it only once, later.
+TEST(UniqueHandle, ResetWithTheHeldValueKeepsItOpen) {
+  const HANDLE event = NewEvent();
+  {
+    win::Handle owner(event);
+    owner.Reset(event);
+    EXPECT_TRUE(IsOpen(event));
+    EXPECT_EQ(owner.Get(), event);
+  }
+  EXPECT_FALSE(IsOpen(event));
+}
+
 TEST(UniqueHandle, EmptyValuesOfEachKind) {
   EXPECT_FALSE(win::Handle(INVALID_HANDLE_VALUE));
   EXPECT_FALSE(win::Handle(nullptr));

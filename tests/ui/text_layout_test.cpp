@@ -58,6 +58,33 @@ TEST_F(TextLayoutTest, EachScriptRunTakesAFaceThatHasIt) {
   }
 }
 
+// Punctuation and spaces between two runs of different faces stay with the run before them when
+// its face has them, on either side of the script.
+TEST_F(TextLayoutTest, NeutralCharactersTakeTheFaceOfTheRunBeforeThem) {
+  struct Case {
+    const wchar_t* text;
+    wchar_t before;  // a character of the run before the neutral ones
+  };
+  const Case cases[] = {
+      {L"Tandu: \u3092\u30A4", L'T'},       {L"\u3092\u30A4: Tandu", L'\u3092'},
+      {L"Tandu: \uC124\uCE58", L'T'},       {L"\uC124\uCE58: Tandu", L'\uC124'},
+      {L"Tandu: \u0E08\u0E30", L'T'},       {L"\u0E08\u0E30: Tandu", L'\u0E08'},
+  };
+  for (const Case& c : cases) {
+    const std::wstring text = c.text;
+    TextLayout layout(dc_, fonts_, fonts_.Normal(), text, 0);
+    auto fontAt = [&](size_t at) -> HFONT {
+      for (const TextRun& run : layout.Runs())
+        if (at >= run.start && at < run.start + run.length) return run.font;
+      return nullptr;
+    };
+    const size_t colon = text.find(L':');
+    ASSERT_NE(fontAt(text.find(c.before)), fontAt(text.size() - 1)) << "two faces meet here";
+    EXPECT_EQ(fontAt(text.find(c.before)), fontAt(colon)) << "the colon, at " << colon;
+    EXPECT_EQ(fontAt(text.find(c.before)), fontAt(colon + 1)) << "the space after it";
+  }
+}
+
 TEST_F(TextLayoutTest, TheAccessKeyMarkIsNotShown) {
   EXPECT_EQ(L"Next >", TextLayout(dc_, fonts_, fonts_.Normal(), L"&Next >", kTextPrefix).Shown());
   EXPECT_EQ(L"R&D", TextLayout(dc_, fonts_, fonts_.Normal(), L"R&&D", kTextPrefix).Shown());

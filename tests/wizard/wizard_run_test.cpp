@@ -9,6 +9,7 @@
 #include "core/folders.h"
 #include "i18n/languages.h"
 #include "installation_cleanup.h"
+#include "pending_operations.h"
 #include "setup_driver.h"
 #include "sysutil/close_application.h"
 #include "sysutil/file_paths.h"
@@ -84,6 +85,8 @@ TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   // The report holds the progress page for seconds after the installation, so that the close
   // below meets that page whatever the installation's speed.
   test::TestHttpServer stats(TricklingHeader(), TANDU_TEST_STATS_PORT);
+  const std::wstring tempInst = GetSystemTempDir() + L"TempInst";
+  const std::vector<std::wstring> pendingBefore = test::PendingDeletionsUnder(tempInst);
   RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
   HWND wizard = StartWizard(setup, lGerman);
   ASSERT_NE(nullptr, wizard);
@@ -131,6 +134,8 @@ TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   EXPECT_TRUE(test::FileExists(InstallDir + L"Tandu.exe"));
   EXPECT_TRUE(test::FileExists(SMProgramsDir + L"Tandu\\Tandu.lnk"));
   EXPECT_EQ(L"\"" + InstallDir + L"Tandu.exe\" -startup", ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"));
+  // The setup's own folder went through its hold: nothing of it waits for the next start.
+  EXPECT_EQ(test::PendingDeletionsUnder(tempInst), pendingBefore);
 }
 
 // TanduSetupLocalStats.exe is the setup built with the statistics host 127.0.0.1:PORT.

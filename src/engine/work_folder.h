@@ -1,0 +1,17 @@
+// The folders the setup writes its own files in (the library, the staged payload), opened so that
+// what is made in them is made through the folder's handle (sysutil/folder_entries.h) and never
+// lands elsewhere through a link or a renamed folder. No state; any thread.
+#pragma once
+
+#include <string>
+
+#include "sysutil/win_handles.h"
+
+namespace tandu {
+
+// Opens ADir for listing, making and deleting in it: the held TempDir through its hold, a folder
+// below it folder by folder from the hold (with ACreate, made where missing), any other folder by
+// its path (with ACreate, made with its parents first). A link is never opened. Empty on failure.
+win::Handle OpenWorkFolder(const std::wstring& ADir, bool ACreate);
+
+}  // namespace tandu
