@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <set>
 #include <string>
 
 #include "core/folders.h"
@@ -47,9 +48,11 @@ class Wizard : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(InitFolders());
     test::RemoveInstallation();
+    launches_ = test::LaunchBatchFolders();
   }
   void TearDown() override {
-    Sleep(300);
+    // A client the setup launched is started by a batch file that removes its folder as it ends.
+    EXPECT_TRUE(test::WaitForLaunchesToEnd(launches_));
     test::RemoveInstallation();
   }
 
