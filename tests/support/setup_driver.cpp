@@ -25,6 +25,10 @@ HWND WaitForTopWithControl(const RunningSetup& setup, int controlId, DWORD timeo
 
 }  // namespace
 
+LocalStatsPort::LocalStatsPort(unsigned short port) {
+  SetEnvironmentVariableW(L"TANDU_TEST_STATS_PORT", std::to_wstring(port).c_str());
+}
+
 RunningSetup::RunningSetup(const std::wstring& args, const std::wstring& exe) {
   std::wstring cmd = Quoted(exe.empty() ? ExeDir() + L"TanduSetup.exe" : exe);
   if (!args.empty()) cmd += L" " + args;

@@ -77,16 +77,18 @@ class Wizard : public ::testing::Test {
     return wizard;
   }
   static HWND Control(HWND wizard, int id) { return drv::FindControl(wizard, id); }
+  std::set<std::wstring> launches_;
 };
 
-// A statistics endpoint on TANDU_TEST_STATS_PORT that sends its header a byte every 2 s: the
+// A statistics endpoint that sends its header a byte every 2 s: the
 // finished wizard stays on the progress page for the report's whole deadline.
 test::TDrip TricklingHeader() { return test::TDrip{"HTTP/1.1 200 OK\r\nX-Slow: ", "a"}; }
 
 TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   // The report holds the progress page for seconds after the installation, so that the close
   // below meets that page whatever the installation's speed.
-  test::TestHttpServer stats(TricklingHeader(), TANDU_TEST_STATS_PORT);
+  test::TestHttpServer stats(TricklingHeader());
+  const test::LocalStatsPort port(stats.Port());
   RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
   HWND wizard = StartWizard(setup, lGerman);
   ASSERT_NE(nullptr, wizard);
@@ -136,9 +138,11 @@ TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   EXPECT_EQ(L"\"" + InstallDir + L"Tandu.exe\" -startup", ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"));
 }
 
-// TanduSetupLocalStats.exe is the setup built with the statistics host 127.0.0.1:PORT.
+// TanduSetupLocalStats.exe is the setup built with the statistics host 127.0.0.1 on the port the
+// test hands it.
 TEST_F(Wizard, AFirstInstallationInGermanReportsToTheStatisticsEndpoint) {
-  test::TestHttpServer server(true, "200 OK", "OK", "", TANDU_TEST_STATS_PORT);
+  test::TestHttpServer server;
+  const test::LocalStatsPort port(server.Port());
   RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
   HWND wizard = StartInstalling(setup, lGerman);
   ASSERT_NE(nullptr, wizard);
@@ -154,7 +158,8 @@ TEST_F(Wizard, AFirstInstallationInGermanReportsToTheStatisticsEndpoint) {
 // A statistics server that trickles its answer holds the finished wizard for the report's
 // deadline only, and the window answers all the while.
 TEST_F(Wizard, ASlowStatisticsServerHoldsTheFinishedWizardForTheDeadlineOnly) {
-  test::TestHttpServer stats(TricklingHeader(), TANDU_TEST_STATS_PORT);
+  test::TestHttpServer stats(TricklingHeader());
+  const test::LocalStatsPort port(stats.Port());
   RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
   HWND wizard = StartInstalling(setup, lEnglish);
   ASSERT_NE(nullptr, wizard);
@@ -209,7 +214,8 @@ TEST_F(Wizard, AFolderThatCannotBeMadeIsRefusedOnTheLocationPage) {
 TEST_F(Wizard, AFailedInstallationIsToldAndTheNextRunAsksForTheFolderAgain) {
   ASSERT_TRUE(ForceDirectories(InstallDir + L"Tandu.exe\\"));
   {
-    test::TestHttpServer stats(true, "200 OK", "OK", "", TANDU_TEST_STATS_PORT);
+    test::TestHttpServer stats;
+    const test::LocalStatsPort port(stats.Port());
     RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
     HWND wizard = StartInstalling(setup, lGerman);
     ASSERT_NE(nullptr, wizard);
