@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace tandu::test {
 namespace {
@@ -115,9 +113,6 @@ TEST_F(VolumeTest, MissingMiddleVolumeIsAskedForUntilSuppliedOrCancelled) {
     }
   }
 }
-
-  std::thread thread_;
-};
 
 // Numbered files beside a whole set that are not part of it: the set is read by consecutive
 // number, up to the volume holding the archive's end, and each stray file is reported.
