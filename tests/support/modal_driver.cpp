@@ -14,21 +14,17 @@ namespace tandu::test::ui {
 namespace {
 
 BOOL CALLBACK CollectVisible(HWND wnd, LPARAM out) {
-  if (IsWindowVisible(wnd)) reinterpret_cast<std::set<HWND>*>(out)->insert(wnd);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(wnd, &pid);
+  if (pid == GetCurrentProcessId() && IsWindowVisible(wnd)) reinterpret_cast<std::set<HWND>*>(out)->insert(wnd);
   return TRUE;
 }
 
-std::set<HWND> VisibleWindowsOf(DWORD threadId) {
+// The visible top-level windows of this process.
+std::set<HWND> VisibleWindows() {
   std::set<HWND> windows;
-  EnumThreadWindows(threadId, CollectVisible, reinterpret_cast<LPARAM>(&windows));
+  EnumWindows(CollectVisible, reinterpret_cast<LPARAM>(&windows));
   return windows;
-}
-
-// The windows of the showing thread that became visible after show() began.
-std::set<HWND> NewWindows(DWORD threadId, const std::set<HWND>& before) {
-  std::set<HWND> now = VisibleWindowsOf(threadId);
-  for (HWND w : before) now.erase(w);
-  return now;
 }
 
 std::string Captions(const std::set<HWND>& windows) {
@@ -40,7 +36,7 @@ std::string Captions(const std::set<HWND>& windows) {
 // A modal call on this thread watched by a driver thread.
 class ModalRun {
  public:
-  ModalRun() : thread_(GetCurrentThreadId()), before_(VisibleWindowsOf(thread_)) {}
+  ModalRun() : thread_(GetCurrentThreadId()), before_(VisibleWindows()) {}
 
   void Run(const std::function<void()>& show, const std::function<void()>& driver) {
     std::thread watch(driver);
@@ -53,14 +49,24 @@ class ModalRun {
   }
 
   bool Returned() const { return returned_; }
-  std::set<HWND> Opened() const { return NewWindows(thread_, before_); }
+  // The windows of this process that became visible after show() began (a modal call may show its
+  // window from a thread of its own).
+  std::set<HWND> Opened() const {
+    std::set<HWND> now = VisibleWindows();
+    for (HWND w : before_) now.erase(w);
+    return now;
+  }
 
-  // Closes what show() opened until it returns: WM_CLOSE first, WM_QUIT for a loop that stays.
+  // Closes what show() opened until it returns: WM_CLOSE first, then WM_QUIT to the threads of
+  // those windows and to the showing thread, for a modal loop that stays.
   void CloseOpened() {
-    for (HWND w : Opened()) PostMessageW(w, WM_CLOSE, 0, 0);
+    const std::set<HWND> opened = Opened();
+    for (HWND w : opened) PostMessageW(w, WM_CLOSE, 0, 0);
     if (WaitUntil("the modal call to return after WM_CLOSE", [&] { return Returned(); }, 3000)) return;
+    std::set<DWORD> threads{thread_};
+    for (HWND w : opened) threads.insert(GetWindowThreadProcessId(w, nullptr));
     for (int i = 0; i < 5 && !Returned(); ++i) {
-      PostThreadMessageW(thread_, WM_QUIT, 0, 0);
+      for (DWORD t : threads) PostThreadMessageW(t, WM_QUIT, 0, 0);
       WaitUntil("the modal call to return after WM_QUIT", [&] { return Returned(); }, 2000);
     }
   }

@@ -11,8 +11,8 @@
 
 namespace tandu::test::ui {
 
-// The modal window a test expects: a top-level window of the showing thread, visible only after
-// show() began, with this caption (empty: any) that holds the control (0: any).
+// The modal window a test expects: a top-level window of this process, visible only after show()
+// began, with this caption (empty: any) that holds the control (0: any).
 struct ModalWindow {
   ModalWindow(std::wstring caption, int controlId = 0) : caption(std::move(caption)), controlId(controlId) {}
   ModalWindow(const wchar_t* caption, int controlId = 0) : caption(caption), controlId(controlId) {}

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "sysutil/file_paths.h"
+#include "sysutil/system_paths.h"
 #include "test_support.h"
 #include "ui/form.h"
 #include "ui/shell_tree.h"
 #include "wizard/folder_dialog.h"
 
 using namespace tandu;
-namespace drv = tandu::test::ui;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "high_contrast.h"
+#include "i18n/language_selection.h"
 #include "i18n/languages.h"
 #include "i18n/translation.h"
 #include "made_wizard.h"

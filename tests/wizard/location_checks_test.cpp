@@ -8,16 +8,19 @@
 #include <memory>
 #include <string>
 
+#include "i18n/language_selection.h"
 #include "i18n/languages.h"
 #include "i18n/translation.h"
 #include "modal_driver.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/system_paths.h"
 #include "test_support.h"
 #include "ui/form.h"
 #include "ui_driver.h"
 #include "wizard/install_location.h"
 #include "wizard/install_pages.h"
 #include "wizard/location_page.h"
+#include "wizard/message_dialog.h"
 #include "wizard/wizard_ids.h"
 
 using namespace tandu;

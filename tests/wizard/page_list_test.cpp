@@ -9,7 +9,6 @@
 #include "ui/form.h"
 
 using namespace tandu;
-namespace drv = tandu::test::ui;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "i18n/language_selection.h"
 #include "i18n/languages.h"
 #include "i18n/translation.h"
 #include "modal_driver.h"
