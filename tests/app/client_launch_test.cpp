@@ -13,6 +13,7 @@
 #include "sysutil/system_paths.h"
 #include "sysutil/windows_version.h"
 #include "saved_globals.h"
+#include "installation_cleanup.h"
 #include "test_support.h"
 
 using namespace tandu;
@@ -111,14 +112,6 @@ TEST_F(BatchFiles, PathOutsideTheOemCodePageIsGivenByItsShortName) {
   EXPECT_TRUE(FileExists(shortName));
 }
 
-// The launch folders ("Tandu-tmp-N") under the system's temporary folder; other tests' launches
-// may hold some of them.
-std::set<std::wstring> LaunchFolders() {
-  std::set<std::wstring> names;
-  for (const auto& entry : test::ListDir(GetSystemTempDir(), L"Tandu-tmp-*")) names.insert(entry.name);
-  return names;
-}
-
 // The stand-in client started the way the finish step starts it: through the batch file and
 // the hidden command interpreter, which deletes the batch file and its folder at once, while the
 // client still runs (nothing waits for it).
@@ -131,34 +124,31 @@ void LaunchAndCheck(const std::wstring& installDir) {
   LanguageArgument = L"-lngfr";
 
   ASSERT_TRUE(IsVistaOrLater());
-  const std::set<std::wstring> before = LaunchFolders();
+  const std::set<std::wstring> before = test::LaunchBatchFolders();
   LaunchClient(false, true);
 
   // The client records its arguments first (a start under load may take a while), then shows its
   // window.
   std::string args;
-  for (int i = 0; i < 600 && args.empty(); ++i, Sleep(50)) {
+  EXPECT_TRUE(tandu::test::WaitUntil("the client's command line", [&] {
     if (tandu::test::FileExists(installDir + L"Tandu.exe.args")) {
       args = tandu::test::ReadFileBytes(installDir + L"Tandu.exe.args");
     }
-  }
+    return !args.empty();
+  }, 30000));
   HWND client = nullptr;
-  for (int i = 0; i < 200 && !client; ++i) {
-    client = FindWindowW(L"fMain", nullptr);
-    if (!client) Sleep(50);
-  }
-  ASSERT_NE(client, nullptr);
+  ASSERT_TRUE(tandu::test::WaitUntil("the client's window", [&] { return (client = FindWindowW(L"fMain", nullptr)); }));
   EXPECT_EQ(args, "-install -norestart -lngfr\r\n");
 
   // The batch file deletes itself, and its folder goes after it, with the client still running.
   std::vector<std::wstring> left;
-  for (int i = 0; i < 100; ++i, Sleep(50)) {
+  tandu::test::WaitUntil("the launch batch folder to go", [&] {
     left.clear();
-    for (const auto& name : LaunchFolders()) {
+    for (const auto& name : test::LaunchBatchFolders()) {
       if (!before.count(name)) left.push_back(name);
     }
-    if (left.empty()) break;
-  }
+    return left.empty();
+  });
   for (const auto& name : left) ADD_FAILURE() << "left behind while the client runs: " << Narrow(name);
   EXPECT_TRUE(IsWindow(client));
   tandu::test::CloseWindowAndWait(client);

@@ -42,12 +42,12 @@ class FinishStep : public ::testing::Test {
   // The command line the client was started with, after closing it again; "" when it did not start.
   std::string ClientArguments() {
     HWND client = nullptr;
-    for (int i = 0; i < 200 && !client; ++i, Sleep(50)) client = FindWindowW(L"fMain", nullptr);
-    if (!client) return {};
+    if (!test::WaitUntil("the client's window", [&] { return (client = FindWindowW(L"fMain", nullptr)); })) return {};
     std::string args;
-    for (int i = 0; i < 100 && args.empty(); ++i, Sleep(50)) {
+    EXPECT_TRUE(test::WaitUntil("the client's command line", [&] {
       if (test::FileExists(dir_ / L"Tandu.exe.args")) args = test::ReadFileBytes(dir_ / L"Tandu.exe.args");
-    }
+      return !args.empty();
+    }));
     test::CloseWindowAndWait(client);
     DeleteFileW((dir_ / L"Tandu.exe.args").c_str());
     return args;

@@ -13,7 +13,7 @@ add_custom_target(archive_creation_fixtures DEPENDS ${fx}/split.7z.001 ${fx}/stu
 
 tandu_add_test(archive_creation_test
   SOURCES archive_creation_test.cpp volume_test.cpp archive_fixture.cpp unix_7zz.cpp
-  LIBS tandu_archive
+  LIBS tandu_archive tandu_uidriver
   DEPENDS archive_fixtures archive_creation_fixtures
   TIMEOUT 600)
 # The full library (with the out-archive handler) beside the test, as the tool keeps it.

@@ -324,14 +324,17 @@ TEST_F(SevenZipTest, EncryptedArchiveNeedsTheRightPassword) {
   }
 }
 
-TEST_F(SevenZipTest, DamagedDataIsReportedAsCrcOrDataError) {
+// One byte changed inside the first packed stream: the decoder stops on it, so the library gives
+// a data error for the item (7zz t says the same of this archive), not a CRC failure.
+TEST_F(SevenZipTest, DamagedPackedDataIsADataError) {
   std::string bytes = ReadFileBytes(Fixture(L"nonsolid_lzma.7z"));
-  bytes[40] = static_cast<char>(bytes[40] ^ 0x55);  // inside the first packed stream
+  bytes[40] = static_cast<char>(bytes[40] ^ 0x55);
   WriteFileBytes(out / L"damaged.7z", bytes);
   auto zip = Component(out / L"damaged.7z");
   EXPECT_EQ(-1, zip->Extract(true));
   ASSERT_FALSE(messages.empty());
-  EXPECT_TRUE(messages.front().code == 2 || messages.front().code == 3) << messages.front().code;
+  EXPECT_EQ(2, messages.front().code);
+  EXPECT_EQ(L"Data Error", messages.front().message);
   EXPECT_FALSE(messages.front().file.empty());
 }
 

@@ -31,10 +31,7 @@ int RunUnixShell(const std::string& command, std::string& output) {
                              ShellQuoted(status + L".part") + "; mv " + ShellQuoted(status + L".part") + " " +
                              ShellQuoted(status);
   if (!StartProcess(L"Z:\\bin\\sh -c \"" + Widen(script) + L"\"")) return -1;
-  for (int waited = 0; !FileExists(status); waited += 20) {
-    if (waited > 120000) return -1;
-    ::Sleep(20);
-  }
+  if (!WaitUntil("the Linux command to end: " + command, [&] { return FileExists(status); }, 120000)) return -1;
   output = ReadFileBytes(log);
   const std::string code = ReadFileBytes(status);
   return code.empty() ? -1 : std::stoi(code);

@@ -5,14 +5,13 @@
 #include "archive/stream_reader.h"
 #include "archive/stream_writer.h"
 #include "archive_fixture.h"
+#include "modal_driver.h"
 #include "test_support.h"
 #include "unix_7zz.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace tandu::test {
 namespace {
@@ -115,31 +114,6 @@ TEST_F(VolumeTest, MissingMiddleVolumeIsAskedForUntilSuppliedOrCancelled) {
     }
   }
 }
-
-// Finds the dialog titled `title` and cancels it; the title is kept when seen.
-class DialogCanceller {
- public:
-  explicit DialogCanceller(const wchar_t* title)
-      : thread_([this, title] {
-          for (int i = 0; i < 300 && !stop_; ++i) {
-            if (HWND dialog = ::FindWindowW(L"#32770", title)) {
-              seen_ = true;
-              ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-              return;
-            }
-            ::Sleep(100);
-          }
-        }) {}
-  ~DialogCanceller() {
-    stop_ = true;
-    thread_.join();
-  }
-  bool Seen() const { return seen_; }
-
- private:
-  std::atomic<bool> stop_{false}, seen_{false};
-  std::thread thread_;
-};
 
 // Numbered files beside a whole set that are not part of it: the set is read by consecutive
 // number, up to the volume holding the archive's end, and each stray file is reported.
@@ -261,16 +235,11 @@ TEST_F(VolumeTest, MissingLastVolumeIsReportedAsCutShort) {
 TEST_F(VolumeTest, MissingVolumeWithoutHandlerShowsTheSelectVolumeDialog) {
   ASSERT_TRUE(::DeleteFileW(SetVolume(dir.Path(), 3).c_str()));
   auto zip = Component();
-  {
-    SCOPED_TRACE("no window to own the dialog: not asked");
-    DialogCanceller canceller(L"Select volume");
-    EXPECT_EQ(-1, zip->List());
-    EXPECT_FALSE(canceller.Seen());
-  }
+  // No window to own the dialog: not asked.
+  ui::ExpectNoWindow("listing without an owner window", [&] { EXPECT_EQ(-1, zip->List()); });
   zip->SetHandle(::GetDesktopWindow());
-  DialogCanceller canceller(L"Select volume");
-  EXPECT_EQ(-1, zip->List());
-  EXPECT_TRUE(canceller.Seen());
+  ui::DriveModal(L"Select volume", [&] { EXPECT_EQ(-1, zip->List()); },
+                 [](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
 }
 
 TEST(VolumeWriter, VolumeNamesAndBoundaries) {

@@ -141,8 +141,8 @@ TEST_F(CopyAction, RegisteredLibraryAsksForARestartOnlyWhenItsVersionChanged) {
               (std::vector<std::string>{"Copying file: Server.dll - OK", "Register dll: Server.dll - OK"}));
     EXPECT_EQ(copy.logs.uninstall, std::vector<std::string>{"11*" + Narrow(Dir()) + "Server.dll"});
   }
-  // The registration runs without being waited for; let it end before the folder goes.
-  Sleep(1500);
+  // The registration runs without being waited for; it ends before the folder goes.
+  EXPECT_TRUE(tandu::test::WaitUntilNoProcess(L"regsvr32.exe"));
   tandu::test::RunProcess(L"\"" + GetSystemDir() + L"\\regsvr32.exe\" /s /u \"" + Dir() + L"Server.dll\"");
   tandu::test::DeleteRegTree(kHKCU, L"Software\\TanduTests\\ServerFixture");
 }

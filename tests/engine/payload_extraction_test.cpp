@@ -109,6 +109,7 @@ TEST_F(ArchiveFile, UsesAnExistingLibraryOnlyWhenItIsTheSetupsOwn) {
   // Our own library is reused as it is: not written again.
   FILETIME before{}, after{};
   GetFileTime(tandu::test::OpenHeld(library, FILE_SHARE_READ).Get(), nullptr, nullptr, &before);
+  // Nothing to watch: the clock moves on, so that a rewrite would show in the file time.
   Sleep(50);
   EXPECT_EQ(Extract(L"again.txt", L"readme.txt"), kExtractOK);
   GetFileTime(tandu::test::OpenHeld(library, FILE_SHARE_READ).Get(), nullptr, nullptr, &after);

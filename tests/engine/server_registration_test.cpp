@@ -71,8 +71,8 @@ TEST(ServerRegistration, RegistersThroughTheSystemToolAndUnregistersAgain) {
   ASSERT_TRUE(CopyFileW((test::ExeDir() + L"engine_server_v1.dll").c_str(), library.c_str(), FALSE));
 
   ASSERT_TRUE(RegisterServer(library));
-  for (int i = 0; i < 300 && !FixtureKeyExists(); ++i) Sleep(50);  // the tool is not waited for
-  ASSERT_TRUE(FixtureKeyExists());
+  // The tool is not waited for.
+  ASSERT_TRUE(test::WaitUntil("the fixture's registration key", [] { return FixtureKeyExists(); }));
   EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kFixtureKey, L"Version"), L"1.2.0.15");
 
   EXPECT_TRUE(UnregisterServer(library));

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <set>
 
 #include "core/folders.h"
 #include "engine/install_worker.h"
@@ -34,10 +35,10 @@ int RunSilentSetup(const std::wstring& setup = tandu::test::ExeDir() + L"TanduSe
 std::string ClientStarts(DWORD waitMs) {
   const std::wstring args = InstallDir + L"Tandu.exe.args";
   std::string text;
-  for (DWORD waited = 0; waited <= waitMs; waited += 100, Sleep(100)) {
+  tandu::test::WaitUntil("the client's start with -update", [&] {
     if (tandu::test::FileExists(args)) text = tandu::test::ReadFileBytes(args);
-    if (text.find("-update") != std::string::npos) break;
-  }
+    return text.find("-update") != std::string::npos;
+  }, waitMs);
   return text;
 }
 
@@ -49,10 +50,12 @@ class SilentUpdate : public ::testing::Test {
     tandu::test::RemoveInstallation();
     ResetManifest();
     BuildManifest();
+    launches_ = tandu::test::LaunchBatchFolders();
   }
   void TearDown() override {
     held_.Reset();
-    Sleep(500);
+    // A client the update restarts is started by a batch file that removes its folder as it ends.
+    EXPECT_TRUE(tandu::test::WaitForLaunchesToEnd(launches_));
     tandu::test::RemoveInstallation();
   }
 
@@ -62,10 +65,12 @@ class SilentUpdate : public ::testing::Test {
     bool doNotRestart = false;
     ASSERT_TRUE(RunInstallWorker(false, nullptr, nullptr, nullptr, nullptr, true, false, nullptr, doNotRestart));
     ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"guid", kGuid));
-    Sleep(1500);  // the registrations are not waited for by the installation
+    // The installation does not wait for its registrations.
+    ASSERT_TRUE(tandu::test::WaitUntilNoProcess(L"regsvr32.exe"));
   }
 
   win::Library held_;
+  std::set<std::wstring> launches_;
 };
 
 TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
@@ -76,7 +81,7 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
   // The client runs, and Explorer holds one of the shell extensions.
   const tandu::test::StartedProcess client = tandu::test::StartProcess(L"\"" + InstallDir + L"Tandu.exe\" -startup");
   ASSERT_TRUE(client);
-  for (int i = 0; i < 100 && !FindWindowW(L"fMain", nullptr); ++i) Sleep(50);
+  ASSERT_TRUE(tandu::test::WaitUntil("the client's window", [] { return FindWindowW(L"fMain", nullptr) != nullptr; }));
   held_ = win::Library(LoadLibraryW((InstallDir + L"Extension.dll").c_str()));
   ASSERT_TRUE(held_);
 

@@ -8,6 +8,10 @@
 #include "sysutil/system_paths.h"
 #include "sysutil/main_thread_call.h"
 
+#include <tlhelp32.h>
+
+#include <set>
+
 namespace tandu {
 
 const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -29,6 +33,30 @@ LRESULT CALLBACK WizardProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+std::set<DWORD> ThreadsOfThisProcess() {
+  std::set<DWORD> ids;
+  win::Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snapshot) return ids;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot.Get(), &entry); more; more = Thread32Next(snapshot.Get(), &entry)) {
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(entry.th32ThreadID);
+  }
+  return ids;
+}
+
+// The thread of this process that was not among before (the one a call just started), opened to be
+// waited for; none when there is not exactly one.
+win::Handle OpenNewThread(const std::set<DWORD>& before) {
+  DWORD started = 0;
+  for (DWORD id : ThreadsOfThisProcess()) {
+    if (before.count(id)) continue;
+    if (started) return {};
+    started = id;
+  }
+  return win::Handle(started ? OpenThread(SYNCHRONIZE, FALSE, started) : nullptr);
 }
 
 void DeleteRunValue() {
@@ -74,8 +102,8 @@ void WorkerFixture::SetUp() {
 void WorkerFixture::TearDown() {
   g_messages = nullptr;
   DestroyWindow(window_);
-  // Registrations run without being waited for: let them end before their keys go.
-  Sleep(1000);
+  // Registrations run without being waited for: they end before their keys go.
+  EXPECT_TRUE(tandu::test::WaitUntilNoProcess(L"regsvr32.exe"));
   DeleteRunValue();
   standInKey_.reset();
   productKey_.reset();
@@ -84,11 +112,18 @@ void WorkerFixture::TearDown() {
 
 bool WorkerFixture::StartAndWait(bool uninstall, bool updating) {
   bool unused = false;
+  const std::set<DWORD> before = ThreadsOfThisProcess();
   if (!RunInstallWorker(uninstall, &view_, window_, nullptr, nullptr, false, updating, nullptr, unused)) return false;
+  const win::Handle worker = OpenNewThread(before);
   WaitOptions options;
   options.done = [this] { return result_.pageChanged; };
   if (!result_.pageChanged) WaitPumping(nullptr, 120000, options);
-  Sleep(200);  // the worker thread ends right after its last message
+  // The worker thread ends right after its last message.
+  EXPECT_TRUE(worker);
+  EXPECT_TRUE(tandu::test::WaitUntil("the worker thread to end", [&] {
+    ProcessMessages();
+    return !worker || WaitForSingleObject(worker.Get(), 0) == WAIT_OBJECT_0;
+  }));
   return result_.pageChanged;
 }
 

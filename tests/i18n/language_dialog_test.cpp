@@ -27,9 +27,7 @@ struct Outcome {
 Outcome SelectAndDrive(TLang preselected, const std::function<void(HWND)>& drive) {
   TLang lang = preselected;
   bool confirmed = false;
-  drv::DriveModal(
-      kCaption, [&] { confirmed = SelectLanguage(kCaption, L"Select language:", lang); }, drive,
-      [](HWND dlg) { PostMessageW(drv::FindControl(dlg, kLangButtonCancel), BM_CLICK, 0, 0); });
+  drv::DriveModal(kCaption, [&] { confirmed = SelectLanguage(kCaption, L"Select language:", lang); }, drive);
   return {confirmed, lang};
 }
 
@@ -79,9 +77,9 @@ TEST_F(LanguageDialogTest, TheChosenIndexIsTheLanguage) {
 TEST_F(LanguageDialogTest, EnterConfirmsOnlyWithTheListClosedAndNoModifier) {
   Outcome out = SelectAndDrive(lRussian, [](HWND dlg) {
     drv::PressKeys(dlg, {VK_DOWN}, {VK_MENU});  // Alt+Down opens the list
-    EXPECT_TRUE(drv::WaitUntil([dlg] { return Dropped(dlg); }, 3000));
+    EXPECT_TRUE(drv::WaitUntil("the list dropped", [dlg] { return Dropped(dlg); }));
     drv::PressKeys(dlg, {VK_RETURN});  // closes the list only
-    EXPECT_TRUE(drv::WaitUntil([dlg] { return !Dropped(dlg); }, 3000));
+    EXPECT_TRUE(drv::WaitUntil("the list closed", [dlg] { return !Dropped(dlg); }));
     EXPECT_TRUE(IsWindowVisible(dlg));
     drv::PressKeys(dlg, {VK_RETURN}, {VK_SHIFT});
     drv::PressKeys(dlg, {VK_RETURN}, {VK_CONTROL});
@@ -134,7 +132,7 @@ TEST_F(LanguageDialogScreens, ClosedAndOpenList) {
     const std::wstring dpi = L"-" + std::to_wstring(drv::Dpi(dlg)) + L"dpi";
     EXPECT_FALSE(drv::SaveScreenshot(dlg, L"language-dialog" + dpi).empty());
     drv::PressKeys(dlg, {VK_DOWN}, {VK_MENU});
-    EXPECT_TRUE(drv::WaitUntil([dlg] { return Dropped(dlg); }, 3000));
+    EXPECT_TRUE(drv::WaitUntil("the list dropped", [dlg] { return Dropped(dlg); }));
     // The open list is a window of its own below the dialog: photograph the screen around both.
     EXPECT_FALSE(drv::SaveScreenshot(dlg, L"language-dialog-open" + dpi, true).empty());
     drv::PressKeys(dlg, {VK_ESCAPE});

@@ -7,9 +7,25 @@
 #include "pending_operations.h"
 #include "sysutil/close_application.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/system_paths.h"
 #include "test_support.h"
 
 namespace tandu::test {
+
+std::set<std::wstring> LaunchBatchFolders() {
+  std::set<std::wstring> names;
+  for (const DirEntry& entry : ListDir(GetSystemTempDir(), L"Tandu-tmp-*")) names.insert(entry.name);
+  return names;
+}
+
+::testing::AssertionResult WaitForLaunchesToEnd(const std::set<std::wstring>& before) {
+  return WaitUntil("the client's launch batch to end", [&] {
+    for (const std::wstring& name : LaunchBatchFolders()) {
+      if (!before.count(name)) return false;
+    }
+    return true;
+  });
+}
 
 void RemoveInstallation() {
   CloseApplication(ClientWindowClass, ClientFileName);

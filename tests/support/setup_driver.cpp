@@ -16,7 +16,7 @@ namespace {
 HWND WaitForTopWithControl(const RunningSetup& setup, int controlId, DWORD timeoutMs) {
   if (!setup.Started()) return nullptr;
   HWND found = nullptr;
-  drv::WaitUntil([&] {
+  WaitUntil("a window of the setup with control " + std::to_string(controlId), [&] {
     found = drv::FindTopWindowWhere(setup.Pid(), [&](HWND w) { return drv::FindControl(w, controlId) != nullptr; });
     return found != nullptr;
   }, timeoutMs);
@@ -24,6 +24,10 @@ HWND WaitForTopWithControl(const RunningSetup& setup, int controlId, DWORD timeo
 }
 
 }  // namespace
+
+LocalStatsPort::LocalStatsPort(unsigned short port) {
+  SetEnvironmentVariableW(L"TANDU_TEST_STATS_PORT", std::to_wstring(port).c_str());
+}
 
 RunningSetup::RunningSetup(const std::wstring& args, const std::wstring& exe) {
   std::wstring cmd = Quoted(exe.empty() ? ExeDir() + L"TanduSetup.exe" : exe);
@@ -56,7 +60,8 @@ bool Shows(HWND wizard, int controlId) {
 }
 
 bool WaitUntilShows(HWND wizard, int controlId, DWORD timeoutMs) {
-  return drv::WaitUntil([&] { return Shows(wizard, controlId); }, timeoutMs);
+  return WaitUntil("the wizard's control " + std::to_string(controlId) + " to show",
+                   [&] { return Shows(wizard, controlId); }, timeoutMs);
 }
 
 HWND WaitForMessageDialog(const RunningSetup& setup, DWORD timeoutMs) {

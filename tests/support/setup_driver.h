@@ -8,8 +8,21 @@
 
 #include "i18n/languages.h"
 #include "process_runner.h"
+#include "test_support.h"
 
 namespace tandu::test {
+
+// Hands a local statistics server's port to the TanduSetupLocalStats.exe this process starts
+// (TANDU_TEST_STATS_PORT in the environment it inherits) while it lives.
+class LocalStatsPort {
+ public:
+  explicit LocalStatsPort(unsigned short port);
+  LocalStatsPort(const LocalStatsPort&) = delete;
+  LocalStatsPort& operator=(const LocalStatsPort&) = delete;
+
+ private:
+  SavedEnvironment saved_{L"TANDU_TEST_STATS_PORT"};
+};
 
 class RunningSetup {
  public:

@@ -34,6 +34,8 @@ class TestHttpServer {
   TestHttpServer(const TestHttpServer&) = delete;
   TestHttpServer& operator=(const TestHttpServer&) = delete;
 
+  // The port it listens on.
+  unsigned short Port() const { return port_; }
   // "http://127.0.0.1:<port>" followed by APath.
   std::wstring Address(const std::wstring& APath) const;
   // The request heads received so far (request line and headers, up to the empty line).

@@ -2,6 +2,8 @@
 
 #include "sysutil/directory_walk.h"
 
+#include <tlhelp32.h>
+
 #include <stdexcept>
 #include <vector>
 
@@ -90,11 +92,26 @@ bool MakeLinuxLink(const std::wstring& target, const std::wstring& link) {
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  for (int i = 0; i < 200; ++i, Sleep(25)) {
+  return static_cast<bool>(WaitUntil("the link " + Narrow(linkPath), [&] {
     const DWORD attributes = GetFileAttributesW(linkPath.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) return true;
+    // Wine lists a link to a file as that file: the link is there once its name resolves.
+    return attributes != INVALID_FILE_ATTRIBUTES;
+  }, 5000));
+}
+
+bool ProcessRunning(const std::wstring& exeName) {
+  win::Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return false;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+    if (_wcsicmp(entry.szExeFile, exeName.c_str()) == 0) return true;
   }
   return false;
+}
+
+::testing::AssertionResult WaitUntilNoProcess(const std::wstring& exeName, DWORD timeoutMs) {
+  return WaitUntil(Narrow(exeName) + " to end", [&] { return !ProcessRunning(exeName); }, timeoutMs);
 }
 
 void RemoveTree(const std::wstring& path) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "process_runner.h"
+#include "wait.h"
 #include "sysutil/win_handles.h"
 #include "sysutil/registry.h"
 
@@ -112,6 +113,12 @@ class SavedEnvironment {
   std::vector<Variable> saved_;
 };
 
+
+// True while a process of the prefix runs the program of this file name ("regsvr32.exe").
+bool ProcessRunning(const std::wstring& exeName);
+// Waits until no process of the prefix runs the program (the tools a run starts without waiting
+// for them); the failure names the program.
+::testing::AssertionResult WaitUntilNoProcess(const std::wstring& exeName, DWORD timeoutMs = kWaitMs);
 
 // Posts WM_CLOSE to a top-level window and waits up to waitMs for its process to end.
 void CloseWindowAndWait(HWND window, DWORD waitMs = 5000);

@@ -84,15 +84,6 @@ INPUT KeyInput(WORD vk, bool up) {
 
 }  // namespace
 
-bool WaitUntil(const std::function<bool()>& pred, DWORD timeoutMs) {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
-  for (;;) {
-    if (pred()) return true;
-    if (GetTickCount64() >= end) return false;
-    Sleep(10);
-  }
-}
-
 HWND FindTopWindowWhere(DWORD pid, const std::function<bool(HWND)>& accept) {
   TopSearch s{pid ? pid : GetCurrentProcessId(), accept, nullptr};
   EnumWindows(MatchTop, reinterpret_cast<LPARAM>(&s));
@@ -111,12 +102,14 @@ HWND FindTopWindow(const std::wstring& caption, const std::wstring& className, D
 
 HWND WaitForTopWindow(const std::wstring& caption, const std::wstring& className, DWORD pid, DWORD timeoutMs) {
   HWND found = nullptr;
-  WaitUntil([&] { return (found = FindTopWindow(caption, className, pid)) != nullptr; }, timeoutMs);
+  EXPECT_TRUE(WaitUntil("the window \"" + Narrow(caption) + "\" to show",
+                        [&] { return (found = FindTopWindow(caption, className, pid)) != nullptr; }, timeoutMs));
   return found;
 }
 
-bool WaitForWindowGone(HWND wnd, DWORD timeoutMs) {
-  return WaitUntil([&] { return !IsWindow(wnd) || !IsWindowVisible(wnd); }, timeoutMs);
+::testing::AssertionResult WaitForWindowGone(HWND wnd, DWORD timeoutMs) {
+  return WaitUntil("the window \"" + Narrow(Text(wnd)) + "\" to close",
+                   [&] { return !IsWindow(wnd) || !IsWindowVisible(wnd); }, timeoutMs);
 }
 
 HWND FindControl(HWND top, int id) {
@@ -191,17 +184,17 @@ void Tick(HWND wnd, UINT_PTR timerId) {
 void PressKeys(HWND top, std::initializer_list<WORD> keys, std::initializer_list<WORD> modifiers) {
   // The keys go to the foreground window's thread. Without a window manager a loaded machine
   // can be slow to make the window the foreground one, so it is asked again until it is.
-  WaitUntil([&] {
+  EXPECT_TRUE(WaitUntil("the window \"" + Narrow(Text(top)) + "\" to be the foreground one", [&] {
     if (GetForegroundWindow() == top) return true;
     SetForegroundWindow(top);
     return false;
-  }, 10000);
+  }));
   // Until the window's thread holds the keyboard focus inside it, keys would go to the window
   // that had it before (the activation reaches the thread a little later than the foreground).
-  WaitUntil([&] {
+  EXPECT_TRUE(WaitUntil("the keyboard focus inside \"" + Narrow(Text(top)) + "\"", [&] {
     const HWND focus = FocusedControl(top);
     return focus == top || IsChild(top, focus);
-  }, 10000);
+  }));
   std::vector<INPUT> inputs;
   for (WORD m : modifiers) inputs.push_back(KeyInput(m, false));
   for (WORD k : keys) {
@@ -210,7 +203,9 @@ void PressKeys(HWND top, std::initializer_list<WORD> keys, std::initializer_list
   }
   for (WORD m : modifiers) inputs.push_back(KeyInput(m, true));
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  // Let the window's thread take the input before the caller looks at the effect.
+  // The input goes to the thread's queue behind any sent or posted message, so no round trip shows
+  // that the thread took it, and nothing else the caller could watch exists for every key: the
+  // thread gets a moment to take the input before the caller looks at the effect.
   Sleep(100);
   DWORD_PTR r = 0;
   SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
@@ -258,7 +253,11 @@ std::wstring SaveScreenshot(HWND top, const std::wstring& name, bool withPopups)
     SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }
-  Sleep(300);  // the X server shows what was drawn
+  // Painted now; the window's thread hands its window surface to the X server when it next takes a
+  // message, which a round trip makes it do, and the X server shows it before it answers ours.
+  DWORD_PTR r = 0;
+  SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
+  GdiFlush();
   RECT rc;
   GetWindowRect(top, &rc);
   if (withPopups) EnumThreadWindows(GetWindowThreadProcessId(top, nullptr), AddPopup, reinterpret_cast<LPARAM>(&rc));

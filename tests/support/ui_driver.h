@@ -10,21 +10,23 @@
 #include <initializer_list>
 #include <string>
 
+#include "wait.h"
+
 namespace tandu::test::ui {
 
-// Waits until pred() holds, checking every 10 ms; false when timeoutMs passed first.
-bool WaitUntil(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
+using tandu::test::WaitUntil;
 
 // A visible top-level window of process pid (0: this process) that accept takes; null when none.
 HWND FindTopWindowWhere(DWORD pid, const std::function<bool(HWND)>& accept);
 // A visible top-level window of process pid (0: this process) whose caption and/or class equal
 // the given ones (an empty string matches any); null when there is none.
 HWND FindTopWindow(const std::wstring& caption, const std::wstring& className = L"", DWORD pid = 0);
-// The same, waiting up to timeoutMs for it to appear.
+// The same, waiting up to timeoutMs for it to appear; a failure of the test names the caption
+// when it does not.
 HWND WaitForTopWindow(const std::wstring& caption, const std::wstring& className = L"", DWORD pid = 0,
-                      DWORD timeoutMs = 10000);
-// Waits until the window is gone or hidden.
-bool WaitForWindowGone(HWND wnd, DWORD timeoutMs = 10000);
+                      DWORD timeoutMs = kWaitMs);
+// Waits until the window is gone or hidden; the failure names the window's caption.
+::testing::AssertionResult WaitForWindowGone(HWND wnd, DWORD timeoutMs = kWaitMs);
 
 // A control of top (at any depth) by its id, or by its exact text.
 HWND FindControl(HWND top, int id);

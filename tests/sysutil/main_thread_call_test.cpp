@@ -1,4 +1,5 @@
 #include "sysutil/main_thread_call.h"
+#include "wait.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,11 +14,11 @@ namespace {
 
 // Pumps the main thread's messages until done is set.
 void PumpUntil(const std::atomic<bool>& done) {
-  while (!done.load()) {
+  EXPECT_TRUE(tandu::test::WaitUntil("the worker's calls to be done", [&] {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    Sleep(5);
-  }
+    return done.load();
+  }));
 }
 
 TEST(MainThreadCall, RunsTheCallOnTheMainThreadAndWaits) {

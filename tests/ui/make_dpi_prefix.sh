@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Makes a fresh Wine prefix whose screen reads DPI $2 (LogPixels), for the screenshot tests.
+# Makes a fresh Wine prefix whose screen reads DPI $2 (LogPixels), for the screenshot tests: a
+# copy of the template prefix $3.
 set -euo pipefail
 export WINEPREFIX=$1
 dpi=$2
+export TANDU_PREFIX_TEMPLATE=$3
 source "$(dirname "$0")/../../scripts/wine-env"
 wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"

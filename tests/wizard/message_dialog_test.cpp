@@ -54,11 +54,7 @@ int Show(const Args& a) {
 // Shows the dialog on this thread while drive(dialog window) runs on another; returns the answer.
 int ShowAndDrive(const Args& a, const std::function<void(HWND)>& drive) {
   int answer = 0;
-  drv::DriveModal(a.caption, [&] { answer = Show(a); }, drive, [](HWND dlg) {
-    PostMessageW(dlg, WM_CLOSE, 0, 0);
-    for (int id : {kMessageButtonOK, kMessageButtonCancel, kMessageButtonYes, kMessageButtonNo})
-      if (drv::IsVisible(drv::FindControl(dlg, id))) PostMessageW(drv::FindControl(dlg, id), BM_CLICK, 0, 0);
-  });
+  drv::DriveModal(a.caption, [&] { answer = Show(a); }, drive);
   return answer;
 }
 
@@ -254,7 +250,7 @@ TEST_F(MessageDialogTest, EnterPressesTheDefaultAndEscapeTheEscapeButton) {
         EXPECT_EQ(c.closeButton, (GetWindowLongW(dlg, GWL_STYLE) & WS_SYSMENU) != 0);
         drv::PressKeys(dlg, {key});
         if (key == VK_ESCAPE && c.escapeAnswer == mrNone) {
-          Sleep(200);
+          // Nothing shows that a key was ignored: PressKeys gave the thread its moment for the key.
           EXPECT_TRUE(IsWindowVisible(dlg)) << "Escape closed a dialog without close button";
           drv::Click(Ctl(dlg, c.defaultId));
         }
@@ -300,10 +296,10 @@ TEST_F(MessageDialogTest, CountdownCaptionsAndThePressAfter300Ticks) {
     a.no = L"&No";
     int answer = ShowAndDrive(a, [&](HWND dlg) {
       HWND timed = nullptr;
-      ASSERT_TRUE(drv::WaitUntil([&] {
+      ASSERT_TRUE(drv::WaitUntil("the timed button's caption with (3)", [&] {
         timed = Ctl(dlg, c.timedId);
         return timed && drv::Text(timed) == c.caption + L" (3)";
-      }, 10000)) << "timed button: \"" << test::Narrow(drv::Text(timed)) << "\"";
+      })) << "timed button: \"" << test::Narrow(drv::Text(timed)) << "\"";
       HWND bar = Ctl(dlg, kMessageProgress);
       EXPECT_EQ(300, SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
       const std::vector<std::pair<int, std::wstring>> steps = {{99, L" (3)"}, {100, L" (2)"}, {199, L" (2)"},
@@ -372,7 +368,9 @@ TEST_F(MessageDialogTest, ThreadedDialogFromAWorkerWhileTheMainThreadServesHandO
   std::atomic<int> answer{0};
   std::atomic<bool> done{false};
   std::atomic<int> handOvers{0};
+  std::atomic<DWORD> workerId{0};
   std::thread worker([&] {
+    workerId = GetCurrentThreadId();
     answer = ThreadedMessageDialog(L"From a worker", L"Asked by a worker thread.", mtWarning, {mbOK, mbCancel}, mbOK, -1,
                                    75, L"OK", L"Cancel", L"Yes", L"No", false, true, nullptr, 3, false, false, L"", L"",
                                    true);
@@ -386,31 +384,32 @@ TEST_F(MessageDialogTest, ThreadedDialogFromAWorkerWhileTheMainThreadServesHandO
     RunOnMainThread([&] { ++handOvers; });
     drv::Click(Ctl(dlg, kMessageButtonCancel));
   });
-  const DWORD mainId = GetCurrentThreadId();
-  while (!done) {
+  const auto answered = drv::WaitUntil("the worker's dialog to be answered", [&] {
     ProcessMessages();
-    Sleep(5);
-  }
-  worker.join();
+    return done.load();
+  });
+  EXPECT_TRUE(answered);
   driver.join();
+  if (!answered) PostThreadMessageW(workerId, WM_QUIT, 0, 0);
+  worker.join();
   EXPECT_EQ(mrCancel, answer.load());
   EXPECT_EQ(1, handOvers.load());
-  (void)mainId;
 }
 
 TEST_F(MessageDialogTest, ThreadedDialogOnTheMainThreadKeepsServingHandOvers) {
   std::atomic<int> handOvers{0};
-  std::thread helper([&] {
-    HWND dlg = drv::WaitForTopWindow(L"On the main thread");
-    ASSERT_NE(nullptr, dlg);
-    EXPECT_EQ(GetCurrentThreadId(), GetCurrentThreadId());
-    RunOnMainThread([&] { ++handOvers; });
-    drv::Click(Ctl(dlg, kMessageButtonOK));
-  });
-  int answer = ThreadedMessageDialog(L"On the main thread", L"Asked by the main thread.", mtInformation, {mbOK}, mbOK,
-                                     -1, 75, L"OK", L"Cancel", L"Yes", L"No", false, true, nullptr, 3, false, false, L"",
-                                     L"", true);
-  helper.join();
+  int answer = 0;
+  drv::DriveModal(
+      L"On the main thread",
+      [&] {
+        answer = ThreadedMessageDialog(L"On the main thread", L"Asked by the main thread.", mtInformation, {mbOK}, mbOK,
+                                       -1, 75, L"OK", L"Cancel", L"Yes", L"No", false, true, nullptr, 3, false, false,
+                                       L"", L"", true);
+      },
+      [&](HWND dlg) {
+        RunOnMainThread([&] { ++handOvers; });
+        drv::Click(Ctl(dlg, kMessageButtonOK));
+      });
   EXPECT_EQ(mrOk, answer);
   EXPECT_EQ(1, handOvers.load());
 }
@@ -432,10 +431,10 @@ TEST_F(MessageDialogTest, ScreenReaderNamesAndTabOrder) {
     EXPECT_EQ(L"Don't ask me again", drv::AccessibleName(Ctl(dlg, kMessageDontAsk)));
     // Tab walks OK, Cancel, Yes, No, the check box, and round again.
     // The dialog takes the focus once it is active; under load that may come after it appears.
-    EXPECT_TRUE(drv::WaitUntil([&] { return drv::FocusedControl(dlg) == Ctl(dlg, kMessageButtonOK); }, 10000));
+    EXPECT_TRUE(drv::WaitUntil("the focus on OK", [&] { return drv::FocusedControl(dlg) == Ctl(dlg, kMessageButtonOK); }));
     for (int id : {kMessageButtonCancel, kMessageButtonYes, kMessageButtonNo, kMessageDontAsk, kMessageButtonOK}) {
       drv::PressKeys(dlg, {VK_TAB});
-      EXPECT_TRUE(drv::WaitUntil([&] { return drv::FocusedControl(dlg) == Ctl(dlg, id); }, 3000))
+      EXPECT_TRUE(drv::WaitUntil("the focus on control " + std::to_string(id), [&] { return drv::FocusedControl(dlg) == Ctl(dlg, id); }))
           << "expected id " << id << ", focus on " << GetDlgCtrlID(drv::FocusedControl(dlg));
     }
     drv::Click(Ctl(dlg, kMessageButtonOK));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <set>
 #include <string>
 
 #include "core/folders.h"
@@ -36,7 +37,7 @@ const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\R
 std::string ClientStarts(const std::wstring& installDir, DWORD waitMs) {
   const std::wstring args = installDir + L"Tandu.exe.args";
   std::string text;
-  drv::WaitUntil([&] {
+  test::WaitUntil("the client's command line in " + test::Narrow(args), [&] {
     if (test::FileExists(args)) text = test::ReadFileBytes(args);
     return !text.empty();
   }, waitMs);
@@ -48,9 +49,11 @@ class Wizard : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(InitFolders());
     test::RemoveInstallation();
+    launches_ = test::LaunchBatchFolders();
   }
   void TearDown() override {
-    Sleep(300);
+    // A client the setup launched is started by a batch file that removes its folder as it ends.
+    EXPECT_TRUE(test::WaitForLaunchesToEnd(launches_));
     test::RemoveInstallation();
   }
 
@@ -75,16 +78,18 @@ class Wizard : public ::testing::Test {
     return wizard;
   }
   static HWND Control(HWND wizard, int id) { return drv::FindControl(wizard, id); }
+  std::set<std::wstring> launches_;
 };
 
-// A statistics endpoint on TANDU_TEST_STATS_PORT that sends its header a byte every 2 s: the
+// A statistics endpoint that sends its header a byte every 2 s: the
 // finished wizard stays on the progress page for the report's whole deadline.
 test::TDrip TricklingHeader() { return test::TDrip{"HTTP/1.1 200 OK\r\nX-Slow: ", "a"}; }
 
 TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   // The report holds the progress page for seconds after the installation, so that the close
   // below meets that page whatever the installation's speed.
-  test::TestHttpServer stats(TricklingHeader(), TANDU_TEST_STATS_PORT);
+  test::TestHttpServer stats(TricklingHeader());
+  const test::LocalStatsPort port(stats.Port());
   const std::wstring tempInst = GetSystemTempDir() + L"TempInst";
   const std::vector<std::wstring> pendingBefore = test::PendingDeletionsUnder(tempInst);
   RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
@@ -138,9 +143,11 @@ TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   EXPECT_EQ(test::PendingDeletionsUnder(tempInst), pendingBefore);
 }
 
-// TanduSetupLocalStats.exe is the setup built with the statistics host 127.0.0.1:PORT.
+// TanduSetupLocalStats.exe is the setup built with the statistics host 127.0.0.1 on the port the
+// test hands it.
 TEST_F(Wizard, AFirstInstallationInGermanReportsToTheStatisticsEndpoint) {
-  test::TestHttpServer server(true, "200 OK", "OK", "", TANDU_TEST_STATS_PORT);
+  test::TestHttpServer server;
+  const test::LocalStatsPort port(server.Port());
   RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
   HWND wizard = StartInstalling(setup, lGerman);
   ASSERT_NE(nullptr, wizard);
@@ -156,22 +163,24 @@ TEST_F(Wizard, AFirstInstallationInGermanReportsToTheStatisticsEndpoint) {
 // A statistics server that trickles its answer holds the finished wizard for the report's
 // deadline only, and the window answers all the while.
 TEST_F(Wizard, ASlowStatisticsServerHoldsTheFinishedWizardForTheDeadlineOnly) {
-  test::TestHttpServer stats(TricklingHeader(), TANDU_TEST_STATS_PORT);
+  test::TestHttpServer stats(TricklingHeader());
+  const test::LocalStatsPort port(stats.Port());
   RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
   HWND wizard = StartInstalling(setup, lEnglish);
   ASSERT_NE(nullptr, wizard);
   ASSERT_TRUE(test::WaitUntilShows(wizard, kProgressInstallBar, 10000));
   // The report has begun once the endpoint holds the request.
-  ASSERT_TRUE(drv::WaitUntil([&] { return !stats.Requests().empty(); }, 120000));
+  ASSERT_TRUE(test::WaitUntil("the statistics request", [&] { return !stats.Requests().empty(); }, 120000));
   const DWORD reportStarted = GetTickCount();
   int answered = 0;
   DWORD clientStarted = 0;  // after the report's start
-  while (setup.ExitCode(0) == -1 && GetTickCount() - reportStarted < 60000) {
+  // The window is asked all the while; each question waits up to 500 ms for its answer.
+  test::WaitUntil("the setup to end after its report", [&] {
     DWORD_PTR result = 0;
     if (SendMessageTimeoutW(wizard, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result)) ++answered;
     if (!clientStarted && test::FileExists(InstallDir + L"Tandu.exe.args")) clientStarted = GetTickCount() - reportStarted;
-    Sleep(250);
-  }
+    return setup.ExitCode(0) != -1;
+  }, 60000);
   const DWORD held = GetTickCount() - reportStarted;
   EXPECT_EQ(0, setup.ExitCode(5000));
   // The deadline, then the client's start through the command interpreter and the process's end.
@@ -210,7 +219,8 @@ TEST_F(Wizard, AFolderThatCannotBeMadeIsRefusedOnTheLocationPage) {
 TEST_F(Wizard, AFailedInstallationIsToldAndTheNextRunAsksForTheFolderAgain) {
   ASSERT_TRUE(ForceDirectories(InstallDir + L"Tandu.exe\\"));
   {
-    test::TestHttpServer stats(true, "200 OK", "OK", "", TANDU_TEST_STATS_PORT);
+    test::TestHttpServer stats;
+    const test::LocalStatsPort port(stats.Port());
     RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
     HWND wizard = StartInstalling(setup, lGerman);
     ASSERT_NE(nullptr, wizard);
@@ -336,11 +346,11 @@ TEST_F(Wizard, TheWholeInstallationWithTheKeyboardAlone) {
   EXPECT_EQ(Control(wizard, kWizardButtonInstall), drv::FocusedControl(wizard));
   // The folder button is reached with Tab from the page's start; the dialog opens with Space and
   // closes with Escape.
-  ASSERT_TRUE(drv::WaitUntil([&] {
+  ASSERT_TRUE(test::WaitUntil("Tab to reach the folder button", [&] {
     if (drv::FocusedControl(wizard) == Control(wizard, kLocationBrowse)) return true;
     drv::PressKeys(wizard, {VK_TAB});
     return false;
-  }, 5000));
+  }));
   drv::PressKeys(wizard, {VK_SPACE});
   HWND folders = test::WaitForFolderDialog(setup);
   ASSERT_NE(nullptr, folders);
@@ -348,11 +358,11 @@ TEST_F(Wizard, TheWholeInstallationWithTheKeyboardAlone) {
   drv::PressKeys(folders, {VK_ESCAPE});
   ASSERT_TRUE(drv::WaitForWindowGone(folders));
   drv::PressKeys(wizard, {VK_TAB}, {VK_SHIFT});
-  ASSERT_TRUE(drv::WaitUntil([&] {
+  ASSERT_TRUE(test::WaitUntil("Tab to reach Install", [&] {
     if (drv::FocusedControl(wizard) == Control(wizard, kWizardButtonInstall)) return true;
     drv::PressKeys(wizard, {VK_TAB});
     return false;
-  }, 5000));
+  }));
   drv::PressKeys(wizard, {VK_RETURN});
   ASSERT_TRUE(test::WaitUntilShows(wizard, kProgressInstallBar, 10000));
   EXPECT_EQ(0, setup.ExitCode(180000));
@@ -371,7 +381,7 @@ TEST_F(Wizard, AccessKeysAndTheFocusAfterADialogAndAfterMinimising) {
   drv::PressKeys(wizard, {'N'}, {VK_MENU});
   ASSERT_TRUE(test::WaitUntilShows(wizard, kLocationEdit));
   HWND install = Control(wizard, kWizardButtonInstall);
-  ASSERT_TRUE(drv::WaitUntil([&] { return drv::FocusedControl(wizard) == install; }, 5000));
+  ASSERT_TRUE(test::WaitUntil("the focus on Install", [&] { return drv::FocusedControl(wizard) == install; }));
 
   // The cancel question, answered No with its access key: the focus is Install's again.
   drv::PressKeys(wizard, {VK_ESCAPE});
@@ -379,21 +389,21 @@ TEST_F(Wizard, AccessKeysAndTheFocusAfterADialogAndAfterMinimising) {
   ASSERT_NE(nullptr, question);
   drv::PressKeys(question, {'N'}, {VK_MENU});
   ASSERT_TRUE(drv::WaitForWindowGone(question));
-  EXPECT_TRUE(drv::WaitUntil([&] { return drv::FocusedControl(wizard) == install; }, 5000));
+  EXPECT_TRUE(test::WaitUntil("the focus back on Install", [&] { return drv::FocusedControl(wizard) == install; }));
 
   // Tab to the folder button, minimise and restore: the focus is the folder button's again.
   HWND browse = Control(wizard, kLocationBrowse);
-  ASSERT_TRUE(drv::WaitUntil([&] {
+  ASSERT_TRUE(test::WaitUntil("Tab to reach the folder button", [&] {
     if (drv::FocusedControl(wizard) == browse) return true;
     drv::PressKeys(wizard, {VK_TAB});
     return false;
-  }, 5000));
+  }));
   // As the title bar's button and the taskbar do it.
   PostMessageW(wizard, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  ASSERT_TRUE(drv::WaitUntil([&] { return IsIconic(wizard) != FALSE; }, 5000));
+  ASSERT_TRUE(test::WaitUntil("the wizard minimised", [&] { return IsIconic(wizard) != FALSE; }));
   PostMessageW(wizard, WM_SYSCOMMAND, SC_RESTORE, 0);
   SetForegroundWindow(wizard);
-  EXPECT_TRUE(drv::WaitUntil([&] { return drv::FocusedControl(wizard) == browse; }, 5000));
+  EXPECT_TRUE(test::WaitUntil("the focus back on the folder button", [&] { return drv::FocusedControl(wizard) == browse; }));
 
   // Alt+P goes back.
   drv::PressKeys(wizard, {'P'}, {VK_MENU});
@@ -488,7 +498,7 @@ TEST_P(WizardScreens, EveryPageAndTheFolderDialog) {
   EXPECT_EQ(names.computer, drv::Text(drv::FindControl(folders, kFolderPlaces + 2)));
   const std::wstring made = FolderToBrowseFrom(InstallDir) + names.newFolder;
   drv::Click(drv::FindControl(folders, kFolderCreate));
-  EXPECT_TRUE(drv::WaitUntil([&] { return DirectoryExists(made); }, 5000)) << test::Narrow(made);
+  EXPECT_TRUE(test::WaitUntil("the folder " + test::Narrow(made), [&] { return DirectoryExists(made); }));
   drv::Click(drv::FindControl(folders, kFolderCancel));
   ASSERT_TRUE(drv::WaitForWindowGone(folders));
   EXPECT_EQ(InstallDir, drv::Text(Control(wizard, kLocationEdit))) << "cancelled: the field is unchanged";

@@ -79,7 +79,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring payload = work + L"payload.7z";
   if (!SavePayload(setupExe, payload)) return std::fprintf(stderr, "cannot read the setup's payload\n"), 1;
   // The report's endpoint answers at once, as a reachable one does.
-  test::TestHttpServer stats(true, "200 OK", "OK", "", TANDU_TEST_STATS_PORT);
+  test::TestHttpServer stats;
+  const test::LocalStatsPort port(stats.Port());
   double wizard = 1e9, sevenZipBest = 1e9;
   for (int round = 0; round < rounds; ++round) {
     const double w = TimeWizard(setupExe);

@@ -1,0 +1,231 @@
+// The location page's checks when it is left: a folder that is not on a hard drive, a drive without
+// room, a folder that cannot be made or written, each refused with the real message dialog
+// (answered through the modal driver), in the user's language; a network drive and exact
+// free-space figures come through DriveQueries.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <sddl.h>
+
+#include <memory>
+#include <string>
+
+#include "i18n/language_selection.h"
+#include "i18n/languages.h"
+#include "i18n/translation.h"
+#include "modal_driver.h"
+#include "saved_globals.h"
+#include "sysutil/file_paths.h"
+#include "sysutil/folder_security.h"
+#include "sysutil/system_paths.h"
+#include "test_support.h"
+#include "ui/form.h"
+#include "ui_driver.h"
+#include "wizard/install_location.h"
+#include "wizard/install_pages.h"
+#include "wizard/location_page.h"
+#include "wizard/message_dialog.h"
+#include "wizard/wizard_ids.h"
+
+using namespace tandu;
+namespace drv = tandu::test::ui;
+
+namespace {
+
+class LocationChecks : public ::testing::Test {
+ protected:
+  void SetUp() override { PublishTranslation(std::make_unique<TPTranslation>(lEnglish)); }
+  void TearDown() override {
+    DriveQueries = saved_;
+    FreeTranslation();
+  }
+  // Leaves the page (forward or back); when error is not empty, the page must show it in an error
+  // dialog, which is answered, else no window at all. Returns the text the dialog showed.
+  std::wstring LeaveAndReadError(const std::wstring& path, bool forward, bool& left, const std::wstring& error) {
+    ui::Form form(L"Tandu", 504, 324);
+    TFormDefLocation page(form);
+    page.DE_Location.SetText(path);
+    std::wstring shown;
+    const auto leave = [&] { left = page.OnAfterPage(ipLocation, forward); };
+    if (error.empty()) {
+      drv::ExpectNoWindow("leaving the location page for " + test::Narrow(path), leave);
+      return shown;
+    }
+    drv::DriveModal({L"Error", kMessageText}, leave, [&](HWND dialog) {
+      shown = drv::Text(drv::FindControl(dialog, kMessageText));
+      drv::Click(drv::FindControl(dialog, kMessageButtonOK));
+    });
+    return shown;
+  }
+  static unsigned NetworkDrive(const std::wstring&) { return DRIVE_REMOTE; }
+  static inline uint64_t freeBytes = 0;
+  static bool FixedFree(const std::wstring&, uint64_t& bytes) {
+    bytes = freeBytes;
+    return true;
+  }
+  TDriveQueries saved_ = DriveQueries;
+};
+
+TEST_F(LocationChecks, RefusedPathsStayWithTheirErrorForwardAndBack) {
+  const std::wstring notHardDrive = L"Tandu can be installed to a hard drive only.";
+  const std::wstring noSpace = L"This drive does not have enough space for the installation.";
+  struct Case {
+    const wchar_t* path;
+    bool network;
+    uint64_t free;
+    bool forward;
+    std::wstring error;
+  };
+  const Case cases[] = {
+      {L"\\\\server\\share\\Tandu\\", false, 0, true, notHardDrive},
+      {L"\\\\server\\share\\Tandu\\", false, 0, false, notHardDrive},  // "< Prev" checks too
+      {L"N:\\Apps\\Tandu\\", true, 0, true, notHardDrive},             // a network drive
+      {L"N:\\Apps\\Tandu\\", true, 0, false, notHardDrive},
+      {L"C:\\Apps\\Tandu\\", false, 52428800, true, noSpace},          // exactly 50 MiB
+      {L"c:\\Apps\\Tandu\\", false, 52428801, true, L""},              // one byte more
+  };
+  for (const Case& c : cases) {
+    DriveQueries = saved_;
+    if (c.network) DriveQueries.DriveType = NetworkDrive;
+    if (c.free) {
+      freeBytes = c.free;
+      DriveQueries.FreeBytes = FixedFree;
+    }
+    bool left = true;
+    EXPECT_EQ(c.error, LeaveAndReadError(c.path, c.forward, left, c.error)) << test::Narrow(c.path);
+    EXPECT_EQ(c.error.empty(), left) << test::Narrow(c.path);
+  }
+}
+
+const std::wstring kNotWritable =
+    L"Tandu cannot be installed to this folder because it cannot be created or written to. Please choose another "
+    L"folder.";
+
+// A folder that cannot be made or written is refused with its own message; one that can is
+// accepted, and the check leaves nothing behind.
+TEST_F(LocationChecks, AFolderThatCannotBeWrittenIsRefused) {
+  test::ScratchDir scratch;
+  test::WriteFileBytes(scratch / L"file", "x");
+  struct Case {
+    std::wstring path;
+    std::wstring error;
+  };
+  const Case cases[] = {
+      {scratch / L"file\\Tandu\\", kNotWritable},  // a file in the way
+      {scratch / L"new\\deeper\\Tandu\\", L""},  // written in the folder that exists
+      {scratch.Path(), L""},                       // an existing folder
+  };
+  for (const Case& c : cases) {
+    bool left = false;
+    EXPECT_EQ(test::Narrow(c.error), test::Narrow(LeaveAndReadError(c.path, true, left, c.error)))
+        << test::Narrow(c.path);
+    EXPECT_EQ(c.error.empty(), left) << test::Narrow(c.path);
+  }
+  EXPECT_FALSE(DirectoryExists(scratch / L"new")) << "the check leaves no folder";
+  EXPECT_TRUE(DirectoryExists(scratch.Path()));
+  WIN32_FIND_DATAW found{};
+  HANDLE find = FindFirstFileW((scratch / L"~*").c_str(), &found);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, find) << "nor a file";
+  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+}
+
+const std::wstring kOpenToOthers =
+    L"Tandu cannot be installed to this folder because other users can change it or a folder that contains it. "
+    L"Please choose a folder that only administrators can change.";
+
+// A folder that other users could change, or one in a folder they could rename, is refused with
+// its own message. Wine keeps no lists: they come through the security seam, everyone's for a
+// folder named "Shared", the administrators' for any other.
+TEST_F(LocationChecks, AFolderOthersCouldChangeIsRefused) {
+  test::SavedGlobals<SecurityCalls> saved(SecurityServices);
+  SecurityServices.getDacl = [](const std::wstring& path, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) -> DWORD {
+    const bool shared = FileNamePart(path) == L"Shared";
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(shared ? L"D:(A;OICI;0x1301ff;;;WD)" : InstallFolderSddl,
+                                                         SDDL_REVISION_1, descriptor, nullptr);
+    BOOL present = FALSE, defaulted = FALSE;
+    GetSecurityDescriptorDacl(*descriptor, &present, dacl, &defaulted);
+    return ERROR_SUCCESS;
+  };
+  test::ScratchDir scratch;
+  ASSERT_TRUE(CreateDirectoryW((scratch / L"Shared").c_str(), nullptr));
+  const struct {
+    std::wstring path, error;
+  } cases[] = {
+      {scratch / L"Shared\\Tandu\\", kOpenToOthers},  // in a folder others may rename or empty
+      {scratch / L"Shared\\", kOpenToOthers},           // an existing folder others may change
+      {scratch / L"Own\\Tandu\\", L""},
+  };
+  for (const auto& c : cases) {
+    bool left = false;
+    EXPECT_EQ(test::Narrow(c.error), test::Narrow(LeaveAndReadError(c.path, true, left, c.error)))
+        << test::Narrow(c.path);
+    EXPECT_EQ(c.error.empty(), left) << test::Narrow(c.path);
+  }
+}
+
+// R: is a read-only file system of 100 MiB that the test run mounts and maps as a drive, where
+// this machine lets it mount one: a fixed drive with room enough, on which nothing can be made.
+TEST_F(LocationChecks, AReadOnlyDriveIsRefused) {
+  const bool readOnly = GetDriveTypeW(L"R:\\") == DRIVE_FIXED && HasEnoughSpace(L"R:\\") &&
+                        !CreateDirectoryW(L"R:\\probe", nullptr);
+  if (!readOnly) GTEST_SKIP() << "no read-only drive R: mapped on this machine";
+  bool left = true;
+  EXPECT_EQ(test::Narrow(kNotWritable), test::Narrow(LeaveAndReadError(L"R:\\Tandu\\", true, left, kNotWritable)));
+  EXPECT_FALSE(left);
+}
+
+// The location step in the user's language: the refusals, the folder button's name for screen
+// readers (it shows a folder glyph, no text) and the two space figures, in Russian, Arabic and
+// English, with a fixed drive whose free space the test sets.
+TEST_F(LocationChecks, TheRefusalsTheFolderButtonAndTheSpaceSpeakTheLanguage) {
+  struct Case {
+    TLang lang;
+    uint64_t free;
+    std::wstring notHardDrive, required, available;
+  };
+  const Case cases[] = {
+      {lRussian, 13421772800ull,  // 12.5 GiB
+       L"Tandu \u043C\u043E\u0436\u043D\u043E \u0443\u0441\u0442\u0430\u043D\u043E\u0432\u0438\u0442\u044C "
+       L"\u0442\u043E\u043B\u044C\u043A\u043E \u043D\u0430 \u0436\u0451\u0441\u0442\u043A\u0438\u0439 "
+       L"\u0434\u0438\u0441\u043A.",
+       L"\u0422\u0440\u0435\u0431\u0443\u0435\u0442\u0441\u044F \u043C\u0435\u0441\u0442\u0430: 50 \u041C\u0411",
+       L"\u0414\u043E\u0441\u0442\u0443\u043F\u043D\u043E \u043D\u0430 \u0434\u0438\u0441\u043A\u0435: 12,5 "
+       L"\u0413\u0411"},
+      {lEnglish, 734003200ull,  // 700 MiB
+       L"Tandu can be installed to a hard drive only.", L"Space required: 50 MB", L"Space available: 700 MB"},
+      {lChinese, 2147483648ull, L"Tandu \u53EA\u80FD\u5B89\u88C5\u5230\u786C\u76D8\u4E0A\u3002",
+       L"\u6240\u9700\u7A7A\u95F4\uFF1A50 MB", L"\u53EF\u7528\u7A7A\u95F4\uFF1A2.0 GB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(test::Narrow(LanguageCodes[c.lang]));
+    PublishTranslation(CreateTranslation(c.lang));
+    const TPTranslation& texts = *Translation();
+    DriveQueries = saved_;
+    freeBytes = c.free;
+    DriveQueries.FreeBytes = FixedFree;
+    ui::Form form(L"Tandu", 504, 324);
+    TFormDefLocation page(form);
+    page.DE_Location.SetText(L"C:\\Apps\\Tandu\\");
+    EXPECT_EQ(c.required, drv::Text(drv::FindControl(form.Handle(), kLocationSpaceRequired)));
+    EXPECT_EQ(c.available, drv::Text(drv::FindControl(form.Handle(), kLocationSpaceFree)));
+    EXPECT_TRUE(drv::IsVisible(drv::FindControl(form.Handle(), kLocationSpaceFree)));
+    EXPECT_EQ(texts.LocationPageTranslation.DialogTitle, drv::AccessibleName(page.ButtonBrowse.Handle()));
+    EXPECT_EQ(std::wstring::npos, page.ButtonBrowse.Text().find(L"..."));
+
+    DriveQueries.DriveType = NetworkDrive;
+    std::wstring shown;
+    drv::DriveModal({texts.DialogMessages.ErrorTitle, kMessageText},
+                    [&] { EXPECT_FALSE(page.OnAfterPage(ipLocation, true)); },
+                    [&](HWND dialog) {
+                      shown = drv::Text(drv::FindControl(dialog, kMessageText));
+                      drv::Click(drv::FindControl(dialog, kMessageButtonOK));
+                    });
+    EXPECT_EQ(c.notHardDrive, shown);
+    // No figure while the system cannot tell the free space.
+    DriveQueries.FreeBytes = [](const std::wstring&, uint64_t&) { return false; };
+    page.DE_Location.SetText(L"C:\\Other\\Tandu\\");
+    EXPECT_FALSE(drv::IsVisible(drv::FindControl(form.Handle(), kLocationSpaceFree)));
+  }
+}
+
+}  // namespace
