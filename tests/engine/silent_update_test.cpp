@@ -73,11 +73,13 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
   tandu::test::WriteFileBytes(FavoritesDir + L"Tandu.lnk", "kept on update");
   const std::string startMenuLink = tandu::test::ReadFileBytes(SMProgramsDir + L"Tandu\\Tandu.lnk");
 
-  // The client runs, and Explorer holds one of the shell extensions.
+  // The client runs, and Explorer holds one of the shell extensions. On 64-bit Windows that is the
+  // 64-bit one, which the 32-bit build cannot load: mapped as an image, the file is locked as a
+  // loaded library's is (no writing or deleting, renaming allowed), in either width.
   const tandu::test::StartedProcess client = tandu::test::StartProcess(L"\"" + InstallDir + L"Tandu.exe\" -startup");
   ASSERT_TRUE(client);
   for (int i = 0; i < 100 && !FindWindowW(L"fMain", nullptr); ++i) Sleep(50);
-  held_ = win::Library(LoadLibraryW((InstallDir + L"Extension.dll").c_str()));
+  held_ = win::Library(LoadLibraryExW((InstallDir + L"Extension.dll").c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE));
   ASSERT_TRUE(held_);
 
   EXPECT_EQ(RunSilentSetup(), 0);
