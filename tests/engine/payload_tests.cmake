@@ -13,7 +13,7 @@ add_custom_command(OUTPUT ${fixtures}/payload/payload.7z ${fixtures}/payload-v2/
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${engine_payload_v2_STAGING} ${fixtures}/payload-v2/staging
   COMMAND ${CMAKE_COMMAND} -E copy ${engine_payload_v2_ARCHIVE} ${fixtures}/payload-v2/payload.7z
   COMMAND ${CMAKE_COMMAND} -E make_directory ${fixtures}/7zip
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TANDU_7ZIP_DIR}/win/x64/7z.exe ${TANDU_7ZIP_DIR}/win/x64/7z.dll
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TANDU_7ZIP_DIR}/win/${TANDU_ARCH}/7z.exe ${TANDU_7ZIP_DIR}/win/${TANDU_ARCH}/7z.dll
           ${fixtures}/7zip
   DEPENDS ${TANDU_PAYLOAD_ARCHIVE} ${engine_payload_v2_ARCHIVE} tandu_payload engine_payload_v2 VERBATIM)
 add_custom_target(engine_payload_fixtures DEPENDS ${fixtures}/payload/payload.7z ${fixtures}/payload-v2/payload.7z)
