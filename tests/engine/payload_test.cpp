@@ -13,6 +13,7 @@
 
 #include "engine/copy_file_action.h"
 #include "engine/install_manifest.h"
+#include "engine/server_registration.h"
 #include "sysutil/registry.h"
 #include "sysutil/win_handles.h"
 #include "test_support.h"
@@ -149,6 +150,26 @@ TEST(StandInExtension, RegistersThroughRegsvr32AndUnregistersWithoutTrace) {
   EXPECT_FALSE(KeyExists(kStandInKey));
   // Unregistering what is not registered succeeds too.
   EXPECT_EQ(tandu::test::RunProcess(Regsvr32() + L" /u /s " + Quoted(scratch / extensions[0])), 0);
+}
+
+// The setup's own registration, one library of each width: on 64-bit Windows the 32-bit setup
+// hands a 64-bit library to the native tool through Sysnative (the System folder it sees is the
+// 32-bit one), the x86-64 build a 32-bit library to the SysWOW64 tool.
+TEST(StandInExtension, TheSetupRegistersAndUnregistersBothWidths) {
+  tandu::test::RegKeyCleanup cleanup(HKEY_LOCAL_MACHINE, kStandInKey);
+  ScratchDir scratch(L"payload-setup-reg");
+  for (const wchar_t* name : {L"Extension.dll", L"Extension64.dll"}) {
+    SCOPED_TRACE(Narrow(name));
+    ASSERT_TRUE(CopyFileW((StagingDir() + name).c_str(), (scratch / name).c_str(), FALSE));
+    ASSERT_TRUE(tandu::RegisterServer(scratch / name));
+    std::wstring version;
+    for (int i = 0; i < 600 && !ReadRegisteredVersion(name, &version); ++i) Sleep(50);  // not waited for
+    EXPECT_EQ(version, TANDU_PAYLOAD_VERSION);
+
+    EXPECT_TRUE(tandu::UnregisterServer(scratch / name));
+    EXPECT_FALSE(ReadRegisteredVersion(name, &version));
+  }
+  EXPECT_FALSE(KeyExists(kStandInKey));
 }
 
 std::wstring VersionString(const std::vector<BYTE>& info, const std::wstring& name) {

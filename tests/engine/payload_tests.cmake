@@ -13,7 +13,7 @@ add_custom_command(OUTPUT ${fixtures}/payload/payload.7z ${fixtures}/payload-v2/
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${engine_payload_v2_STAGING} ${fixtures}/payload-v2/staging
   COMMAND ${CMAKE_COMMAND} -E copy ${engine_payload_v2_ARCHIVE} ${fixtures}/payload-v2/payload.7z
   COMMAND ${CMAKE_COMMAND} -E make_directory ${fixtures}/7zip
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TANDU_7ZIP_DIR}/win/x64/7z.exe ${TANDU_7ZIP_DIR}/win/x64/7z.dll
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TANDU_7ZIP_DIR}/win/${TANDU_ARCH}/7z.exe ${TANDU_7ZIP_DIR}/win/${TANDU_ARCH}/7z.dll
           ${fixtures}/7zip
   DEPENDS ${TANDU_PAYLOAD_ARCHIVE} ${engine_payload_v2_ARCHIVE} tandu_payload engine_payload_v2 VERBATIM)
 add_custom_target(engine_payload_fixtures DEPENDS ${fixtures}/payload/payload.7z ${fixtures}/payload-v2/payload.7z)
@@ -22,5 +22,8 @@ tandu_add_test(engine_payload_test SOURCES payload_test.cpp LIBS tandu_engine ve
                DEPENDS engine_payload_fixtures)
 target_compile_definitions(engine_payload_test PRIVATE
   "TANDU_PAYLOAD_VERSION=L\"${TANDU_PAYLOAD_VERSION}\"" "TANDU_PAYLOAD_V2_VERSION=L\"${payload_v2_version}\"")
-# The installation tests register the same stand-in extensions under the same key.
-set_tests_properties(engine_payload_test PROPERTIES RESOURCE_LOCK tandu_product)
+# The installation tests register the same stand-in extensions under the same key. Wine's 32-bit
+# side puts its own msvcr71.dll (which has no version resource) in place of a file of that name,
+# even one loaded as data from a full path; "native" makes it read the payload's file, as Windows does.
+set_tests_properties(engine_payload_test PROPERTIES RESOURCE_LOCK tandu_product
+                     ENVIRONMENT "TANDU_EXTRA_DLLOVERRIDES=msvcr71=n")

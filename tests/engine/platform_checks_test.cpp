@@ -38,6 +38,16 @@ class DotNetTest : public ::testing::Test {
   static void SetInstall(const std::wstring& key, DWORD value) {
     ASSERT_EQ(test::SetRegDword(HKEY_LOCAL_MACHINE, key, L"Install", value), ERROR_SUCCESS);
   }
+  // Where Windows keeps the 32-bit view's keys, written through the native view. A 32-bit process
+  // that creates "Software\Wow6432Node\..." through its own view gets the key one Wow6432Node
+  // deeper under Wine 8 (Windows, and Wine for a 64-bit process asking for the 32-bit view, do
+  // not nest it), though opening that path finds the right key.
+  static void SetInstallInWow6432Node(const std::wstring& key, DWORD value) {
+    RegKey native;
+    ASSERT_EQ(test::CreateRegKeyInNativeView(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Wow6432Node\\" + key, KEY_SET_VALUE, native),
+              ERROR_SUCCESS);
+    ASSERT_EQ(native.SetDword(L"Install", value), ERROR_SUCCESS);
+  }
 
   std::vector<std::unique_ptr<test::RegKeyCleanup>> cleanups_;
 };
@@ -47,7 +57,7 @@ const std::wstring kNdp = L"SOFTWARE\\Microsoft\\NET Framework Setup\\NDP\\";
 const std::wstring kActive1 = L"Software\\Microsoft\\Active Setup\\Installed Components\\{FDC11A6F-17D1-48f9-9EA3-9051954BAA24}";
 const std::wstring kActive2 = L"Software\\Microsoft\\Active Setup\\Installed Components\\{78705f0d-e8db-4b2d-8193-982bdda15ecd}";
 
-enum class Kind { Key, Install, Version };
+enum class Kind { Key, Install, Wow6432NodeInstall, Version };
 struct DotNetCase {
   const char* name;
   Kind kind;
@@ -64,7 +74,7 @@ TEST_F(DotNetTest, EachVersionFoundByEachOfItsTestsAndNoOther) {
       {"v1 active setup 1", Kind::Version, kActive1, 0, L"1.0.3705.2", dNv1},
       {"v1 active setup 1, other build", Kind::Version, kActive1, 0, L"1.0.3705.1", dNAll},
       {"v1 active setup 2", Kind::Version, kActive2, 0, L"1.0.3705.0", dNv1},
-      {"v1 setup, 32-bit node", Kind::Install, L"SOFTWARE\\Wow6432Node\\Microsoft\\NET Framework Setup\\NDP\\v1.1.4322", 1, L"", dNv1},
+      {"v1 setup, 32-bit node", Kind::Wow6432NodeInstall, L"Microsoft\\NET Framework Setup\\NDP\\v1.1.4322", 1, L"", dNv1},
       {"v1 setup", Kind::Install, kNdp + L"v1.1.4322", 1, L"", dNv1},
       {"v1 setup, Install 2", Kind::Install, kNdp + L"v1.1.4322", 2, L"", dNAll},
       {"v1 setup, Install -1", Kind::Install, kNdp + L"v1.1.4322", 0xFFFFFFFF, L"", dNAll},
@@ -84,6 +94,7 @@ TEST_F(DotNetTest, EachVersionFoundByEachOfItsTestsAndNoOther) {
     SetUp();
     if (c.kind == Kind::Key && !c.key.empty()) CreateKey(c.key);
     if (c.kind == Kind::Install) SetInstall(c.key, c.install);
+    if (c.kind == Kind::Wow6432NodeInstall) SetInstallInWow6432Node(c.key, c.install);
     if (c.kind == Kind::Version) SetString(c.key, L"Version", c.version);
     EXPECT_TRUE(IsDotNetInstalled(dNAll));
     for (TDotNetVersion v : {dNv1, dNv2, dNv3, dNv4}) EXPECT_EQ(IsDotNetInstalled(v), v == c.expect) << "version " << v;

@@ -78,11 +78,13 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
   tandu::test::WriteFileBytes(FavoritesDir + L"Tandu.lnk", "kept on update");
   const std::string startMenuLink = tandu::test::ReadFileBytes(SMProgramsDir + L"Tandu\\Tandu.lnk");
 
-  // The client runs, and Explorer holds one of the shell extensions.
+  // The client runs, and Explorer holds one of the shell extensions. On 64-bit Windows that is the
+  // 64-bit one, which the 32-bit build cannot load: mapped as an image, the file is locked as a
+  // loaded library's is (no writing or deleting, renaming allowed), in either width.
   const tandu::test::StartedProcess client = tandu::test::StartProcess(L"\"" + InstallDir + L"Tandu.exe\" -startup");
   ASSERT_TRUE(client);
   ASSERT_TRUE(tandu::test::WaitUntil("the client's window", [] { return FindWindowW(L"fMain", nullptr) != nullptr; }));
-  held_ = win::Library(LoadLibraryW((InstallDir + L"Extension.dll").c_str()));
+  held_ = win::Library(LoadLibraryExW((InstallDir + L"Extension.dll").c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE));
   ASSERT_TRUE(held_);
 
   const std::wstring tempInst = GetSystemTempDir() + L"TempInst";

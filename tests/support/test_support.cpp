@@ -193,6 +193,14 @@ LSTATUS OpenRegKeyInNativeView(HKEY root, const std::wstring& path, REGSAM acces
   return rc;
 }
 
+LSTATUS CreateRegKeyInNativeView(HKEY root, const std::wstring& path, REGSAM access, RegKey& key) {
+  HKEY created = nullptr;
+  const LSTATUS rc =
+      ::RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, access | KEY_WOW64_64KEY, nullptr, &created, nullptr);
+  if (rc == ERROR_SUCCESS) key.Reset(created);
+  return rc;
+}
+
 SavedEnvironment::SavedEnvironment(std::initializer_list<std::wstring> names) {
   for (const std::wstring& name : names) {
     std::vector<wchar_t> value(32767);  // the longest value the system allows

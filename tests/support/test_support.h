@@ -95,6 +95,8 @@ void DeleteRegValues(HKEY root, const std::wstring& path, std::initializer_list<
 // Opens a key in the registry's native view, which the registry layer itself never uses: for
 // tests that look at the layer's keys from outside it.
 LSTATUS OpenRegKeyInNativeView(HKEY root, const std::wstring& path, REGSAM access, RegKey& key);
+// The same, creating the key when it is missing.
+LSTATUS CreateRegKeyInNativeView(HKEY root, const std::wstring& path, REGSAM access, RegKey& key);
 
 // Environment variables of the process, saved when made and restored when destroyed (one that
 // was not set is removed again).
