@@ -17,7 +17,7 @@
 
 #include "core/folders.h"
 #include "core/product.h"
-#include "i18n/language_dialog.h"
+#include "wizard/language_dialog.h"
 #include "i18n/language_selection.h"
 #include "i18n/translation.h"
 #include "sysutil/file_paths.h"
