@@ -35,9 +35,6 @@ struct SkinPalette {
 
 // Metrics in 96-DPI units.
 struct SkinMetrics {
-  static constexpr const wchar_t* kFontFace = L"Tahoma";
-  static constexpr int kFontPoints = 8;
-  static constexpr int kTitlePoints = 12;     // page titles
   static constexpr int kCornerRadius = 4;       // buttons, list face
   static constexpr int kBoxSize = 13;           // check box square
   static constexpr int kButtonGlyph = 16;       // glyph drawn beside a button caption
