@@ -17,7 +17,7 @@ namespace tandu {
 std::wstring ProgFilesDir, InstallDir, PrevInstallDir, AppDataDir, AppDataAllDir, SMProgramsDir, SMProgramsAllDir,
     DesktopDir, DesktopAllDir, FavoritesDir, WinDir, SystemDir, ProfileDir, TempDir;
 
-FolderLookup FolderSources{GetSpecialFolder, GetSystemTempDir};
+FolderCalls FolderServices{GetSpecialFolder, GetSystemTempDir};
 
 namespace {
 
@@ -42,7 +42,7 @@ std::wstring ReplaceAllNoCase(const std::wstring& text, const std::wstring& what
   return out;
 }
 
-std::wstring SpecialFolderDir(int csidl) { return IncludeTrailingDelimiter(FolderSources.specialFolder(csidl)); }
+std::wstring SpecialFolderDir(int csidl) { return IncludeTrailingDelimiter(FolderServices.specialFolder(csidl)); }
 
 // A folder the system could not supply reads "" (a lone delimiter from older lookups).
 bool IsFolderFound(const std::wstring& folder) { return !folder.empty() && folder != L"\\"; }
@@ -72,7 +72,7 @@ std::wstring ExpandMacros(const std::wstring& AText) {
 }
 
 std::wstring MakeTempInstallDir() {
-  const std::wstring base = IncludeTrailingDelimiter(FolderSources.tempPath()) + L"TempInst";
+  const std::wstring base = IncludeTrailingDelimiter(FolderServices.tempPath()) + L"TempInst";
   std::wstring name = base;
   for (int counter = 1; PathExists(name); ++counter) name = base + L"-" + std::to_wstring(counter);
   return IncludeTrailingDelimiter(name);
@@ -136,7 +136,7 @@ bool InitFolders() {
     ProfileDir = SpecialFolderDir(CSIDL_PROFILE);
     TempDir = MakeTempInstallDir();
 
-    return IsFolderFound(ProgFilesDir) && IsFolderFound(AppDataDir) && IsFolderFound(FolderSources.tempPath());
+    return IsFolderFound(ProgFilesDir) && IsFolderFound(AppDataDir) && IsFolderFound(FolderServices.tempPath());
   });
 }
 

@@ -43,22 +43,22 @@ struct SkinMetrics {
 
 // What the skin asks the system. Tests replace it (ScopedSkinSystem) to show high contrast, which
 // Wine never reports. Main thread.
-struct SkinSystem {
-  bool (*HighContrast)();
-  COLORREF (*SysColor)(int index);
+struct SkinSystemCalls {
+  bool (*highContrast)();
+  COLORREF (*sysColor)(int index);
 };
-extern SkinSystem SkinSystemQueries;
+extern SkinSystemCalls SkinSystemServices;
 
 // Replaces the queries and re-reads the palette; the destructor restores both.
 class ScopedSkinSystem {
  public:
-  explicit ScopedSkinSystem(SkinSystem queries);
+  explicit ScopedSkinSystem(SkinSystemCalls queries);
   ~ScopedSkinSystem();
   ScopedSkinSystem(const ScopedSkinSystem&) = delete;
   ScopedSkinSystem& operator=(const ScopedSkinSystem&) = delete;
 
  private:
-  SkinSystem saved_;
+  SkinSystemCalls saved_;
 };
 
 // The palette in force; Refresh() re-reads it after a system colour or contrast change.

@@ -1,7 +1,7 @@
 // The wizard's page list, the location page's folder rules and checks, and the folder dialog's
 // initial folder, in this process. The location checks' refusals show the real message dialog,
 // answered from a second thread through the UI driver; a network drive and exact free-space
-// figures come through DriveQueries.
+// figures come through DriveServices.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -136,7 +136,7 @@ class LocationChecks : public ::testing::Test {
  protected:
   void SetUp() override { PublishTranslation(std::make_unique<TPTranslation>(lEnglish)); }
   void TearDown() override {
-    DriveQueries = saved_;
+    DriveServices = saved_;
     FreeTranslation();
   }
   // Leaves the page (forward or back) and answers the error it shows; "" when it showed none.
@@ -165,7 +165,7 @@ class LocationChecks : public ::testing::Test {
     bytes = freeBytes;
     return true;
   }
-  TDriveQueries saved_ = DriveQueries;
+  DriveCalls saved_ = DriveServices;
 };
 
 TEST_F(LocationChecks, RefusedPathsStayWithTheirErrorForwardAndBack) {
@@ -187,11 +187,11 @@ TEST_F(LocationChecks, RefusedPathsStayWithTheirErrorForwardAndBack) {
       {L"c:\\Apps\\Tandu\\", false, 52428801, true, L""},              // one byte more
   };
   for (const Case& c : cases) {
-    DriveQueries = saved_;
-    if (c.network) DriveQueries.DriveType = NetworkDrive;
+    DriveServices = saved_;
+    if (c.network) DriveServices.driveType = NetworkDrive;
     if (c.free) {
       freeBytes = c.free;
-      DriveQueries.FreeBytes = FixedFree;
+      DriveServices.freeBytes = FixedFree;
     }
     bool left = true;
     EXPECT_EQ(c.error, LeaveAndReadError(c.path, c.forward, left)) << test::Narrow(c.path);
@@ -267,9 +267,9 @@ TEST_F(LocationChecks, TheRefusalsTheFolderButtonAndTheSpaceSpeakTheLanguage) {
     SCOPED_TRACE(test::Narrow(LanguageCodes[c.lang]));
     PublishTranslation(CreateTranslation(c.lang));
     const TPTranslation& texts = *Translation();
-    DriveQueries = saved_;
+    DriveServices = saved_;
     freeBytes = c.free;
-    DriveQueries.FreeBytes = FixedFree;
+    DriveServices.freeBytes = FixedFree;
     ui::Form form(L"Tandu", 504, 324);
     TFormDefLocation page(form);
     page.DE_Location.SetText(L"C:\\Apps\\Tandu\\");
@@ -279,7 +279,7 @@ TEST_F(LocationChecks, TheRefusalsTheFolderButtonAndTheSpaceSpeakTheLanguage) {
     EXPECT_EQ(texts.LocationPageTranslation.DialogTitle, drv::AccessibleName(page.ButtonBrowse.Handle()));
     EXPECT_EQ(std::wstring::npos, page.ButtonBrowse.Text().find(L"..."));
 
-    DriveQueries.DriveType = NetworkDrive;
+    DriveServices.driveType = NetworkDrive;
     std::wstring shown;
     auto answer = std::async(std::launch::async, [&] {
       HWND dialog = nullptr;
@@ -295,7 +295,7 @@ TEST_F(LocationChecks, TheRefusalsTheFolderButtonAndTheSpaceSpeakTheLanguage) {
     answer.wait();
     EXPECT_EQ(c.notHardDrive, shown);
     // No figure while the system cannot tell the free space.
-    DriveQueries.FreeBytes = [](const std::wstring&, uint64_t&) { return false; };
+    DriveServices.freeBytes = [](const std::wstring&, uint64_t&) { return false; };
     page.DE_Location.SetText(L"C:\\Other\\Tandu\\");
     EXPECT_FALSE(drv::IsVisible(drv::FindControl(form.Handle(), kLocationSpaceFree)));
   }
@@ -565,8 +565,8 @@ TEST(HighContrast, EveryWindowTakesTheSchemesColours) {
     const RECT bar = ScreenRect(FormDefProgress->PB_Install.Handle());
     HDC screen = GetDC(nullptr);
     const int midY = (bar.top + bar.bottom) / 2, width = bar.right - bar.left;
-    EXPECT_EQ(scheme.queries.SysColor(COLOR_HIGHLIGHT), GetPixel(screen, bar.left + width / 4, midY));
-    EXPECT_EQ(scheme.queries.SysColor(COLOR_WINDOW), GetPixel(screen, bar.left + width * 3 / 4, midY));
+    EXPECT_EQ(scheme.queries.sysColor(COLOR_HIGHLIGHT), GetPixel(screen, bar.left + width / 4, midY));
+    EXPECT_EQ(scheme.queries.sysColor(COLOR_WINDOW), GetPixel(screen, bar.left + width * 3 / 4, midY));
     ReleaseDC(nullptr, screen);
 
     std::thread folderDriver([&] {
