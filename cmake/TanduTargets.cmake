@@ -50,3 +50,10 @@ function(tandu_add_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
+
+# tandu_split_test(EXE NAME FILTER): the cases of EXE (a tandu_add_test) that match the
+# GoogleTest FILTER run as a ctest entry NAME of their own; EXE's own entry runs the others.
+function(tandu_split_test exe name filter)
+  set_property(TEST ${exe} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${filter}")
+  add_test(NAME ${name} COMMAND ${exe} --gtest_filter=${filter} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
