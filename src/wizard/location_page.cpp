@@ -5,6 +5,7 @@
 #include "i18n/translation.h"
 #include "sysutil/drives.h"
 #include "sysutil/file_paths.h"
+#include "ui/form.h"
 #include "wizard/folder_dialog.h"
 #include "wizard/install_location.h"
 #include "wizard/message_dialog.h"
