@@ -19,7 +19,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   tandu::AtThreadEntry([&] {
     // Built in before the entry's steps: what is installed and removed, and who installs it.
     tandu::BuildManifest();
-    tandu::EntryServices services = tandu::SystemEntryServices();
+    tandu::EntryCalls services = tandu::SystemEntryServices();
     services.removeTempDir = [](const std::wstring&) { tandu::RemoveTempDirTree(); };
     code = tandu::RunProgram(tandu::CommandLineArguments(), services);
   });

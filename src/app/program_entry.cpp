@@ -50,7 +50,7 @@ void RunSilentUpdate() {
   }
 }
 
-void RunElevated(const EntryServices& services, TempDirRemoval& tempDirRemoval) {
+void RunElevated(const EntryCalls& services, TempDirRemoval& tempDirRemoval) {
   if (!InitFolders()) {
     services.showInformation(L"Error", L"You have no administrator rights to launch the application!", -1);
     return;
@@ -79,9 +79,9 @@ void RunWizard() {
 
 }  // namespace
 
-EntryServices SystemEntryServices() { return {IsUserAdmin, RelaunchElevated, ShowInformation, RunWizard}; }
+EntryCalls SystemEntryServices() { return {IsUserAdmin, RelaunchElevated, ShowInformation, RunWizard}; }
 
-int RunProgram(const std::vector<std::wstring>& args, const EntryServices& services) {
+int RunProgram(const std::vector<std::wstring>& args, const EntryCalls& services) {
   TempDirRemoval tempDirRemoval(services.removeTempDir);
   // The program's boundary: a failure that escaped its step (the client's launch, a window) ends
   // the run; the exit code stays 0.

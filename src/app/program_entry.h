@@ -8,7 +8,7 @@ namespace tandu {
 
 // The calls the entry makes that a test must be able to replace: Wine always runs its programs
 // as an administrator, so the paths of a user without the rights cannot be shown otherwise.
-struct EntryServices {
+struct EntryCalls {
   bool (*isUserAdmin)();
   bool (*relaunchElevated)(const std::wstring& exePath, const std::wstring& params, int showCmd);
   void (*showInformation)(const std::wstring& caption, const std::wstring& text, int maxSeconds);
@@ -23,10 +23,10 @@ struct EntryServices {
 extern const wchar_t* const TempDirErrorText;
 
 // The services of the real program.
-EntryServices SystemEntryServices();
+EntryCalls SystemEntryServices();
 
 // Runs the program for the given arguments (without the program path). Always answers 0, the
 // process's exit code: an exception that reaches it ends the run quietly.
-int RunProgram(const std::vector<std::wstring>& args, const EntryServices& services);
+int RunProgram(const std::vector<std::wstring>& args, const EntryCalls& services);
 
 }  // namespace tandu

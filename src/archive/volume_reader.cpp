@@ -10,6 +10,7 @@
 #include "sysutil/file_paths.h"
 #include "sysutil/system_library.h"
 #include "sysutil/text_case.h"
+#include "sysutil/win_handles.h"
 
 #include <commdlg.h>
 
@@ -69,8 +70,7 @@ HMODULE CommonDialogs() {
 // A function of that library; null when not available.
 template <typename Fn>
 Fn CommonDialogFunction(const char* AName) {
-  const HMODULE library = CommonDialogs();
-  return library ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(library, AName))) : nullptr;
+  return win::Proc<Fn>(CommonDialogs(), AName);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace tandu {
 std::wstring ProgFilesDir, InstallDir, PrevInstallDir, AppDataDir, AppDataAllDir, SMProgramsDir, SMProgramsAllDir,
     DesktopDir, DesktopAllDir, FavoritesDir, WinDir, SystemDir, ProfileDir, TempDir;
 
-FolderLookup FolderSources{GetSpecialFolder, GetSystemTempDir};
+FolderCalls FolderServices{GetSpecialFolder, GetSystemTempDir};
 
 namespace {
 
@@ -43,7 +43,7 @@ std::wstring ReplaceAllNoCase(const std::wstring& text, const std::wstring& what
   return out;
 }
 
-std::wstring SpecialFolderDir(int csidl) { return IncludeTrailingDelimiter(FolderSources.specialFolder(csidl)); }
+std::wstring SpecialFolderDir(int csidl) { return IncludeTrailingDelimiter(FolderServices.specialFolder(csidl)); }
 
 // A folder the system could not supply reads "" (a lone delimiter from older lookups).
 bool IsFolderFound(const std::wstring& folder) { return !folder.empty() && folder != L"\\"; }
@@ -76,7 +76,7 @@ namespace {
 
 // "TempInst", or "TempInst-<counter>" from 1 on, under the temporary path, with a backslash.
 std::wstring TempInstName(int counter) {
-  const std::wstring base = IncludeTrailingDelimiter(FolderSources.tempPath()) + L"TempInst";
+  const std::wstring base = IncludeTrailingDelimiter(FolderServices.tempPath()) + L"TempInst";
   return IncludeTrailingDelimiter(counter == 0 ? base : base + L"-" + std::to_wstring(counter));
 }
 
@@ -160,7 +160,7 @@ bool InitFolders() {
     ProfileDir = SpecialFolderDir(CSIDL_PROFILE);
     TempDir = MakeTempInstallDir();
 
-    return IsFolderFound(ProgFilesDir) && IsFolderFound(AppDataDir) && IsFolderFound(FolderSources.tempPath());
+    return IsFolderFound(ProgFilesDir) && IsFolderFound(AppDataDir) && IsFolderFound(FolderServices.tempPath());
   });
 }
 

@@ -32,11 +32,11 @@ extern std::wstring TempDir;           // $TEMP$: the setup's own folder under t
 // files where the user can neither rename nor delete them). Replaced only by tests, to show a
 // machine that lacks one of the folders (Wine always supplies them). Main thread, before
 // InitFolders.
-struct FolderLookup {
+struct FolderCalls {
   std::wstring (*specialFolder)(int csidl);
   std::wstring (*tempPath)();
 };
-extern FolderLookup FolderSources;
+extern FolderCalls FolderServices;
 
 // Resolves every folder global. False when the program-files folder, the per-user application
 // data folder or the temporary path is missing (the lookup gives "" or a lone delimiter). Does

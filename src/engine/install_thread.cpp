@@ -62,7 +62,7 @@ bool TInstallThread::StagePayload(TPayloadSession& APayload, TPayloadPlan& APlan
   for (int i = 0; i < InstallActions.Count(); ++i) {
     const auto* copy = dynamic_cast<const TCopyFileAction*>(InstallActions.GetAction(i));
     if (copy && !(IsKeptOnUpdate(copy->ActionType()) && FIsUpdating)) {
-      AStaged[static_cast<size_t>(i)] = APlan.Add(APayload, *copy);
+      AStaged[static_cast<size_t>(i)] = APlan.Add(APayload, copy->PlannedItem());
     }
   }
   return APlan.Stage(APayload, TempDir + L"Payload\\",

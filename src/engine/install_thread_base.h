@@ -29,10 +29,6 @@ class TCommonInstallThread : public InstallWorker {
   bool Finished() const override { return FFinished.load(std::memory_order_acquire); }
   bool OK() const override { return FOK; }
   bool DoNotRestartExplorer() const override { return FDoNotRestartExplorer; }
-  int ResultFlag() const { return FResultFlag; }
-  // A copy action that reports its result failed: the run went on, but the installation is not
-  // whole. Final once Finished() is true.
-  bool FilesFailed() const { return FFilesFailed; }
   bool IsUpdating() const { return FIsUpdating; }
 
   // Hands one details line to the progress page and waits until it is shown.

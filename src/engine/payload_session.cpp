@@ -9,7 +9,6 @@
 #include "archive/com_object.h"
 #include "archive/item_properties.h"
 #include "archive/memory_stream.h"
-#include "engine/copy_file_action.h"
 #include "engine/install_actions.h"
 #include "engine/work_folder.h"
 #include "sysutil/failure_boundary.h"
@@ -219,10 +218,9 @@ void TPayloadSession::Close() {
   FLibraryLock.Reset();
 }
 
-TStagedItem* TPayloadPlan::Add(const TPayloadSession& APayload, const TCopyFileAction& AAction) {
-  const std::wstring item = AAction.PlannedItem();
-  if (item.empty()) return nullptr;
-  const int index = APayload.IndexOf(item);
+TStagedItem* TPayloadPlan::Add(const TPayloadSession& APayload, const std::wstring& AItem) {
+  if (AItem.empty()) return nullptr;
+  const int index = APayload.IndexOf(AItem);
   if (index < 0) return &FMissing;
   TStagedItem& staged = FItems[static_cast<uint32_t>(index)];
   ++staged.UsesLeft;

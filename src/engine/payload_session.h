@@ -12,7 +12,6 @@
 #include <unordered_map>
 
 #include "archive/sevenzip_interfaces.h"
-#include "engine/copy_file_action.h"
 #include "engine/payload_extraction.h"
 #include "sysutil/win_handles.h"
 
@@ -69,14 +68,13 @@ class TPayloadSession {
   std::unordered_map<std::wstring, uint32_t> FIndexes;  // upper-cased stored path -> index
 };
 
-class TCopyFileAction;
-
 // The items the copy actions of one run need, staged by one pass of a session.
 class TPayloadPlan {
  public:
-  // Plans the action's item: the staged item to give the action (one shared by every action
-  // whose item the payload lacks), or null when the action's width or .NET rule skips it.
-  TStagedItem* Add(const TPayloadSession& APayload, const TCopyFileAction& AAction);
+  // Plans a copy action's item (TCopyFileAction::PlannedItem): the staged item to give the
+  // action (one shared by every action whose item the payload lacks), or null for an empty name
+  // (the action's width or .NET rule skips it).
+  TStagedItem* Add(const TPayloadSession& APayload, const std::wstring& AItem);
   // The pass over every planned item, into AStageDir (created here); TPayloadSession::Stage.
   bool Stage(TPayloadSession& APayload, const std::wstring& AStageDir, const TPassProgress& AOnProgress = {});
   // Lets go of the staged files no action took, so that their folder can be removed.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sysutil/registry.h"
+#include "sysutil/win_handles.h"
 
 namespace tandu {
 
@@ -60,10 +61,7 @@ bool DotNet4Installed() {
 bool IsWow64() {
   using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
   // kernel32 is always loaded; looked up at run time because older systems lack the export.
-  const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-  const auto isWow64Process =
-      kernel ? reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void*>(::GetProcAddress(kernel, "IsWow64Process")))
-             : nullptr;
+  const auto isWow64Process = win::Proc<IsWow64ProcessFn>(::GetModuleHandleW(L"kernel32.dll"), "IsWow64Process");
   BOOL wow64 = FALSE;
   return isWow64Process && isWow64Process(::GetCurrentProcess(), &wow64) && wow64;
 }

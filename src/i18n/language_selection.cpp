@@ -54,7 +54,7 @@ void LoadLanguageCaptions(bool AFromResources) {
       XmlDocument doc = ParseLanguageSource(source, AFromResources);
       std::optional<XmlElement> caption = doc.Root().FirstChild(L"Language");
       if (caption && caption->HasChildNodes()) LanguageCaptions[i] = caption->Text();
-    } catch (const std::exception&) {
+    } catch (const XmlError&) {
       // unreadable: the built-in name stays
     }
   }

@@ -72,7 +72,7 @@ class TTranslationSource {
  public:
   virtual ~TTranslationSource() = default;
   // The text of the key's element as written (no marker or macro processing), or nothing when
-  // the group or key element is missing or empty. May throw.
+  // the group or key element is missing or empty. Throws XmlError when the source cannot be read.
   virtual std::optional<std::wstring> KeyText(const std::wstring& AGroup, const std::wstring& AKey) const = 0;
 };
 

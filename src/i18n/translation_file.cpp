@@ -48,7 +48,7 @@ bool TPTranslationCommon::Load(const std::wstring& Path, bool AIsResource) {
     win::ComInit com;
     XmlDocument doc = ParseLanguageSource(Path, AIsResource);
     return ReadTexts(TXmlTranslationSource(doc.Root()));
-  } catch (const std::exception&) {
+  } catch (const XmlError&) {
     return false;  // not parsed: nothing was read, the defaults stand
   }
 }
@@ -60,7 +60,7 @@ bool TPTranslationCommon::ReadTexts(const TTranslationSource& ASource) {
       if (text) key.Field(*this) = ExpandMacros(ReplaceAll(*text, kNewLineMarker, kMarkedLineBreak));
     }
     return true;
-  } catch (const std::exception&) {
+  } catch (const XmlError&) {
     return false;
   }
 }
@@ -83,7 +83,7 @@ bool TPTranslationCommon::Save(const std::wstring& Path) const {
     }
     doc.Save(Path);
     return true;
-  } catch (const std::exception&) {
+  } catch (const XmlError&) {
     return false;
   }
 }

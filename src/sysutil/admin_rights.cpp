@@ -32,7 +32,7 @@ Fn LookUpOnce(std::atomic<Fn>& entry, std::atomic<long>& lookups, const wchar_t*
               std::atomic<HMODULE>& libraryCache, const char* name) {
   if (lookups.load() == 0) {
     if (HMODULE m = CachedLibrary(library, libraryCache)) {
-      entry.store(reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(m, name))));
+      entry.store(win::Proc<Fn>(m, name));
     }
     ++lookups;  // interlocked: a missing function is not looked up again
   }

@@ -13,6 +13,9 @@
 //                      the deletion at restart, one listed item): that answer.
 //   CarriedToCaller    a call run on one thread for another: the exception is handed back and
 //                      raised again on the thread that asked for the call.
+// Every helper takes the answer an exception gives first (where its kind has one) and the body
+// last. A stopped exception leaves a trace: OutputDebugStringW with the boundary's name and the
+// exception's text, which a debugger or DebugView shows.
 // Nothing else catches everything; a catch of one known error type (a language file that does
 // not parse) stays where that error is expected.
 #pragma once
@@ -25,23 +28,63 @@
 
 namespace tandu {
 
+// "<boundary>: <what()>" of the exception being handled ("unknown exception" for one that is
+// not a std::exception), cut to fit size characters with its terminator. Call only in a catch.
+inline void StoppedExceptionText(const wchar_t* boundary, wchar_t* text, size_t size) noexcept {
+  if (size == 0) return;
+  const char* what = "unknown exception";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  size_t n = 0;
+  for (const wchar_t* p = boundary; *p && n + 1 < size; ++p) text[n++] = *p;
+  for (const wchar_t* p = L": "; *p && n + 1 < size; ++p) text[n++] = *p;
+  const int room = static_cast<int>(size - n - 1);
+  const int written = room > 0 ? ::MultiByteToWideChar(CP_UTF8, 0, what, -1, text + n, room) : 0;
+  if (written > 0) {
+    n += static_cast<size_t>(written) - 1;  // the terminator is written again below
+  } else {
+    for (const char* p = what; *p && n + 1 < size; ++p) text[n++] = static_cast<unsigned char>(*p);
+  }
+  text[n] = L'\0';
+}
+
+// Leaves the trace of the exception being handled. Call only in a catch.
+inline void TraceStoppedException(const wchar_t* boundary) noexcept {
+  const DWORD error = ::GetLastError();
+  wchar_t text[512];
+  StoppedExceptionText(boundary, text, sizeof(text) / sizeof(text[0]) - 1);
+  const size_t end = ::lstrlenW(text);
+  text[end] = L'\n';
+  text[end + 1] = L'\0';
+  ::OutputDebugStringW(text);
+  ::SetLastError(error);
+}
+
 template <typename Body>
 void AtThreadEntry(Body&& body) noexcept {
   try {
     std::forward<Body>(body)();
   } catch (...) {
+    TraceStoppedException(L"AtThreadEntry");
   }
 }
 
-template <typename Body, typename Fallback>
-LRESULT AtWindowProc(Body&& body, Fallback&& fallback) noexcept {
+// fallback answers the message when body raised (DefWindowProc); 0 when it raises too.
+template <typename Fallback, typename Body>
+LRESULT AtWindowProc(Fallback&& fallback, Body&& body) noexcept {
   try {
     return std::forward<Body>(body)();
   } catch (...) {
+    TraceStoppedException(L"AtWindowProc");
   }
   try {
     return std::forward<Fallback>(fallback)();
   } catch (...) {
+    TraceStoppedException(L"AtWindowProc");
     return 0;
   }
 }
@@ -51,6 +94,7 @@ HRESULT AtLibraryCallback(Body&& body) noexcept {
   try {
     return std::forward<Body>(body)();
   } catch (...) {
+    TraceStoppedException(L"AtLibraryCallback");
     return E_ABORT;
   }
 }
@@ -60,6 +104,7 @@ bool AtActionExecute(Body&& body) noexcept {
   try {
     return std::forward<Body>(body)();
   } catch (...) {
+    TraceStoppedException(L"AtActionExecute");
     return false;
   }
 }
@@ -70,6 +115,7 @@ std::invoke_result_t<Body&> AtGuardedStep(Failure onFailure, Body&& body) noexce
   try {
     return body();
   } catch (...) {
+    TraceStoppedException(L"AtGuardedStep");
     return onFailure;
   }
 }
@@ -80,6 +126,7 @@ void AtGuardedStep(Body&& body) noexcept {
   try {
     std::forward<Body>(body)();
   } catch (...) {
+    TraceStoppedException(L"AtGuardedStep");
   }
 }
 

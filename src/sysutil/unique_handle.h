@@ -3,6 +3,8 @@
 // closed), in sysutil/win_handles.h and ui/gdi_handles.h. Move-only; not shared between threads.
 #pragma once
 
+#include <windows.h>
+
 #include <utility>
 
 namespace tandu::win {
@@ -29,30 +31,22 @@ class UniqueHandle {
   explicit operator bool() const { return Traits::IsValid(h_); }
   // Hands the handle to the caller, who closes it from now on.
   Type Release() { return std::exchange(h_, Traits::Empty()); }
-  // Closes what is held and takes h (an empty value by default).
+  // Closes what is held and takes h (an empty value by default). GetLastError reads the same
+  // after as before: the close never hides why an earlier call failed.
   void Reset(Type h = Traits::Empty()) {
     const Type old = std::exchange(h_, h);
-    if (Traits::IsValid(old) && old != h) Traits::Close(old);
+    if (!Traits::IsValid(old) || old == h) return;
+    const DWORD error = ::GetLastError();
+    Traits::Close(old);
+    ::SetLastError(error);
   }
-
-  // For a call that fills a Type* out-parameter: the slot starts empty, and the owner takes what
-  // the call wrote only when it is a valid handle; on failure what was held stays. The owner
-  // changes at the end of the full expression: read it in the next statement, not in the call's.
-  class OutParam {
-   public:
-    explicit OutParam(UniqueHandle& owner) : owner_(owner) {}
-    ~OutParam() {
-      if (Traits::IsValid(slot_)) owner_.Reset(slot_);
-    }
-    OutParam(const OutParam&) = delete;
-    OutParam& operator=(const OutParam&) = delete;
-    operator Type*() { return &slot_; }  // NOLINT: passed where the call wants Type*
-
-   private:
-    UniqueHandle& owner_;
-    Type slot_ = Traits::Empty();
-  };
-  OutParam Put() { return OutParam(*this); }
+  // For a call that fills a Type* out-parameter: closes what is held and hands over the storage,
+  // so the owner holds what the call wrote (an empty value when it wrote none) as soon as the
+  // call returns, within the same expression.
+  Type* Put() {
+    Reset();
+    return &h_;
+  }
 
  private:
   Type h_ = Traits::Empty();

@@ -59,10 +59,16 @@ using CoTaskMemory = UniqueHandle<CoTaskMemoryTraits<T>>;
 // A loaded library (Release() keeps it for the process's life).
 using Library = UniqueHandle<NullIsEmpty<HMODULE, &::FreeLibrary>>;
 
-// A function of a loaded library, or null (also when the library is not loaded).
+// A function of a loaded library, or null (also when the library is not loaded): the one typed
+// lookup of the program. The HMODULE form is for a module the process holds anyway (user32 and
+// kernel32, through GetModuleHandle) or one kept for the life of the process.
+template <typename Fn>
+Fn Proc(HMODULE library, const char* name) {
+  return library ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(library, name))) : nullptr;
+}
 template <typename Fn>
 Fn Proc(const Library& library, const char* name) {
-  return library ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(library.Get(), name))) : nullptr;
+  return Proc<Fn>(library.Get(), name);
 }
 
 // Opens or creates a file (CreateFileW's arguments); the owner is empty on failure and

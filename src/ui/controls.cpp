@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "ui/layout_direction.h"
 #include "ui/skin.h"
 #include "ui/text_layout.h"
 
@@ -11,13 +12,7 @@ namespace tandu::ui {
 
 namespace {
 
-constexpr wchar_t kPanelClass[] = L"TanduPanel";
 constexpr UINT_PTR kSkinSubclassId = 0x7A5D;
-
-int NextControlId() {
-  static int next = 1000;
-  return next++;
-}
 
 ButtonFace FaceOf(HWND wnd) {
   LRESULT state = SendMessageW(wnd, BM_GETSTATE, 0, 0);
@@ -30,12 +25,6 @@ ButtonFace FaceOf(HWND wnd) {
   face.isDefault = (GetWindowLongW(wnd, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
   face.hidePrefix = (cues & UISF_HIDEACCEL) != 0;
   return face;
-}
-
-std::wstring WindowText(HWND wnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(wnd)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(wnd, text.data(), static_cast<int>(text.size()))));
-  return text;
 }
 
 // The text fields' border: one line in the border colour, the accent colour while focused.
@@ -60,58 +49,10 @@ LRESULT CALLBACK FramedTextProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_P
 
 }  // namespace
 
-// ---- Control ---------------------------------------------------------------------------------
-
-Control::Control(Container& parent, int id, const wchar_t* className, DWORD style, DWORD exStyle)
-    : parent_(parent), id_(id ? id : NextControlId()) {
-  hwnd_ = CreateWindowExW(exStyle, className, L"", style | WS_CHILD, 0, 0, 0, 0, parent.Handle(),
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
-  if (!hwnd_) throw std::runtime_error("CreateWindowEx failed for a control");
-  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().Normal()), FALSE);
-}
-
-Control::~Control() {
-  if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
-}
-
-const DpiScale& Control::Scale() const { return parent_.OwnerForm().Scale(); }
-FontSet& Control::Fonts() const { return parent_.OwnerForm().Fonts(); }
-
-void Control::SetBounds(int left, int top, int width, int height) {
-  bounds_ = {left, top, left + width, top + height};
-  Place();
-}
-
-void Control::Place() {
-  const DpiScale& s = Scale();
-  RECT px = s.Px(bounds_);
-  SetWindowPos(hwnd_, nullptr, px.left, px.top, px.right - px.left, px.bottom - px.top + ExtraHeightPx(),
-               SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Control::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
-bool Control::Visible() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
-void Control::SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
-bool Control::Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
-void Control::SetText(const std::wstring& text) {
-  SetWindowTextW(hwnd_, text.c_str());
-  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().ForText(text)), TRUE);
-}
-std::wstring Control::Text() const { return WindowText(hwnd_); }
-void Control::Focus() { SetFocus(hwnd_); }
-
-HBRUSH Control::OnCtlColor(HDC dc) {
-  SetBkColor(dc, parent_.Background());
-  ::SetTextColor(dc, IsWindowEnabled(hwnd_) ? Skin().text : Skin().textDisabled);
-  return SkinBrush(parent_.Background());
-}
-
-void Control::ApplyDpi() { SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().ForText(Text())), TRUE); }
-
 // ---- Panel and PageControl -------------------------------------------------------------------
 
 Panel::Panel(Container& parent, int id)
-    : Control(parent, id, (RegisterClasses(), kPanelClass), WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT) {
+    : Control(parent, id, (RegisterClasses(), kPanelWindowClass), WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT) {
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Container*>(this)));
 }
 
@@ -130,7 +71,6 @@ Panel& PageControl::AddPage() {
   Panel& page = Add<Panel>();
   page.SetBounds(0, 0, Width(), Height());
   page.SetVisible(pages_.empty());
-  if (pages_.empty()) active_ = 0;
   pages_.push_back(&page);
   return page;
 }
@@ -141,7 +81,6 @@ void PageControl::SetActivePage(int index) {
     if (i != index) pages_[static_cast<size_t>(i)]->SetVisible(false);
   }
   pages_[static_cast<size_t>(index)]->SetVisible(true);
-  active_ = index;
 }
 
 void PageControl::ApplyDpi() {
@@ -184,7 +123,7 @@ int Button::IdealWidth() const {
 bool Button::OnCommand(WORD code) {
   if (code != BN_CLICKED) return false;
   if (OnClick) OnClick();
-  if (modalResult_ != mrNone) parent_.OwnerForm().Close(modalResult_);
+  if (modalResult_ != mrNone) parent_.CloseOwnerForm(modalResult_);
   return true;
 }
 

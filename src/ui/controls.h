@@ -1,9 +1,7 @@
 // The native controls of Common Controls 6, each a thin class over one child window, with the
 // skin painting over it (custom draw, owner draw, WM_CTLCOLOR*, a paint subclass): keyboard,
-// focus and accessibility stay the system's. Create them with Container::Add<T>(...).
-//
-// Bounds are 96-DPI units relative to the container's client area. Ids: pass one (tests find
-// controls by it) or 0 for the next free one.
+// focus and accessibility stay the system's. Create them with Container::Add<T>(...)
+// (container.h). Panels and the PageControl group controls inside a form.
 #pragma once
 
 #include <windows.h>
@@ -13,67 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/form.h"
+#include "ui/container.h"
 #include "ui/glyphs.h"
 
 namespace tandu::ui {
-
-class Control {
- public:
-  virtual ~Control();
-  Control(const Control&) = delete;
-  Control& operator=(const Control&) = delete;
-
-  HWND Handle() const { return hwnd_; }
-  int Id() const { return id_; }
-  Container& Parent() const { return parent_; }
-
-  void SetBounds(int left, int top, int width, int height);
-  const RECT& Bounds() const { return bounds_; }
-  int Left() const { return bounds_.left; }
-  int Top() const { return bounds_.top; }
-  int Width() const { return bounds_.right - bounds_.left; }
-  int Height() const { return bounds_.bottom - bounds_.top; }
-  int Right() const { return bounds_.right; }
-  int Bottom() const { return bounds_.bottom; }
-
-  void SetVisible(bool visible);
-  bool Visible() const;
-  void SetEnabled(bool enabled);
-  bool Enabled() const;
-  virtual void SetText(const std::wstring& text);
-  std::wstring Text() const;
-  void Focus();
-
-  // Key-down while this control has the focus, before the dialog keys are handled. Answer
-  // true to keep the key from the dialog keys (it is then dispatched to the control only).
-  std::function<bool(WORD key)> OnKeyDown;
-
- protected:
-  Control(Container& parent, int id, const wchar_t* className, DWORD style, DWORD exStyle = 0);
-  const DpiScale& Scale() const;
-  FontSet& Fonts() const;
-
-  // Called by the container's window procedure. Return true when handled.
-  virtual bool OnCommand(WORD /*code*/) { return false; }
-  virtual bool OnNotify(NMHDR* /*hdr*/, LRESULT& /*result*/) { return false; }
-  virtual bool OnDrawItem(DRAWITEMSTRUCT* /*item*/) { return false; }
-  virtual HBRUSH OnCtlColor(HDC dc);
-  // The DPI changed: fonts and sizes that depend on it.
-  virtual void ApplyDpi();
-  // Pixels the window is taller than its bounds (a drop-down list's open list).
-  virtual int ExtraHeightPx() const { return 0; }
-  void Place();
-
-  Container& parent_;
-  HWND hwnd_ = nullptr;
-  int id_;
-  RECT bounds_{};
-
-  friend class Container;
-  friend class Form;
-  friend class PageControl;
-};
 
 class Panel : public Control, public Container {
  public:
@@ -83,6 +24,9 @@ class Panel : public Control, public Container {
   ~Panel() override;
   HWND Handle() const override { return Control::Handle(); }
   Form& OwnerForm() override { return Control::Parent().OwnerForm(); }
+  const DpiScale& Scale() const override { return Control::Parent().Scale(); }
+  FontSet& Fonts() override { return Control::Parent().Fonts(); }
+  void CloseOwnerForm(int result) override { Control::Parent().CloseOwnerForm(result); }
 
  protected:
   void ApplyDpi() override;
@@ -97,14 +41,12 @@ class PageControl : public Panel {
   int PageCount() const { return static_cast<int>(pages_.size()); }
   Panel& Page(int index) const { return *pages_.at(static_cast<size_t>(index)); }
   void SetActivePage(int index);
-  int ActivePage() const { return active_; }
 
  protected:
   void ApplyDpi() override;
 
  private:
   std::vector<Panel*> pages_;
-  int active_ = -1;
 };
 
 class Button : public Control {
@@ -113,8 +55,6 @@ class Button : public Control {
   // Runs on a click (mouse, Space, Enter as default, Escape as cancel, BM_CLICK); then the
   // button's modal result, if any, closes the form.
   std::function<void()> OnClick;
-  void SetModalResult(int result) { modalResult_ = result; }
-  int ModalResultValue() const { return modalResult_; }
   // A glyph beside the caption (drawn at the skin's glyph size), or none.
   void SetGlyph(std::optional<Glyph> glyph);
   // Shows the glyph alone: the caption stays the button's text (its name for screen readers) but

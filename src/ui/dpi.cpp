@@ -1,17 +1,9 @@
 #include "ui/dpi.h"
 
+#include "sysutil/win_handles.h"
 #include "ui/gdi_handles.h"
 
 namespace tandu::ui {
-
-namespace {
-
-template <typename Fn>
-Fn User32Proc(const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
-}
-
-}  // namespace
 
 RECT DpiScale::Px(const RECT& units) const {
   return RECT{Px(units.left), Px(units.top), Px(units.right), Px(units.bottom)};
@@ -19,7 +11,7 @@ RECT DpiScale::Px(const RECT& units) const {
 
 UINT WindowDpi(HWND wnd) {
   // GetDpiForWindow exists from Windows 10 1607 on.
-  static const auto getDpiForWindow = User32Proc<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  static const auto getDpiForWindow = win::Proc<UINT(WINAPI*)(HWND)>(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
   if (getDpiForWindow && wnd) {
     if (UINT dpi = getDpiForWindow(wnd)) return dpi;
   }

@@ -3,8 +3,6 @@
 #include <map>
 #include <vector>
 
-#include "ui/skin.h"
-
 namespace tandu::ui {
 
 namespace {
@@ -19,7 +17,7 @@ constexpr const wchar_t* kFallbackFaces[] = {
     L"DejaVu Sans",
 };
 
-Font MakeFont(const wchar_t* face, UINT dpi, int weight, int points = SkinMetrics::kFontPoints) {
+Font MakeFont(const wchar_t* face, UINT dpi, int weight, int points = SkinFont::kPoints) {
   return Font(CreateFontW(SkinFontHeight(dpi, points), 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face));
 }
@@ -44,7 +42,7 @@ bool FaceInstalled(HDC dc, const std::wstring& face) {
 
 }  // namespace
 
-int SkinFontHeight(UINT dpi) { return SkinFontHeight(dpi, SkinMetrics::kFontPoints); }
+int SkinFontHeight(UINT dpi) { return SkinFontHeight(dpi, SkinFont::kPoints); }
 int SkinFontHeight(UINT dpi, int points) { return -MulDiv(points, static_cast<int>(dpi), 72); }
 
 bool FontCoversText(HDC dc, const std::wstring& text) {
@@ -64,9 +62,9 @@ bool FontCoversText(HDC dc, const std::wstring& text) {
 }
 
 FontSet::FontSet(UINT dpi)
-    : dpi_(dpi), normal_(MakeFont(SkinMetrics::kFontFace, dpi, FW_NORMAL)),
-      bold_(MakeFont(SkinMetrics::kFontFace, dpi, FW_BOLD)),
-      title_(MakeFont(SkinMetrics::kFontFace, dpi, FW_BOLD, SkinMetrics::kTitlePoints)) {}
+    : dpi_(dpi), normal_(MakeFont(SkinFont::kFace, dpi, FW_NORMAL)),
+      bold_(MakeFont(SkinFont::kFace, dpi, FW_BOLD)),
+      title_(MakeFont(SkinFont::kFace, dpi, FW_BOLD, SkinFont::kTitlePoints)) {}
 
 HFONT FontSet::Face(const std::wstring& face, int weight, int points) {
   Font& f = faces_[face + L"/" + std::to_wstring(weight) + L"/" + std::to_wstring(points)];
@@ -104,7 +102,7 @@ HFONT FontSet::ForText(const std::wstring& text) { return ForText(text, normal_.
 
 HFONT FontSet::ForText(const std::wstring& text, HFONT base) {
   const int weight = base == normal_.Get() ? FW_NORMAL : FW_BOLD;
-  const int points = base == title_.Get() ? SkinMetrics::kTitlePoints : SkinMetrics::kFontPoints;
+  const int points = base == title_.Get() ? SkinFont::kTitlePoints : SkinFont::kPoints;
   const WindowDC screen(nullptr);
   const HDC dc = screen.Get();
   HFONT chosen = nullptr;

@@ -12,6 +12,13 @@
 
 namespace tandu::ui {
 
+// The skin's face and sizes, the text of every form.
+struct SkinFont {
+  static constexpr const wchar_t* kFace = L"Tahoma";
+  static constexpr int kPoints = 8;
+  static constexpr int kTitlePoints = 12;  // page titles
+};
+
 class FontSet {
  public:
   explicit FontSet(UINT dpi = 96);

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "sysutil/failure_boundary.h"
+#include "sysutil/win_handles.h"
 #include "ui/controls.h"
 #include "ui/skin.h"
 
@@ -12,18 +12,9 @@ namespace tandu::ui {
 
 namespace {
 
-constexpr wchar_t kFormClass[] = L"TanduForm";
-constexpr wchar_t kPanelClass[] = L"TanduPanel";
-
-bool g_rightToLeft = false;
-
-template <typename Fn>
-Fn User32Proc(const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
-}
-
 RECT AdjustForDpi(RECT rc, DWORD style, DWORD exStyle, UINT dpi) {
-  static const auto adjust = User32Proc<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  static const auto adjust = win::Proc<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>(GetModuleHandleW(L"user32.dll"),
+                                                                                      "AdjustWindowRectExForDpi");
   if (!adjust || !adjust(&rc, style, FALSE, exStyle, dpi)) AdjustWindowRectEx(&rc, style, FALSE, exStyle);
   return rc;
 }
@@ -33,19 +24,6 @@ struct DisabledWindows {
   HWND except;
   std::vector<HWND> windows;
 };
-
-constexpr wchar_t kLeftToRightProperty[] = L"TanduLeftToRight";
-
-void SetMirrored(HWND wnd, bool mirrored) {
-  if (GetPropW(wnd, kLeftToRightProperty)) mirrored = false;
-  const LONG ex = GetWindowLongW(wnd, GWL_EXSTYLE);
-  SetWindowLongW(wnd, GWL_EXSTYLE, mirrored ? (ex | WS_EX_LAYOUTRTL) : (ex & ~WS_EX_LAYOUTRTL));
-}
-
-BOOL CALLBACK MirrorChild(HWND wnd, LPARAM mirrored) {
-  SetMirrored(wnd, mirrored != 0);
-  return TRUE;
-}
 
 BOOL CALLBACK DisableThreadWindow(HWND wnd, LPARAM p) {
   auto* d = reinterpret_cast<DisabledWindows*>(p);
@@ -60,143 +38,17 @@ BOOL CALLBACK DisableThreadWindow(HWND wnd, LPARAM p) {
 
 // ---- Container -------------------------------------------------------------------------------
 
-Container::~Container() = default;
-
-void Container::RegisterClasses() {
-  static bool registered = false;
-  if (registered) return;
-  INITCOMMONCONTROLSEX icc{};
-  icc.dwSize = sizeof(icc);
-  icc.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS;
-  InitCommonControlsEx(&icc);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kFormClass;
-  RegisterClassExW(&wc);
-  wc.lpszClassName = kPanelClass;
-  RegisterClassExW(&wc);
-  registered = true;
-}
-
-void Container::Adopt(std::unique_ptr<Control> control) { controls_.push_back(std::move(control)); }
-
-Control* Container::ControlById(int id) const {
-  for (const auto& c : controls_)
-    if (c->Id() == id) return c.get();
-  return nullptr;
-}
-
-Control* Container::ControlByHandle(HWND wnd) const {
-  for (const auto& c : controls_)
-    if (c->Handle() == wnd) return c.get();
-  return nullptr;
-}
-
-Control* Container::FindControl(HWND wnd) const {
-  if (Control* c = ControlByHandle(wnd)) return c;
-  for (const auto& c : controls_) {
-    if (auto* inner = dynamic_cast<Container*>(c.get())) {
-      if (Control* found = inner->FindControl(wnd)) return found;
-    }
-  }
-  return nullptr;
-}
-
-void Container::SetBackground(COLORREF color) {
-  background_ = color;
-  if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
-}
-
-COLORREF Container::Background() const { return background_ == CLR_INVALID ? Skin().window : background_; }
-
-void Container::SetPainter(std::function<void(HDC, const RECT&)> painter) {
-  painter_ = std::move(painter);
-  if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
-}
-
-void Container::Relayout() {
-  for (const auto& c : controls_) {
-    c->ApplyDpi();
-    c->Place();
-  }
-}
-
-LRESULT CALLBACK Container::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<Container*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(wnd, msg, wp, lp);
-  return AtWindowProc([&] { return self->HandleMessage(msg, wp, lp); },
-                      [&] { return DefWindowProcW(wnd, msg, wp, lp); });
-}
-
-LRESULT Container::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_COMMAND:
-      if (Control* c = lp ? ControlByHandle(reinterpret_cast<HWND>(lp)) : nullptr) {
-        if (c->OnCommand(HIWORD(wp))) return 0;
-      } else if (lp == 0 || LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
-        // Dialog keys arrive at the top-level form; a panel passes them up.
-        if (&OwnerForm() != this) return SendMessageW(OwnerForm().Handle(), msg, wp, lp);
-      }
-      break;
-    case WM_NOTIFY: {
-      auto* hdr = reinterpret_cast<NMHDR*>(lp);
-      LRESULT result = 0;
-      if (Control* c = ControlByHandle(hdr->hwndFrom)) {
-        if (c->OnNotify(hdr, result)) return result;
-      }
-      break;
-    }
-    case WM_DRAWITEM: {
-      auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
-      if (Control* c = ControlByHandle(item->hwndItem)) {
-        if (c->OnDrawItem(item)) return TRUE;
-      }
-      break;
-    }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX: {
-      HDC dc = reinterpret_cast<HDC>(wp);
-      if (Control* c = ControlByHandle(reinterpret_cast<HWND>(lp))) return reinterpret_cast<LRESULT>(c->OnCtlColor(dc));
-      SetBkColor(dc, Background());
-      ::SetTextColor(dc, Skin().text);
-      return reinterpret_cast<LRESULT>(SkinBrush(Background()));
-    }
-    case WM_ERASEBKGND: {
-      RECT rc;
-      GetClientRect(Handle(), &rc);
-      HDC dc = reinterpret_cast<HDC>(wp);
-      if (painter_) {
-        painter_(dc, rc);
-      } else {
-        FillRect(dc, &rc, SkinBrush(Background()));
-      }
-      return 1;
-    }
-    default:
-      break;
-  }
-  return DefWindowProcW(Handle(), msg, wp, lp);
-}
-
-// ---- Form ------------------------------------------------------------------------------------
-
 Form::Form(const std::wstring& caption, int clientWidth, int clientHeight, FormStyle style)
     : style_(style), client_{clientWidth, clientHeight} {
   DWORD ws = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
   if (style.closeButton || style.minimizeBox) ws |= WS_SYSMENU;
   if (style.minimizeBox) ws |= WS_MINIMIZEBOX;
   DWORD ex = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-  if (g_rightToLeft) ex |= WS_EX_LAYOUTRTL;
+  if (RightToLeftLayout()) ex |= WS_EX_LAYOUTRTL;
   if (style.topMost) ex |= WS_EX_TOPMOST;
   if (style.taskbarButton) ex |= WS_EX_APPWINDOW;
   RegisterClasses();
-  hwnd_ = CreateWindowExW(ex, kFormClass, L"", ws, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr,
+  hwnd_ = CreateWindowExW(ex, kFormWindowClass, L"", ws, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr,
                           GetModuleHandleW(nullptr), nullptr);
   if (!hwnd_) throw std::runtime_error("CreateWindowEx failed");
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Container*>(this)));
@@ -359,8 +211,7 @@ bool Form::PreTranslate(MSG& msg) {
 }
 
 void Form::ApplyLayoutDirection() {
-  SetMirrored(hwnd_, g_rightToLeft);
-  EnumChildWindows(hwnd_, MirrorChild, g_rightToLeft);
+  SetMirroredTree(hwnd_, RightToLeftLayout());
   // The children keep their screen places until placed again in the new coordinates.
   Relayout();
   RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
@@ -439,7 +290,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
-    case 0x02E0: {  // WM_DPICHANGED
+    case WM_DPICHANGED: {
       ApplyDpi(HIWORD(wp));
       ApplyWindowSize(reinterpret_cast<const RECT*>(lp));
       return 0;
@@ -459,35 +310,6 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return Container::HandleMessage(msg, wp, lp);
 }
 
-int RunMessageLoop() {
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    HWND top = GetAncestor(msg.hwnd, GA_ROOT);
-    auto* form = top ? reinterpret_cast<Container*>(GetWindowLongPtrW(top, GWLP_USERDATA)) : nullptr;
-    wchar_t cls[32] = L"";
-    if (top) GetClassNameW(top, cls, 32);
-    if (form && lstrcmpW(cls, kFormClass) == 0) {
-      auto* f = static_cast<Form*>(form);
-      if (f->PreTranslate(msg) || IsDialogMessageW(top, &msg)) continue;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  return static_cast<int>(msg.wParam);
-}
-
 FormTimerCalls FormTimerServices{::SetTimer};
-
-void SetRightToLeftLayout(bool rightToLeft) { g_rightToLeft = rightToLeft; }
-bool RightToLeftLayout() { return g_rightToLeft; }
-
-void SetKeepsLeftToRight(HWND wnd, bool keeps) {
-  if (!keeps) {
-    RemovePropW(wnd, kLeftToRightProperty);
-    return;
-  }
-  SetPropW(wnd, kLeftToRightProperty, reinterpret_cast<HANDLE>(1));
-  SetMirrored(wnd, false);
-}
 
 }  // namespace tandu::ui

@@ -1,6 +1,5 @@
-// Windows built from code: a Form (top-level window, shown modally or not) and the Panels and
-// PageControl that group controls inside it. Controls (controls.h) are created in a Container
-// with Add<T>(...); their creation order is the Tab order.
+// A Form: a top-level window built from code, shown modally (ShowModal, with its own message
+// loop) or not (Show). It is the Container of its controls (container.h, controls.h).
 //
 // Positions and sizes are given in 96-DPI units everywhere; the form scales them for its DPI
 // (DpiScale) and lays itself out again when the DPI changes. All of it runs on the thread that
@@ -13,67 +12,13 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "ui/dpi.h"
-#include "ui/fonts.h"
+#include "ui/container.h"
+#include "ui/layout_direction.h"
 
 namespace tandu::ui {
 
-// The modal results of the standard buttons.
-enum ModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
-
-class Control;
 class Button;
-class Form;
-
-class Container {
- public:
-  virtual ~Container();
-  Container(const Container&) = delete;
-  Container& operator=(const Container&) = delete;
-
-  // The container's window: a form's own, a panel's the one it has as a control.
-  virtual HWND Handle() const = 0;
-  virtual Form& OwnerForm() = 0;
-
-  // Creates a control in this container; the container owns it.
-  template <typename T, typename... Args>
-  T& Add(Args&&... args) {
-    auto control = std::make_unique<T>(*this, std::forward<Args>(args)...);
-    T& ref = *control;
-    Adopt(std::move(control));
-    return ref;
-  }
-
-  // Background of the container (controls without their own background show it); painter, when
-  // set, draws the whole client area instead (banners).
-  void SetBackground(COLORREF color);
-  COLORREF Background() const;
-  void SetPainter(std::function<void(HDC, const RECT&)> painter);
-
-  // Places every control again and hands out the fonts (after a DPI change).
-  void Relayout();
-
- protected:
-  Container() = default;
-  virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
-  static void RegisterClasses();
-
- private:
-  void Adopt(std::unique_ptr<Control> control);
-  Control* ControlById(int id) const;
-  Control* ControlByHandle(HWND wnd) const;
-  // Searches the panels inside this container too.
-  Control* FindControl(HWND wnd) const;
-  static LRESULT CALLBACK WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
-
-  std::vector<std::unique_ptr<Control>> controls_;
-  COLORREF background_ = CLR_INVALID;  // CLR_INVALID: the skin's window colour
-  std::function<void(HDC, const RECT&)> painter_;
-
-  friend class Form;
-};
 
 struct FormStyle {
   bool closeButton = true;  // system menu with the close box; Escape and WM_CLOSE cancel
@@ -90,8 +35,9 @@ class Form : public Container {
 
   HWND Handle() const override { return hwnd_; }
   Form& OwnerForm() override { return *this; }
-  const DpiScale& Scale() const { return scale_; }
-  FontSet& Fonts() { return *fonts_; }
+  const DpiScale& Scale() const override { return scale_; }
+  FontSet& Fonts() override { return *fonts_; }
+  void CloseOwnerForm(int result) override { Close(result); }
 
   void SetCaption(const std::wstring& caption);
   std::wstring Caption() const;
@@ -109,7 +55,6 @@ class Form : public Container {
   void SetDefaultButton(Button* button);
   Button* DefaultButton() const { return default_; }
   void SetCancelButton(Button* button);
-  Button* CancelButton() const { return cancel_; }
   // The control that gets the focus when the form is shown.
   void SetInitialFocus(Control* control) { initialFocus_ = control; }
 
@@ -117,7 +62,7 @@ class Form : public Container {
   // disabled until the form closes. Returns the modal result; WM_QUIT ends it with mrCancel and
   // is posted again.
   int ShowModal(HWND owner = nullptr);
-  // Shows it modelessly; the caller runs the message loop (RunMessageLoop).
+  // Shows it modelessly; the caller runs a message loop that passes keys through PreTranslate.
   void Show();
   // Ends a modal showing with result (mrNone does nothing).
   void Close(int result);
@@ -163,23 +108,6 @@ class Form : public Container {
   bool modal_ = false;
   std::map<UINT, std::function<void()>> timers_;
 };
-
-// A child window that groups controls (a page form, a banner). It is also a control of its
-// container, placed like any other.
-class Panel;
-
-// Runs the thread's message loop (with the dialog keys of every form) until WM_QUIT.
-int RunMessageLoop();
-
-// The direction of the forms created from here on: right to left mirrors a form and everything
-// in it (WS_EX_LAYOUTRTL, which child windows inherit), so left and right swap as a user of a
-// right-to-left language expects. Off at start. Set it on the main thread before the forms of
-// other threads are created.
-void SetRightToLeftLayout(bool rightToLeft);
-bool RightToLeftLayout();
-// A window inside a mirrored form that keeps the left-to-right layout (a path reads from its
-// drive letter on); false removes the mark, which must go before the window is destroyed.
-void SetKeepsLeftToRight(HWND wnd, bool keeps);
 
 // The system call a form's timers make. Tests replace it (test::SavedGlobals restores it) with one
 // that arms nothing, and drive the ticks themselves with WM_TIMER messages carrying the timer's id.

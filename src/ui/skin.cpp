@@ -12,7 +12,7 @@ bool SystemHighContrast();
 COLORREF SystemColor(int index);
 }  // namespace
 
-SkinSystem SkinSystemQueries = {SystemHighContrast, SystemColor};
+SkinSystemCalls SkinSystemServices = {SystemHighContrast, SystemColor};
 
 namespace {
 
@@ -47,7 +47,7 @@ bool SystemHighContrast() {
 COLORREF SystemColor(int index) { return GetSysColor(index); }
 
 SkinPalette SystemPalette() {
-  const auto sys = SkinSystemQueries.SysColor;
+  const auto sys = SkinSystemServices.sysColor;
   SkinPalette p{};
   p.highContrast = true;
   p.window = sys(COLOR_WINDOW);
@@ -64,7 +64,7 @@ SkinPalette SystemPalette() {
   return p;
 }
 
-bool HighContrastOn() { return SkinSystemQueries.HighContrast(); }
+bool HighContrastOn() { return SkinSystemServices.highContrast(); }
 
 SkinPalette& CurrentPalette() {
   static SkinPalette palette = HighContrastOn() ? SystemPalette() : FlatPalette();
@@ -92,13 +92,13 @@ void DrawGlyphCentered(HDC dc, Glyph glyph, int x, int y, int size, COLORREF col
 
 const SkinPalette& Skin() { return CurrentPalette(); }
 
-ScopedSkinSystem::ScopedSkinSystem(SkinSystem queries) : saved_(SkinSystemQueries) {
-  SkinSystemQueries = queries;
+ScopedSkinSystem::ScopedSkinSystem(SkinSystemCalls queries) : saved_(SkinSystemServices) {
+  SkinSystemServices = queries;
   RefreshSkin();
 }
 
 ScopedSkinSystem::~ScopedSkinSystem() {
-  SkinSystemQueries = saved_;
+  SkinSystemServices = saved_;
   RefreshSkin();
 }
 

@@ -35,9 +35,6 @@ struct SkinPalette {
 
 // Metrics in 96-DPI units.
 struct SkinMetrics {
-  static constexpr const wchar_t* kFontFace = L"Tahoma";
-  static constexpr int kFontPoints = 8;
-  static constexpr int kTitlePoints = 12;     // page titles
   static constexpr int kCornerRadius = 4;       // buttons, list face
   static constexpr int kBoxSize = 13;           // check box square
   static constexpr int kButtonGlyph = 16;       // glyph drawn beside a button caption
@@ -46,22 +43,22 @@ struct SkinMetrics {
 
 // What the skin asks the system. Tests replace it (ScopedSkinSystem) to show high contrast, which
 // Wine never reports. Main thread.
-struct SkinSystem {
-  bool (*HighContrast)();
-  COLORREF (*SysColor)(int index);
+struct SkinSystemCalls {
+  bool (*highContrast)();
+  COLORREF (*sysColor)(int index);
 };
-extern SkinSystem SkinSystemQueries;
+extern SkinSystemCalls SkinSystemServices;
 
 // Replaces the queries and re-reads the palette; the destructor restores both.
 class ScopedSkinSystem {
  public:
-  explicit ScopedSkinSystem(SkinSystem queries);
+  explicit ScopedSkinSystem(SkinSystemCalls queries);
   ~ScopedSkinSystem();
   ScopedSkinSystem(const ScopedSkinSystem&) = delete;
   ScopedSkinSystem& operator=(const ScopedSkinSystem&) = delete;
 
  private:
-  SkinSystem saved_;
+  SkinSystemCalls saved_;
 };
 
 // The palette in force; Refresh() re-reads it after a system colour or contrast change.

@@ -9,6 +9,7 @@
 #include "sysutil/win_handles.h"
 #include "ui/access_keys.h"
 #include "ui/controls.h"
+#include "ui/form.h"
 #include "ui/shell_tree.h"
 #include "wizard/wizard_ids.h"
 

@@ -7,7 +7,7 @@
 
 namespace tandu {
 
-TDriveQueries DriveQueries = {DriveTypeOfRoot, FreeBytesForUser};
+DriveCalls DriveServices = {DriveTypeOfRoot, FreeBytesForUser};
 
 namespace {
 
@@ -19,14 +19,14 @@ bool IsHardDrivePath(const std::wstring& APath) {
   // A drive root first: without one the text names a folder relative to wherever the process
   // stands, not a place on that drive.
   if (APath.size() < 3 || !IsDriveLetter(APath[0]) || APath[1] != L':' || APath[2] != L'\\') return false;
-  const unsigned type = DriveQueries.DriveType(APath.substr(0, 3));
+  const unsigned type = DriveServices.driveType(APath.substr(0, 3));
   return type == DRIVE_FIXED || type == DRIVE_RAMDISK;
 }
 
 int64_t GetFreeSpace(const std::wstring& APath) {
   const std::wstring dir = DirectoryExists(APath) ? APath : APath.substr(0, 3);
   uint64_t bytes = 0;
-  if (!DriveQueries.FreeBytes(dir, bytes)) return -1;
+  if (!DriveServices.freeBytes(dir, bytes)) return -1;
   return static_cast<int64_t>(bytes);
 }
 

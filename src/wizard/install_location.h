@@ -17,11 +17,11 @@ constexpr int64_t kMinFreeSpace = 52428800;  // 50 MiB
 
 // The two system questions behind the checks. The defaults ask the system; tests replace them
 // for what Wine cannot show (a network drive, an exact free-space figure). Main thread.
-struct TDriveQueries {
-  unsigned (*DriveType)(const std::wstring& ARoot);
-  bool (*FreeBytes)(const std::wstring& ADir, uint64_t& ABytes);
+struct DriveCalls {
+  unsigned (*driveType)(const std::wstring& ARoot);
+  bool (*freeBytes)(const std::wstring& ADir, uint64_t& ABytes);
 };
-extern TDriveQueries DriveQueries;
+extern DriveCalls DriveServices;
 
 // True when APath starts with a drive root ("C:\", letter in either case) whose drive is fixed
 // or a RAM disk. False for "", a UNC path, a path without a drive root, and removable, network,

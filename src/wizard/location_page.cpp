@@ -6,6 +6,7 @@
 #include "sysutil/drives.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/folder_security.h"
+#include "ui/form.h"
 #include "wizard/folder_dialog.h"
 #include "wizard/install_location.h"
 #include "wizard/message_dialog.h"

@@ -11,7 +11,7 @@
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
 #include "engine/install_worker.h"
-#include "i18n/language_dialog.h"
+#include "wizard/language_dialog.h"
 #include "i18n/language_selection.h"
 #include "i18n/translation.h"
 #include "sysutil/close_application.h"

@@ -7,6 +7,7 @@
 
 #include "i18n/languages.h"
 #include "ui/controls.h"
+#include "ui/form.h"
 #include "wizard/install_pages.h"
 #include "wizard/page_form.h"
 

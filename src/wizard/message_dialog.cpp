@@ -8,6 +8,7 @@
 
 #include "ui/access_keys.h"
 #include "ui/controls.h"
+#include "ui/form.h"
 #include "ui/text_layout.h"
 
 namespace tandu {
@@ -109,78 +110,83 @@ HWND OwnerForm() {
   return active && IsWindowVisible(active) ? active : nullptr;
 }
 
-}  // namespace
+// One button of the row: its kind, its control, its caption and the caption a blank one takes.
+struct Offer {
+  TMsgDlgBtn kind;
+  ui::Button* button;
+  std::wstring caption;
+  const wchar_t* blankDefault;
+};
 
-int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlgType DlgType,
-                  TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, int MaxShowTime, int ButtonWidth,
-                  const std::wstring& OK, const std::wstring& Cancel, const std::wstring& Yes,
-                  const std::wstring& NO, bool OwnerFormCenter, bool ShowButtonsGlyphs,
-                  const TButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions, bool ShowDontAsk,
-                  const std::wstring& DontAskID, const std::wstring& DontAskMess, bool ShowCloseButton) {
-  if (ShowDontAsk) {
-    auto remembered = DontAskAnswers().find(DontAskID);
-    if (remembered != DontAskAnswers().end()) return remembered->second;
-  }
-  HWND owner = OwnerFormCenter ? OwnerForm() : nullptr;
-  TFormMD form(ShowCloseButton);
-  form.SetCaption(Caption);
-  form.LabelText.SetText(Text);
-  const bool countdown = MaxShowTime > 1;
-
-  if (Buttons.Empty()) Buttons = {mbOK};
-  struct Offer {
-    TMsgDlgBtn kind;
-    ui::Button* button;
-    std::wstring caption;
-    const wchar_t* blankDefault;
-  };
-  // In the row's order, left to right: Yes, No, OK, Cancel.
-  std::array<Offer, 4> row{{{mbYes, &form.ButtonYes, Yes, L"Yes"},
-                            {mbNo, &form.ButtonNo, NO, L"No"},
-                            {mbOK, &form.ButtonOK, OK, L"OK"},
-                            {mbCancel, &form.ButtonCancel, Cancel, L"Cancel"}}};
+// The buttons the dialog offers, and which of them Escape and the countdown press.
+struct ButtonChoice {
+  std::array<Offer, 4> row;  // in the row's order, left to right: Yes, No, OK, Cancel
+  TMsgDlgButtons offered;
   int count = 0;
-  for (Offer& o : row) {
-    if (!Buttons.Has(o.kind)) continue;
-    ++count;
+  ui::Button* escape = nullptr;
+  ui::Button* timed = nullptr;  // the default button, else the Escape button
+
+  bool Offered(TMsgDlgBtn b) const { return offered.Has(b); }
+};
+
+// Step 1: which buttons show with which captions, the default (form.DButton), the Escape and the
+// timed one.
+ButtonChoice ChooseButtons(TFormMD& form, TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton,
+                           const std::wstring& OK, const std::wstring& Cancel, const std::wstring& Yes,
+                           const std::wstring& NO, bool NoBlankCaptions) {
+  if (Buttons.Empty()) Buttons = {mbOK};
+  ButtonChoice choice{{{{mbYes, &form.ButtonYes, Yes, L"Yes"},
+                        {mbNo, &form.ButtonNo, NO, L"No"},
+                        {mbOK, &form.ButtonOK, OK, L"OK"},
+                        {mbCancel, &form.ButtonCancel, Cancel, L"Cancel"}}},
+                      Buttons};
+  for (Offer& o : choice.row) {
+    if (!choice.Offered(o.kind)) continue;
+    ++choice.count;
     if (NoBlankCaptions && o.caption.empty()) o.caption = o.blankDefault;
   }
   // Yes and No take access keys; OK and Cancel go with Enter and Escape.
-  const std::vector<std::wstring> keyed = ui::WithAccessKeys({{row[0].caption, L'Y'}, {row[1].caption, L'N'}});
-  row[0].caption = keyed[0];
-  row[1].caption = keyed[1];
-  auto offered = [&](TMsgDlgBtn b) { return Buttons.Has(b); };
+  const std::vector<std::wstring> keyed =
+      ui::WithAccessKeys({{choice.row[0].caption, L'Y'}, {choice.row[1].caption, L'N'}});
+  choice.row[0].caption = keyed[0];
+  choice.row[1].caption = keyed[1];
   auto buttonOf = [&](TMsgDlgBtn b) -> ui::Button* {
-    for (Offer& o : row)
+    for (Offer& o : choice.row)
       if (o.kind == b) return o.button;
     return nullptr;
   };
 
-  // Default and Escape buttons.
-  TMsgDlgBtn defaultKind = offered(mbOK) ? mbOK : mbYes;
-  bool hasDefault = offered(mbOK) || offered(mbYes);
-  if (offered(DefaultButton) && buttonOf(DefaultButton)) {
+  TMsgDlgBtn defaultKind = choice.Offered(mbOK) ? mbOK : mbYes;
+  bool hasDefault = choice.Offered(mbOK) || choice.Offered(mbYes);
+  if (choice.Offered(DefaultButton) && buttonOf(DefaultButton)) {
     defaultKind = DefaultButton;
     hasDefault = true;
   }
-  TMsgDlgBtn escapeKind = offered(mbCancel) ? mbCancel : offered(mbNo) ? mbNo : mbOK;
+  const TMsgDlgBtn escapeKind = choice.Offered(mbCancel) ? mbCancel : choice.Offered(mbNo) ? mbNo : mbOK;
   form.DButton = hasDefault ? buttonOf(defaultKind) : nullptr;
-  // The button the countdown presses: the default one, else the Escape button.
-  ui::Button* timed = form.DButton ? form.DButton : buttonOf(escapeKind);
+  choice.escape = buttonOf(escapeKind);
+  choice.timed = form.DButton ? form.DButton : choice.escape;
+  return choice;
+}
 
-  // Widths: the widest caption (the timed one with its countdown), the glyph and the margins.
+// Step 2: measures the buttons (the widest caption, the timed one with its countdown, the glyph
+// and the margins) and lays the form out: the text (wrapped when too wide for the work area), the
+// countdown's bar, the row of buttons centred, the "do not ask again" box.
+void LayOut(TFormMD& form, ButtonChoice& choice, const TButtonImageList* glyphs, int ButtonWidth, int MaxShowTime,
+            bool ShowDontAsk, const std::wstring& DontAskMess) {
+  const bool countdown = MaxShowTime > 1;
   int captionWidth = 0;
-  for (Offer& o : row) {
-    if (!offered(o.kind)) continue;
-    std::wstring measured = (countdown && o.button == timed) ? CountdownCaption(o.caption, MaxShowTime) : o.caption;
+  for (Offer& o : choice.row) {
+    if (!choice.Offered(o.kind)) continue;
+    std::wstring measured =
+        (countdown && o.button == choice.timed) ? CountdownCaption(o.caption, MaxShowTime) : o.caption;
     captionWidth = std::max(captionWidth, form.TextWidth(measured));
   }
-  const TButtonImageList* glyphs = ShowButtonsGlyphs ? (CustomImageList ? CustomImageList : &kOwnButtonGlyphs) : nullptr;
   const int glyphWidth = glyphs ? glyphs->Width : 0;
   const int glyphHeight = glyphs ? glyphs->Height : 0;
-  (void)NumGlyphs;  // the glyphs are drawn in code at one size, whatever the states per image
-  const int buttonWidth = std::max(ButtonWidth, captionWidth + glyphWidth + ((form.ButtonOK.Height() - glyphHeight) * 3) / 2);
-  const int rowWidth = count * buttonWidth + (count - 1) * kButtonGap;
+  const int buttonWidth =
+      std::max(ButtonWidth, captionWidth + glyphWidth + ((form.ButtonOK.Height() - glyphHeight) * 3) / 2);
+  const int rowWidth = choice.count * buttonWidth + (choice.count - 1) * kButtonGap;
   int clientWidth = std::max(form.LabelText.Left() + form.LabelText.Width() + form.ImageMD.Left(), rowWidth + 32);
   form.SetClientSize(clientWidth, form.ClientSize().cy);
 
@@ -206,31 +212,18 @@ int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlg
 
   const int windowWidth = form.WindowSize().cx;
   int n = 0;
-  for (Offer& o : row) {
+  for (Offer& o : choice.row) {
     form.Hint(o.button) = o.caption;
     o.button->SetText(o.caption);
-    o.button->SetVisible(offered(o.kind));
+    o.button->SetVisible(choice.Offered(o.kind));
     o.button->SetGlyph(glyphs ? std::optional<ui::Glyph>(o.kind == mbOK || o.kind == mbYes ? glyphs->Accepting
                                                                                             : glyphs->Refusing)
                               : std::nullopt);
     int left = o.button->Left();
-    if (offered(o.kind)) left = n++ * (buttonWidth + kButtonGap) + (windowWidth - rowWidth) / 2;
+    if (choice.Offered(o.kind)) left = n++ * (buttonWidth + kButtonGap) + (windowWidth - rowWidth) / 2;
     o.button->SetBounds(left, rowTop, buttonWidth, o.button->Height());
   }
-  form.SetDefaultButton(form.DButton);
-  if (ShowCloseButton) form.SetCancelButton(buttonOf(escapeKind));
 
-  if (DlgType != mtCustom) form.ImageMD.SetGlyph(MessageGlyph(DlgType));
-
-  form.TimeRemain = MaxShowTime - 1;
-  if (countdown) {
-    timed->SetText(CountdownCaption(form.Hint(timed), MaxShowTime));
-    form.DButton = timed;
-    form.PB_MD.SetRange(0, MaxShowTime * 100);
-    form.StartTimer(kCountdownTimerId, 10, [&form] { form.TimerProgressTimer(); });
-  }
-
-  form.SetInitialFocus(timed);
   if (ShowDontAsk) {
     form.cbDontShow.SetText(DontAskMess);
     form.cbDontShow.SetVisible(true);
@@ -240,12 +233,51 @@ int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlg
     form.cbDontShow.SetBounds(10, top, boxWidth, form.cbDontShow.Height());
     form.SetClientSize(clientWidth, form.cbDontShow.Bottom() + 3);
   }
+}
+
+// Step 3: with more than one second to show, the timed button counts the seconds down on its
+// caption and is pressed when they have run out.
+void StartCountdown(TFormMD& form, ui::Button* timed, int MaxShowTime) {
+  form.TimeRemain = MaxShowTime - 1;
+  if (MaxShowTime <= 1) return;
+  timed->SetText(CountdownCaption(form.Hint(timed), MaxShowTime));
+  form.DButton = timed;
+  form.PB_MD.SetRange(0, MaxShowTime * 100);
+  form.StartTimer(kCountdownTimerId, 10, [&form] { form.TimerProgressTimer(); });
+}
+
+}  // namespace
+
+int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlgType DlgType,
+                  TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, int MaxShowTime, int ButtonWidth,
+                  const std::wstring& OK, const std::wstring& Cancel, const std::wstring& Yes,
+                  const std::wstring& NO, bool OwnerFormCenter, bool ShowButtonsGlyphs,
+                  const TButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions, bool ShowDontAsk,
+                  const std::wstring& DontAskID, const std::wstring& DontAskMess, bool ShowCloseButton) {
+  if (ShowDontAsk) {
+    auto remembered = DontAskAnswers().find(DontAskID);
+    if (remembered != DontAskAnswers().end()) return remembered->second;
+  }
+  HWND owner = OwnerFormCenter ? OwnerForm() : nullptr;
+  TFormMD form(ShowCloseButton);
+  form.SetCaption(Caption);
+  form.LabelText.SetText(Text);
+
+  ButtonChoice choice = ChooseButtons(form, Buttons, DefaultButton, OK, Cancel, Yes, NO, NoBlankCaptions);
+  const TButtonImageList* glyphs = ShowButtonsGlyphs ? (CustomImageList ? CustomImageList : &kOwnButtonGlyphs) : nullptr;
+  (void)NumGlyphs;  // the glyphs are drawn in code at one size, whatever the states per image
+  LayOut(form, choice, glyphs, ButtonWidth, MaxShowTime, ShowDontAsk, DontAskMess);
+  form.SetDefaultButton(form.DButton);
+  if (ShowCloseButton) form.SetCancelButton(choice.escape);
+  if (DlgType != mtCustom) form.ImageMD.SetGlyph(MessageGlyph(DlgType));
+  StartCountdown(form, choice.timed, MaxShowTime);
+  form.SetInitialFocus(choice.timed);
+
   if (owner) {
     form.CenterOn(owner);
   } else {
     form.CenterOnScreen();
   }
-
   const int answer = form.ShowModal(owner);
   if (ShowDontAsk && form.cbDontShow.Checked()) DontAskAnswers()[DontAskID] = answer;
   return answer;

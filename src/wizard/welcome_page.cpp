@@ -4,6 +4,7 @@
 
 #include "i18n/translation.h"
 #include "sysutil/shell_launch.h"
+#include "ui/form.h"
 #include "wizard/welcome_links.h"
 #include "wizard/wizard_art.h"
 #include "wizard/wizard_ids.h"

@@ -140,7 +140,7 @@ void PaintPageBanner(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale) {
   // The product's name at the left, in the title font's size.
   ui::Font font(CreateFontW(ui::SkinFontHeight(AScale.Dpi(), 14), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
-                            ui::SkinMetrics::kFontFace));
+                            ui::SkinFont::kFace));
   SelectedObject f(ADc, font.Get());
   SetBkMode(ADc, TRANSPARENT);
   ::SetTextColor(ADc, skin.highContrast ? skin.bannerText : RGB(255, 255, 255));

@@ -25,7 +25,7 @@ struct Recorded {
   std::vector<std::wstring> removed;
 } g;
 
-EntryServices FakeServices() {
+EntryCalls FakeServices() {
   return {
       [] { return g.admin; },
       [](const std::wstring& path, const std::wstring& params, int) {
@@ -48,8 +48,8 @@ EntryServices FakeServices() {
 }
 
 // As FakeServices, with a folder removal that records what it removed.
-EntryServices FakeServicesRemovingTempDir() {
-  EntryServices services = FakeServices();
+EntryCalls FakeServicesRemovingTempDir() {
+  EntryCalls services = FakeServices();
   services.removeTempDir = [](const std::wstring& dir) {
     g.removed.push_back(dir);
     ReleaseTempDir(true);  // the entry holds the folder it made until the end
@@ -189,8 +189,8 @@ TEST(ProgramEntry, TempDirThatCannotBeMadeIsReported) {
   tandu::test::ScratchDir scratch;
   tandu::test::WriteFileBytes(scratch / L"file", "a file, not a folder");
   g_blockedTempPath = scratch / L"file\\temp\\";
-  tandu::test::SavedGlobals saved(FolderSources);
-  FolderSources.tempPath = [] { return g_blockedTempPath; };
+  tandu::test::SavedGlobals saved(FolderServices);
+  FolderServices.tempPath = [] { return g_blockedTempPath; };
   g = Recorded{};
   SilentMode = AdminRelaunch = false;
 
@@ -206,8 +206,8 @@ TEST(ProgramEntry, TempDirThatCannotBeMadeIsReported) {
 // A folder the shell cannot supply: the program refuses with its error.
 TEST(ProgramEntry, MissingProgramFilesFolderIsReported) {
   tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
-  tandu::test::SavedGlobals saved(FolderSources);
-  FolderSources.specialFolder = [](int csidl) {
+  tandu::test::SavedGlobals saved(FolderServices);
+  FolderServices.specialFolder = [](int csidl) {
     return csidl == 38 || csidl == 42 ? std::wstring() : GetSpecialFolder(csidl);
   };
   g = Recorded{};

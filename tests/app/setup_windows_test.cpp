@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/folders.h"
-#include "i18n/language_dialog.h"
+#include "wizard/language_dialog.h"
 #include "sysutil/registry.h"
 #include "setup_driver.h"
 #include "test_support.h"

@@ -1,5 +1,6 @@
 #include "unix_7zz.h"
 
+#include "sysutil/win_handles.h"
 #include "test_support.h"
 
 #include <windows.h>
@@ -8,8 +9,7 @@ namespace tandu::test {
 
 std::string UnixPath(const std::wstring& windowsPath) {
   using UnixFileName = char*(CDECL*)(const wchar_t*);
-  const auto convert = reinterpret_cast<UnixFileName>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  const auto convert = win::Proc<UnixFileName>(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
   if (!convert) return {};
   char* path = convert(windowsPath.c_str());
   if (!path) return {};

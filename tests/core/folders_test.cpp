@@ -147,7 +147,7 @@ TEST(InitFoldersWithAFolderMissing, FailsForTheFoldersTheInstallationNeeds) {
       {6 /* CSIDL_FAVORITES: not needed */, false, true},
   };
   tandu::test::SavedFolders saved;
-  FolderSources = {LookUpWithGap, TempPathWithGap};
+  FolderServices = {LookUpWithGap, TempPathWithGap};
   for (const auto& c : cases) {
     g_missing = c;
     EXPECT_EQ(InitFolders(), c.expected) << c.csidl << " " << c.tempMissing;
@@ -160,8 +160,8 @@ std::wstring g_tempPath;
 TEST(TempInstallDir, NameHeldByAFileIsSkipped) {
   tandu::test::ScratchDir temp(L"temp path");
   g_tempPath = temp.Path();
-  tandu::test::SavedGlobals saved(FolderSources);
-  FolderSources.tempPath = [] { return g_tempPath; };
+  tandu::test::SavedGlobals saved(FolderServices);
+  FolderServices.tempPath = [] { return g_tempPath; };
   tandu::test::WriteFileBytes(temp / L"TempInst", "planted");
   ASSERT_TRUE(CreateDirectoryW((temp / L"TempInst-1").c_str(), nullptr));
   tandu::test::WriteFileBytes(temp / L"TempInst-2", "planted");
@@ -176,8 +176,8 @@ std::wstring g_heldTempPath;
 TEST(TempInstallDir, IsHeldFromItsCreationUntilItIsReleased) {
   tandu::test::ScratchDir temp(L"held temp");
   g_heldTempPath = temp.Path();
-  tandu::test::SavedGlobals saved(FolderSources, TempDir);
-  FolderSources.tempPath = [] { return g_heldTempPath; };
+  tandu::test::SavedGlobals saved(FolderServices, TempDir);
+  FolderServices.tempPath = [] { return g_heldTempPath; };
   ASSERT_TRUE(CreateDirectoryW((temp / L"TempInst").c_str(), nullptr));  // taken: the next name
   TempDir = MakeTempInstallDir();
   ASSERT_TRUE(CreateTempDir());
@@ -202,8 +202,8 @@ TEST(TempInstallDir, ALinkAtTheNameIsSkipped) {
     SCOPED_TRACE(Narrow(target));
     tandu::test::ScratchDir temp(L"linked temp");
     g_heldTempPath = temp.Path();
-    tandu::test::SavedGlobals saved(FolderSources, TempDir);
-    FolderSources.tempPath = [] { return g_heldTempPath; };
+    tandu::test::SavedGlobals saved(FolderServices, TempDir);
+    FolderServices.tempPath = [] { return g_heldTempPath; };
     ASSERT_TRUE(CreateDirectoryW((temp / L"elsewhere").c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW((temp / L"missing").c_str(), nullptr));
     TempDir = MakeTempInstallDir();

@@ -139,7 +139,7 @@ class HeldTempDirTest : public ::testing::Test {
   void SetUp() override {
     g_systemTemp = scratch_ / L"SystemTemp\\";
     ASSERT_TRUE(CreateDirectoryW(g_systemTemp.c_str(), nullptr));
-    FolderSources.tempPath = [] { return g_systemTemp; };
+    FolderServices.tempPath = [] { return g_systemTemp; };
     TempDir = MakeTempInstallDir();
     ASSERT_TRUE(CreateTempDir());
     const std::wstring tree = MakeTree(scratch_);
@@ -151,7 +151,7 @@ class HeldTempDirTest : public ::testing::Test {
 
   test::ScratchDir scratch_;
   test::PendingCleanup pending_{scratch_.Path()};
-  test::SavedGlobals<FolderLookup, std::wstring> saved_{FolderSources, TempDir};
+  test::SavedGlobals<FolderCalls, std::wstring> saved_{FolderServices, TempDir};
 };
 
 // Listed and emptied through the hold (Wine refuses a listing by its path while it is held),

@@ -153,8 +153,8 @@ std::wstring g_swapTempPath;
 
 TEST_F(WorkerFixture, AProgramSwappingTheStagedFilesAsTheyAppearGetsNoneOfItsFilesInstalled) {
   g_swapTempPath = scratch_.Path() + L"SystemTemp\\";
-  tandu::test::SavedGlobals saved(FolderSources);
-  FolderSources.tempPath = [] { return g_swapTempPath; };
+  tandu::test::SavedGlobals saved(FolderServices);
+  FolderServices.tempPath = [] { return g_swapTempPath; };
   TempDir = MakeTempInstallDir();
   ASSERT_TRUE(CreateTempDir());
   const std::wstring planted = scratch_.Path() + L"planted.exe";

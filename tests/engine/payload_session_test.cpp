@@ -45,7 +45,7 @@ class PayloadPass : public tandu::test::CopyActionFixture {
     EXPECT_EQ(session.Open(TempDir, L"LZMALIB", archive), kExtractOK);
     TPayloadPlan plan;
     std::vector<TStagedItem*> staged;
-    for (const auto& action : actions_) staged.push_back(plan.Add(session, *action));
+    for (const auto& action : actions_) staged.push_back(plan.Add(session, action->PlannedItem()));
     EXPECT_TRUE(plan.Stage(session, TempDir + L"Payload\\"));
     session.Close();
     for (size_t i = 0; i < actions_.size(); ++i) {

@@ -6,6 +6,7 @@
 
 #include "i18n/translation.h"
 #include "i18n/translation_texts.h"
+#include "i18n/xml_document.h"
 #include "test_support.h"
 
 using namespace tandu;
@@ -78,7 +79,7 @@ class FailingSource : public TTranslationSource {
  public:
   explicit FailingSource(std::wstring failAt) : failAt_(std::move(failAt)) {}
   std::optional<std::wstring> KeyText(const std::wstring&, const std::wstring& key) const override {
-    if (key == failAt_) throw std::runtime_error("read error");
+    if (key == failAt_) throw XmlError("read error");
     return key + L"!$NEW_LINE$$progname$";
   }
 

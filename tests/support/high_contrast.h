@@ -17,7 +17,7 @@ namespace tandu::test {
 
 struct ContrastScheme {
   const wchar_t* name;  // for screenshot names
-  ui::SkinSystem queries;
+  ui::SkinSystemCalls queries;
 };
 
 inline COLORREF HighContrastBlackColor(int index) {
@@ -55,12 +55,12 @@ struct ContrastLook {
 
 // Samples every third pixel of the window's client area on the screen (it must be visible and on top),
 // leaving out the screen rectangles in pictures.
-inline ContrastLook LookAt(HWND wnd, const ui::SkinSystem& scheme, const std::vector<RECT>& pictures = {}) {
+inline ContrastLook LookAt(HWND wnd, const ui::SkinSystemCalls& scheme, const std::vector<RECT>& pictures = {}) {
   const int indexes[] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_HIGHLIGHT,
                          COLOR_HIGHLIGHTTEXT, COLOR_HOTLIGHT, COLOR_GRAYTEXT};
   std::vector<COLORREF> colours;
-  for (int i : indexes) colours.push_back(scheme.SysColor(i));
-  const COLORREF window = scheme.SysColor(COLOR_WINDOW);
+  for (int i : indexes) colours.push_back(scheme.sysColor(i));
+  const COLORREF window = scheme.sysColor(COLOR_WINDOW);
   // Distance of c from the segment between a and b, per channel at most.
   const auto onBlend = [](COLORREF c, COLORREF a, COLORREF b) {
     const int ca[3] = {GetRValue(a), GetGValue(a), GetBValue(a)};

@@ -11,12 +11,12 @@ namespace tandu::test {
 class SavedFolders
     : SavedGlobals<std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring,
                    std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring,
-                   FolderLookup> {
+                   FolderCalls> {
  public:
   SavedFolders()
       : SavedGlobals(ProgFilesDir, InstallDir, PrevInstallDir, AppDataDir, AppDataAllDir, SMProgramsDir,
                      SMProgramsAllDir, DesktopDir, DesktopAllDir, FavoritesDir, WinDir, SystemDir, ProfileDir, TempDir,
-                     FolderSources) {}
+                     FolderServices) {}
 };
 
 }  // namespace tandu::test

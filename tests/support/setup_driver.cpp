@@ -1,6 +1,6 @@
 #include "setup_driver.h"
 
-#include "i18n/language_dialog.h"
+#include "wizard/language_dialog.h"
 #include "test_support.h"
 #include "ui_driver.h"
 #include "wizard/message_dialog.h"

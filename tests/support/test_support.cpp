@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "sysutil/directory_walk.h"
+#include "sysutil/win_handles.h"
 
 #include <tlhelp32.h>
 
@@ -71,8 +72,7 @@ std::vector<DirEntry> ListDir(const std::wstring& dir, const std::wstring& mask)
 
 bool MakeLinuxLink(const std::wstring& target, const std::wstring& link) {
   using UnixName = char*(CDECL*)(LPCWSTR);
-  const auto unixName = reinterpret_cast<UnixName>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  const auto unixName = win::Proc<UnixName>(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
   if (!unixName) return false;
   std::wstring linkPath = link;
   while (!linkPath.empty() && linkPath.back() == L'\\') linkPath.pop_back();

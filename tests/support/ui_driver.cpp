@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "sysutil/win_handles.h"
 #include "test_support.h"
 
 namespace tandu::test::ui {
@@ -142,8 +143,7 @@ bool IsChecked(HWND checkBox) {
 
 UINT Dpi(HWND wnd) {
   using Fn = UINT(WINAPI*)(HWND);
-  static const auto getDpi =
-      reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  static const auto getDpi = win::Proc<Fn>(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
   UINT dpi = getDpi ? getDpi(wnd) : 0;
   return dpi ? dpi : 96;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -18,7 +19,7 @@ TEST(FailureBoundary, EachKindAnswersAsItsRuleSays) {
   EXPECT_TRUE(AtActionExecute([] { return true; }));
   EXPECT_EQ(AtGuardedStep(8, []() -> int { Fail(); }), 8);
   EXPECT_EQ(AtGuardedStep(std::wstring(L"none"), [] { return std::wstring(L"answer"); }), L"answer");
-  EXPECT_EQ(AtWindowProc([]() -> LRESULT { Fail(); }, [] { return LRESULT{7}; }), 7);
+  EXPECT_EQ(AtWindowProc([] { return LRESULT{7}; }, []() -> LRESULT { Fail(); }), 7);
 
   int done = 0;
   AtGuardedStep([&] {
@@ -30,6 +31,32 @@ TEST(FailureBoundary, EachKindAnswersAsItsRuleSays) {
     Fail();
   });
   EXPECT_EQ(done, 2);  // what ran before the exception stays done
+}
+
+// The trace names the boundary and the exception's text, cut to the room it has.
+TEST(FailureBoundary, TheTraceNamesTheBoundaryAndTheException) {
+  struct Case {
+    std::function<void()> raise;
+    size_t size;
+    const wchar_t* text;
+  };
+  const Case cases[] = {
+      {[] { Fail(); }, 64, L"AtWindowProc: failed"},
+      {[] { throw std::runtime_error("caf\xC3\xA9"); }, 64, L"AtWindowProc: caf\u00E9"},  // UTF-8 text
+      {[] { throw 5; }, 64, L"AtWindowProc: unknown exception"},
+      {[] { Fail(); }, 21, L"AtWindowProc: failed"},  // the last size that holds it whole
+      {[] { Fail(); }, 20, L"AtWindowProc: faile"},
+      {[] { Fail(); }, 5, L"AtWi"},
+  };
+  for (const Case& c : cases) {
+    wchar_t text[64];
+    try {
+      c.raise();
+    } catch (...) {
+      StoppedExceptionText(L"AtWindowProc", text, c.size);
+    }
+    EXPECT_STREQ(text, c.text) << c.size;
+  }
 }
 
 TEST(FailureBoundary, ACarriedExceptionIsRaisedAgainByTheCaller) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "sysutil/guid.h"
 #include "test_http_server.h"
 #include "test_support.h"
 
@@ -106,20 +105,6 @@ TEST(HttpGetText, AServerThatTricklesItsAnswerIsLeftAtTheDeadline) {
                    static_cast<int>(elapsed));
   }
   KillTimer(nullptr, timer);
-}
-
-TEST(NewGuidString, RegistryFormAndNewEachTime) {
-  const std::wstring first = NewGuidString();
-  const std::wstring second = NewGuidString();
-  ASSERT_EQ(first.size(), 38u);
-  EXPECT_NE(first, second);
-  for (size_t i = 0; i < first.size(); ++i) {
-    const wchar_t ch = first[i];
-    if (i == 0) EXPECT_EQ(ch, L'{');
-    else if (i == 37) EXPECT_EQ(ch, L'}');
-    else if (i == 9 || i == 14 || i == 19 || i == 24) EXPECT_EQ(ch, L'-');
-    else EXPECT_TRUE((ch >= L'0' && ch <= L'9') || (ch >= L'A' && ch <= L'F')) << Narrow(first);
-  }
 }
 
 }  // namespace

@@ -60,22 +60,42 @@ TEST(UniqueHandle, EmptyValuesOfEachKind) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
-// A call that fills an out-parameter: the owner takes a new handle only when the call gave one.
-TEST(UniqueHandle, AnOutParameterIsTakenOnlyOnSuccess) {
+// A call that fills an out-parameter: the owner lets go of what it held and reads the call's
+// handle at once, in the same expression.
+TEST(UniqueHandle, AnOutParameterIsReadableAtOnce) {
   win::Handle token;
-  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put()));
-  ASSERT_TRUE(token);
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put()) && token);
   const HANDLE held = token.Get();
 
-  EXPECT_FALSE(OpenProcessToken(nullptr, TOKEN_QUERY, token.Put()));  // refused
-  EXPECT_EQ(token.Get(), held);
-  EXPECT_TRUE(IsOpen(held));
+  EXPECT_FALSE(OpenProcessToken(nullptr, TOKEN_QUERY, token.Put()) && token);  // refused
+  EXPECT_FALSE(token);
+  EXPECT_FALSE(IsOpen(held));
 
-  RegKey key;  // the same rule through a registry key
+  RegKey key;  // a registry key's Open keeps what it held when the open fails
   ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, L"Software", KEY_READ), ERROR_SUCCESS);
   const HKEY software = key.Get();
   EXPECT_NE(key.Open(HKEY_LOCAL_MACHINE, L"Software\\No such key of Tandu", KEY_READ), ERROR_SUCCESS);
   EXPECT_EQ(key.Get(), software);
+}
+
+// A close that sets the thread's last error itself (as a failing close does).
+struct NoisyCloseTraits : win::NullIsEmpty<HANDLE, &::CloseHandle> {
+  static void Close(HANDLE h) {
+    ::CloseHandle(h);
+    ::SetLastError(ERROR_INVALID_HANDLE);
+  }
+};
+
+TEST(UniqueHandle, ClosingKeepsTheLastError) {
+  win::UniqueHandle<NoisyCloseTraits> owner(NewEvent());
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  owner.Reset();
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  {
+    win::UniqueHandle<NoisyCloseTraits> scoped(NewEvent());
+    SetLastError(ERROR_ACCESS_DENIED);
+  }
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
 }  // namespace

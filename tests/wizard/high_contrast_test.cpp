@@ -125,8 +125,8 @@ TEST(HighContrast, EveryWindowTakesTheSchemesColours) {
     const RECT bar = ScreenRect(FormDefProgress->PB_Install.Handle());
     HDC screen = GetDC(nullptr);
     const int midY = (bar.top + bar.bottom) / 2, width = bar.right - bar.left;
-    EXPECT_EQ(scheme.queries.SysColor(COLOR_HIGHLIGHT), GetPixel(screen, bar.left + width / 4, midY));
-    EXPECT_EQ(scheme.queries.SysColor(COLOR_WINDOW), GetPixel(screen, bar.left + width * 3 / 4, midY));
+    EXPECT_EQ(scheme.queries.sysColor(COLOR_HIGHLIGHT), GetPixel(screen, bar.left + width / 4, midY));
+    EXPECT_EQ(scheme.queries.sysColor(COLOR_WINDOW), GetPixel(screen, bar.left + width * 3 / 4, midY));
     ReleaseDC(nullptr, screen);
 
     std::wstring path = L"C:\\";

@@ -1,6 +1,6 @@
 // The location page's checks. Drive types Wine has (the fixed C:, a missing letter) and real
 // folders come from the system; a network drive and exact free-space figures come through
-// DriveQueries.
+// DriveServices.
 #include "wizard/install_location.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +29,9 @@ std::wstring MissingDriveRoot() {
 // Replaces the system's answers for one test and records which folders were asked about.
 class FakeDrives : public ::testing::Test {
  protected:
-  void TearDown() override { DriveQueries = saved_; }
+  void TearDown() override { DriveServices = saved_; }
   void Use(unsigned (*type)(const std::wstring&), bool (*free)(const std::wstring&, uint64_t&)) {
-    DriveQueries = {type ? type : saved_.DriveType, free ? free : saved_.FreeBytes};
+    DriveServices = {type ? type : saved_.driveType, free ? free : saved_.freeBytes};
   }
   static inline int64_t freeBytes = 0;
   static inline std::vector<std::wstring> asked;
@@ -41,7 +41,7 @@ class FakeDrives : public ::testing::Test {
     bytes = static_cast<uint64_t>(freeBytes);
     return true;
   }
-  TDriveQueries saved_ = DriveQueries;
+  DriveCalls saved_ = DriveServices;
 };
 
 TEST(IsHardDrivePath, OnlyFixedDrivesByTheirRoot) {

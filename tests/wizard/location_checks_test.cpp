@@ -1,7 +1,7 @@
 // The location page's checks when it is left: a folder that is not on a hard drive, a drive without
 // room, a folder that cannot be made or written, each refused with the real message dialog
 // (answered through the modal driver), in the user's language; a network drive and exact
-// free-space figures come through DriveQueries.
+// free-space figures come through DriveServices.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -36,7 +36,7 @@ class LocationChecks : public ::testing::Test {
  protected:
   void SetUp() override { PublishTranslation(std::make_unique<TPTranslation>(lEnglish)); }
   void TearDown() override {
-    DriveQueries = saved_;
+    DriveServices = saved_;
     FreeTranslation();
   }
   // Leaves the page (forward or back); when error is not empty, the page must show it in an error
@@ -63,7 +63,7 @@ class LocationChecks : public ::testing::Test {
     bytes = freeBytes;
     return true;
   }
-  TDriveQueries saved_ = DriveQueries;
+  DriveCalls saved_ = DriveServices;
 };
 
 TEST_F(LocationChecks, RefusedPathsStayWithTheirErrorForwardAndBack) {
@@ -85,11 +85,11 @@ TEST_F(LocationChecks, RefusedPathsStayWithTheirErrorForwardAndBack) {
       {L"c:\\Apps\\Tandu\\", false, 52428801, true, L""},              // one byte more
   };
   for (const Case& c : cases) {
-    DriveQueries = saved_;
-    if (c.network) DriveQueries.DriveType = NetworkDrive;
+    DriveServices = saved_;
+    if (c.network) DriveServices.driveType = NetworkDrive;
     if (c.free) {
       freeBytes = c.free;
-      DriveQueries.FreeBytes = FixedFree;
+      DriveServices.freeBytes = FixedFree;
     }
     bool left = true;
     EXPECT_EQ(c.error, LeaveAndReadError(c.path, c.forward, left, c.error)) << test::Narrow(c.path);
@@ -200,9 +200,9 @@ TEST_F(LocationChecks, TheRefusalsTheFolderButtonAndTheSpaceSpeakTheLanguage) {
     SCOPED_TRACE(test::Narrow(LanguageCodes[c.lang]));
     PublishTranslation(CreateTranslation(c.lang));
     const TPTranslation& texts = *Translation();
-    DriveQueries = saved_;
+    DriveServices = saved_;
     freeBytes = c.free;
-    DriveQueries.FreeBytes = FixedFree;
+    DriveServices.freeBytes = FixedFree;
     ui::Form form(L"Tandu", 504, 324);
     TFormDefLocation page(form);
     page.DE_Location.SetText(L"C:\\Apps\\Tandu\\");
@@ -212,7 +212,7 @@ TEST_F(LocationChecks, TheRefusalsTheFolderButtonAndTheSpaceSpeakTheLanguage) {
     EXPECT_EQ(texts.LocationPageTranslation.DialogTitle, drv::AccessibleName(page.ButtonBrowse.Handle()));
     EXPECT_EQ(std::wstring::npos, page.ButtonBrowse.Text().find(L"..."));
 
-    DriveQueries.DriveType = NetworkDrive;
+    DriveServices.driveType = NetworkDrive;
     std::wstring shown;
     drv::DriveModal({texts.DialogMessages.ErrorTitle, kMessageText},
                     [&] { EXPECT_FALSE(page.OnAfterPage(ipLocation, true)); },
@@ -222,7 +222,7 @@ TEST_F(LocationChecks, TheRefusalsTheFolderButtonAndTheSpaceSpeakTheLanguage) {
                     });
     EXPECT_EQ(c.notHardDrive, shown);
     // No figure while the system cannot tell the free space.
-    DriveQueries.FreeBytes = [](const std::wstring&, uint64_t&) { return false; };
+    DriveServices.freeBytes = [](const std::wstring&, uint64_t&) { return false; };
     page.DE_Location.SetText(L"C:\\Other\\Tandu\\");
     EXPECT_FALSE(drv::IsVisible(drv::FindControl(form.Handle(), kLocationSpaceFree)));
   }

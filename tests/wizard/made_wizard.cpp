@@ -1,7 +1,7 @@
 #include "made_wizard.h"
 
 #include "core/product.h"
-#include "i18n/language_dialog.h"
+#include "wizard/language_dialog.h"
 #include "modal_driver.h"
 #include "ui_driver.h"
 

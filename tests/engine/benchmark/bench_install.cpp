@@ -151,7 +151,7 @@ int Archive(const std::wstring& archivePath, const std::wstring& sevenZip, const
       if (path.empty() || path.back() == L'\\') continue;
       actions.push_back(std::make_unique<TCopyFileAction>(L"FILE", L"$INSTALLDIR$", path, path, false, wbAll,
                                                           TDotNetVersions{}, true));
-      staged.push_back(plan.Add(session, *actions.back()));
+      staged.push_back(plan.Add(session, actions.back()->PlannedItem()));
     }
   }
   if (!plan.Stage(session, TempDir + L"Payload\\")) return std::fprintf(stderr, "cannot stage\n"), 1;

@@ -6,6 +6,7 @@
 
 #include "i18n/languages.h"
 #include "ui/controls.h"
+#include "ui/form.h"
 
 namespace tandu {
 

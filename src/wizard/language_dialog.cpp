@@ -1,4 +1,6 @@
-#include "i18n/language_dialog.h"
+#include "wizard/language_dialog.h"
+
+#include "sysutil/failure_boundary.h"
 
 namespace tandu {
 
@@ -31,16 +33,13 @@ TFormLang::TFormLang()
 
 bool TFormLang::CB_LangKeyDown(WORD AKey) {
   if (AKey != VK_RETURN) return false;
-  if (!ModifierHeld() && !CB_Lang.DroppedDown()) {
-    if (ButtonOK.Enabled()) ButtonOK.Click();
-    return true;
-  }
-  // Enter with a modifier, or while the list is open: the list's own (it closes the list).
+  // Enter with a modifier, or while the list is open, is the list's own (it closes the list).
+  if (!ModifierHeld() && !CB_Lang.DroppedDown() && ButtonOK.Enabled()) ButtonOK.Click();
   return true;
 }
 
 bool SelectLanguage(const std::wstring& ACaption, const std::wstring& APrompt, TLang& ALanguage) {
-  try {
+  return AtGuardedStep(false, [&] {
     TFormLang form;
     form.SetCaption(ACaption);
     form.LabelText.SetText(APrompt);
@@ -51,9 +50,7 @@ bool SelectLanguage(const std::wstring& ACaption, const std::wstring& APrompt, T
     const int index = form.CB_Lang.ItemIndex();
     if (confirmed && index >= 0 && index < kLangCount) ALanguage = static_cast<TLang>(index);
     return confirmed;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 }  // namespace tandu

@@ -1,6 +1,6 @@
 // The language dialog driven through the UI driver: SelectLanguage runs modally on the test's
 // main thread while a driver thread reads and presses it.
-#include "i18n/language_dialog.h"
+#include "wizard/language_dialog.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
