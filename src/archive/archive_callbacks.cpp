@@ -25,7 +25,6 @@ HRESULT AnswerPassword(const std::wstring& password, BSTR* out) {
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-
 // The extraction folder as a full path with a trailing backslash; an empty one is the
 // current folder, never "no folder".
 std::wstring FullExtractDirectory(const std::wstring& base) {
@@ -81,9 +80,7 @@ void* TMyArchiveExtractCallback::FindInterface(REFIID iid) {
   return nullptr;
 }
 
-HRESULT TMyArchiveExtractCallback::CryptoGetTextPassword(BSTR* password) {
-  return AnswerPassword(FPassword, password);
-}
+HRESULT TMyArchiveExtractCallback::CryptoGetTextPassword(BSTR* password) { return AnswerPassword(FPassword, password); }
 
 HRESULT TMyArchiveExtractCallback::SetTotal(UINT64 total) {
   return AtLibraryCallback([&] {
@@ -95,7 +92,8 @@ HRESULT TMyArchiveExtractCallback::SetTotal(UINT64 total) {
 
 HRESULT TMyArchiveExtractCallback::SetCompleted(const UINT64* completeValue) {
   return AtLibraryCallback([&] {
-    if (FProgressFilePos == 0 && FSevenzip.OnExtractfile) FSevenzip.OnExtractfile(FSevenzip, FProgressFile, FProgressFileSize);
+    if (FProgressFilePos == 0 && FSevenzip.OnExtractfile)
+      FSevenzip.OnExtractfile(FSevenzip, FProgressFile, FProgressFileSize);
     const int64_t completed = completeValue ? static_cast<int64_t>(*completeValue) : FLastPos;
     FProgressFilePos += completed - FLastPos;
     FLastPos = completed;
@@ -223,9 +221,8 @@ HRESULT TMyArchiveExtractCallback::ReportExtractResult(UINT32 indexType, UINT32 
     const int code = ErrorCodeForOperationResult(opRes);
     if (code == 0) return S_OK;
     FRunFailed = true;
-    const std::wstring name = indexType == kEventInArcIndex
-                                  ? ItemString(FSevenzip.InArchive(), index, kpidPath)
-                                  : FSevenzip.SZFileName();
+    const std::wstring name =
+        indexType == kEventInArcIndex ? ItemString(FSevenzip.InArchive(), index, kpidPath) : FSevenzip.SZFileName();
     FSevenzip.ReportError(code, name);
     return S_OK;
   });

@@ -78,8 +78,8 @@ class TMyArchiveExtractCallback final
   std::wstring FPassword;  // copied at creation
   std::wstring FNewFileName;
   int32_t FAskMode = sevenzip::kAskSkip;  // of the current item
-  uint32_t FItemIndex = 0xFFFFFFFFu;        // the current item
-  bool FItemFailed = false;                 // the current item's failure is reported
+  uint32_t FItemIndex = 0xFFFFFFFFu;      // the current item
+  bool FItemFailed = false;               // the current item's failure is reported
   bool FRunFailed = false;
 };
 

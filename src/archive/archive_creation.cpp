@@ -86,9 +86,8 @@ uint32_t CompressionLevel(TCompressStrength strength) {
   return 5;
 }
 
-std::vector<TCompressionSetting> CompressionSettings(TCompressType type, TCompressStrength strength,
-                                                     int lzmaStrength, int ppmdSize, int ppmdMem, AddOpts options,
-                                                     bool passwordSet) {
+std::vector<TCompressionSetting> CompressionSettings(TCompressType type, TCompressStrength strength, int lzmaStrength,
+                                                     int ppmdSize, int ppmdMem, AddOpts options, bool passwordSet) {
   auto number = [](const wchar_t* name, uint32_t value) { return TCompressionSetting{name, VT_UI4, value, {}}; };
   auto text = [](const wchar_t* name, const wchar_t* value) { return TCompressionSetting{name, VT_BSTR, 0, value}; };
   std::vector<TCompressionSetting> settings;

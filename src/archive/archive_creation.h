@@ -22,8 +22,7 @@ uint32_t CompressionLevel(TCompressStrength strength);
 
 // LZMA: X, s ("on" with AddSolid), d (when LZMAStrength > 0). PPMD: 0 = "PPMd", X, o, mem (each
 // when above 0). Then he = "on" when a password is set and AddEncryptFilename is in options.
-std::vector<TCompressionSetting> CompressionSettings(TCompressType type, TCompressStrength strength,
-                                                     int lzmaStrength, int ppmdSize, int ppmdMem, AddOpts options,
-                                                     bool passwordSet);
+std::vector<TCompressionSetting> CompressionSettings(TCompressType type, TCompressStrength strength, int lzmaStrength,
+                                                     int ppmdSize, int ppmdMem, AddOpts options, bool passwordSet);
 
 }  // namespace tandu

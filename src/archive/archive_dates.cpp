@@ -21,8 +21,8 @@ uint32_t DateTimeToDosDateTime(TDateTime value) {
   if (!::VariantTimeToSystemTime(value, &st)) return 0;
   if (st.wYear < 1980 || st.wYear > 2107) return 0;
   const uint32_t date = ((st.wYear - 1980u) << 9) | (static_cast<uint32_t>(st.wMonth) << 5) | st.wDay;
-  const uint32_t time = (static_cast<uint32_t>(st.wHour) << 11) | (static_cast<uint32_t>(st.wMinute) << 5) |
-                        (st.wSecond / 2u);
+  const uint32_t time =
+      (static_cast<uint32_t>(st.wHour) << 11) | (static_cast<uint32_t>(st.wMinute) << 5) | (st.wSecond / 2u);
   return (date << 16) | time;
 }
 

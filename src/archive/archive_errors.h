@@ -20,17 +20,17 @@ enum SevenZipErrorCode : int {
   kErrNoFilesToAdd = 10,
   kErrCouldNotCreateFile = 11,
   // Refused items and damaged archives.
-  kErrUnsafePath = 12,       // the item's path would leave the extraction folder
-  kErrInvalidName = 13,      // a reserved device name or a character no file name may hold
+  kErrUnsafePath = 12,   // the item's path would leave the extraction folder
+  kErrInvalidName = 13,  // a reserved device name or a character no file name may hold
   kErrHeadersError = 14,
   kErrUnexpectedEnd = 15,
   kErrDataAfterEnd = 16,
   kErrWrongPassword = 17,
   // Notices: sent through OnMessage, but the operation goes on and ErrCode keeps its value.
-  kNoticeLinkSkipped = 18,   // add: a link met in a folder scan is neither stored nor followed
-  kNoticeStrayVolume = 19,   // reading: a numbered file beside a volume set is not part of it
-  kErrStaleVolume = 20,      // add: a later volume of an earlier set of the name stays behind
-  kErrCouldNotReadFile = 21, // add: a file to be stored cannot be opened or read (LastError)
+  kNoticeLinkSkipped = 18,    // add: a link met in a folder scan is neither stored nor followed
+  kNoticeStrayVolume = 19,    // reading: a numbered file beside a volume set is not part of it
+  kErrStaleVolume = 20,       // add: a later volume of an earlier set of the name stays behind
+  kErrCouldNotReadFile = 21,  // add: a file to be stored cannot be opened or read (LastError)
 };
 
 // Codes 18 and 19: what was left out, not a failure.

@@ -19,9 +19,7 @@ bool IsForbiddenNameChar(wchar_t c) {
 
 // ".", "..", "...", ". ." and the like: the system trims trailing dots and spaces, so each of
 // them names this folder or its parent.
-bool IsDotsAndSpaces(const std::wstring& element) {
-  return element.find_first_not_of(L". ") == std::wstring::npos;
-}
+bool IsDotsAndSpaces(const std::wstring& element) { return element.find_first_not_of(L". ") == std::wstring::npos; }
 
 std::wstring Upper(std::wstring text) {
   for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
@@ -35,8 +33,7 @@ bool IsReservedDeviceName(const std::wstring& element) {
   std::wstring base = element.substr(0, element.find(L'.'));
   const size_t last = base.find_last_not_of(L' ');
   base = last == std::wstring::npos ? std::wstring() : Upper(base.substr(0, last + 1));
-  if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" ||
-      base == L"CONOUT$")
+  if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" || base == L"CONOUT$")
     return true;
   if (base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0)) {
     const wchar_t digit = base[3];
@@ -48,7 +45,7 @@ bool IsReservedDeviceName(const std::wstring& element) {
 
 ItemPathVerdict CheckItemPath(const std::wstring& path) {
   if (path.empty()) return ItemPathVerdict::kInvalidName;
-  if (IsSeparator(path[0])) return ItemPathVerdict::kLeavesTarget;  // root-relative, UNC, device path
+  if (IsSeparator(path[0])) return ItemPathVerdict::kLeavesTarget;                   // root-relative, UNC, device path
   if (path.find(L':') != std::wstring::npos) return ItemPathVerdict::kLeavesTarget;  // drive, stream
   ItemPathVerdict verdict = ItemPathVerdict::kSafe;
   size_t start = 0;

@@ -50,17 +50,16 @@ class SevenZipLoadError : public std::runtime_error {
 class TSevenZipEx;
 class TMyArchiveUpdateCallback;
 
-using T7zListfileEvent =
-    std::function<void(TSevenZipEx& Sender, const std::wstring& Filename, int64_t Fileindex, int64_t FileSizeU,
-                       int64_t FileSizeP, int64_t Fileattr, int64_t Filecrc, const std::wstring& Filemethod,
-                       TDateTime FileTime)>;
+using T7zListfileEvent = std::function<void(TSevenZipEx& Sender, const std::wstring& Filename, int64_t Fileindex,
+                                            int64_t FileSizeU, int64_t FileSizeP, int64_t Fileattr, int64_t Filecrc,
+                                            const std::wstring& Filemethod, TDateTime FileTime)>;
 using T7zExtractfileEvent = std::function<void(TSevenZipEx& Sender, const std::wstring& Filename, int64_t Filesize)>;
 using T7zAddFileEvent = T7zExtractfileEvent;
 using T7zMessageEvent = std::function<void(TSevenZipEx& Sender, int32_t ErrCode, const std::wstring& Message,
                                            const std::wstring& Filename)>;
 using T7zPreProgressEvent = std::function<void(TSevenZipEx& Sender, int64_t MaxProgress)>;
-using T7zProgressEvent = std::function<void(TSevenZipEx& Sender, const std::wstring& Filename, int64_t FilePosArc,
-                                            int64_t FilePosFile)>;
+using T7zProgressEvent =
+    std::function<void(TSevenZipEx& Sender, const std::wstring& Filename, int64_t FilePosArc, int64_t FilePosFile)>;
 using T7zSetNewNameEvent = std::function<void(TSevenZipEx& Sender, uint32_t FileIndex, std::wstring& OldFileName)>;
 using T7zExtractOverwrite = std::function<void(TSevenZipEx& Sender, const std::wstring& FileName, bool& DoOverwrite)>;
 
@@ -161,7 +160,7 @@ class TSevenZipEx {
   T7zMessageEvent OnMessage;
   T7zListfileEvent OnListfile;
   T7zExtractfileEvent OnExtractfile;
-  T7zAddFileEvent OnAddfile;  // raised by archive creation
+  T7zAddFileEvent OnAddfile;        // raised by archive creation
   T7zSetNewNameEvent OnSetAddName;  // raised by archive creation
   T7zSetNewNameEvent OnSetExtractName;
   T7zExtractOverwrite OnExtractOverwrite;

@@ -121,8 +121,7 @@ struct IArchiveOpenCallback : IUnknown {
 };
 
 struct IArchiveExtractCallback : IProgress {
-  virtual HRESULT STDMETHODCALLTYPE GetStream(UINT32 index, ISequentialOutStream** outStream,
-                                              INT32 askExtractMode) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetStream(UINT32 index, ISequentialOutStream** outStream, INT32 askExtractMode) = 0;
   virtual HRESULT STDMETHODCALLTYPE PrepareOperation(INT32 askExtractMode) = 0;
   virtual HRESULT STDMETHODCALLTYPE SetOperationResult(INT32 opRes) = 0;
 };

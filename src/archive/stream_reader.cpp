@@ -57,8 +57,7 @@ void* TMyStreamReader::FindInterface(REFIID iid) {
 HRESULT TMyStreamReader::Read(void* data, UINT32 size, UINT32* processedSize) {
   if (processedSize) *processedSize = 0;
   if (FSetBroken) return S_FALSE;
-  if (!FMultivolume && !FVolumesSought && FArchive && Files.size() == 1 &&
-      arcPosition + size > Files.front().Size) {
+  if (!FMultivolume && !FVolumesSought && FArchive && Files.size() == 1 && arcPosition + size > Files.front().Size) {
     // A read beyond the single file's end: the archive may go on in further volumes. When
     // none is found (a damaged single archive), the read delivers what the file holds.
     FVolumesSought = true;

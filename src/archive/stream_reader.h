@@ -100,9 +100,9 @@ class TMyStreamReader final : public sevenzip::ComObject<sevenzip::IInStream, se
   // header is whole and its checksum fits.
   std::optional<int64_t> ArchiveEnd() const;
   // The set of the first volume: the volumes that follow it by number; those the archive's
-  // header says are missing are asked for (when a later volume exists); the ones after the volume holding its end are left
-  // out. Numbered files of the name that are not in the set are reported as notices. False
-  // when a needed volume was given up.
+  // header says are missing are asked for (when a later volume exists); the ones after the volume holding its end are
+  // left out. Numbered files of the name that are not in the set are reported as notices. False when a needed volume
+  // was given up.
   bool MeasureVolumeSet();
   void ReportStrayFiles() const;
   // A file of the set numbered above the table's last volume exists.
@@ -125,8 +125,8 @@ class TMyStreamReader final : public sevenzip::ComObject<sevenzip::IInStream, se
   DWORD FOpenError = 0;
   std::wstring FMissingVolume;
   bool FMultivolume = false;
-  int FLastVolume = 1;       // volumes in the set
-  bool FSetBroken = false;   // a volume was given up while the set was measured
+  int FLastVolume = 1;          // volumes in the set
+  bool FSetBroken = false;      // a volume was given up while the set was measured
   bool FVolumesSought = false;  // further volumes were looked for after a read beyond the end
 };
 

@@ -36,8 +36,7 @@ void* TMyArchiveUpdateCallback::FindInterface(REFIID iid) {
   return nullptr;
 }
 
-void TMyArchiveUpdateCallback::AddItem(const std::wstring& name, int64_t size, const FILETIME& date,
-                                       DWORD attributes) {
+void TMyArchiveUpdateCallback::AddItem(const std::wstring& name, int64_t size, const FILETIME& date, DWORD attributes) {
   Files.push_back(name);
   Files_size.push_back(size);
   Files_Date.push_back(date);

@@ -223,8 +223,7 @@ void TMyStreamReader::ReportStrayFiles() const {
 int TMyStreamReader::VolumeNumberInSet(const std::wstring& candidate) const {
   const bool sameSet = (FSevenZip && FSevenZip->IsSFX())
                            ? UpperCase(WideChangeFileExt(candidate, L"")) == UpperCase(arcName)
-                           : UpperCase(WideChangeFileExt(candidate, FileExtension(arcName))) ==
-                                 UpperCase(arcName);
+                           : UpperCase(WideChangeFileExt(candidate, FileExtension(arcName))) == UpperCase(arcName);
   const int number = ExtensionNumber(candidate);
   return sameSet && number >= 2 ? number : 0;
 }

@@ -61,11 +61,20 @@ constexpr int kProgramFilesCsidl =
 
 std::wstring ExpandMacros(const std::wstring& AText) {
   const std::pair<const wchar_t*, const std::wstring*> folders[] = {
-      {L"$PROGFILES$", &ProgFilesDir},   {L"$INSTALLDIR$", &InstallDir},       {L"$PREVINSTALLDIR$", &PrevInstallDir},
-      {L"$APPDATA$", &AppDataDir},       {L"$APPDATAALL$", &AppDataAllDir},    {L"$SMPROGRAMS$", &SMProgramsDir},
-      {L"$SMPROGRAMSALL$", &SMProgramsAllDir}, {L"$DESKTOP$", &DesktopDir},    {L"$DESKTOPALL$", &DesktopAllDir},
-      {L"$FAVORITES$", &FavoritesDir},   {L"$WINDIR$", &WinDir},               {L"$SYSTEM$", &SystemDir},
-      {L"$PROFILE$", &ProfileDir},       {L"$TEMP$", &TempDir},
+      {L"$PROGFILES$", &ProgFilesDir},
+      {L"$INSTALLDIR$", &InstallDir},
+      {L"$PREVINSTALLDIR$", &PrevInstallDir},
+      {L"$APPDATA$", &AppDataDir},
+      {L"$APPDATAALL$", &AppDataAllDir},
+      {L"$SMPROGRAMS$", &SMProgramsDir},
+      {L"$SMPROGRAMSALL$", &SMProgramsAllDir},
+      {L"$DESKTOP$", &DesktopDir},
+      {L"$DESKTOPALL$", &DesktopAllDir},
+      {L"$FAVORITES$", &FavoritesDir},
+      {L"$WINDIR$", &WinDir},
+      {L"$SYSTEM$", &SystemDir},
+      {L"$PROFILE$", &ProfileDir},
+      {L"$TEMP$", &TempDir},
   };
   std::wstring text = ReplaceAllNoCase(AText, L"$PROGNAME$", ProgName);
   for (const auto& [macro, value] : folders) text = ReplaceAllNoCase(text, macro, *value);

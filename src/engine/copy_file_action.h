@@ -14,8 +14,8 @@ struct TStagedItem;
 class TCopyFileAction : public TCommonAction {
  public:
   TCopyFileAction(std::wstring AResName, std::wstring AInstallToDir, std::wstring AInstallRelFileName,
-                  std::wstring AFileInArcRelName, bool ARegisterDLL, TWinBit AWinToUse,
-                  TDotNetVersions ADotNetVersion, bool AAddResultToDetails);
+                  std::wstring AFileInArcRelName, bool ARegisterDLL, TWinBit AWinToUse, TDotNetVersions ADotNetVersion,
+                  bool AAddResultToDetails);
   bool Execute() override;
   void Rollback() override;
   // The earlier installation's version of a file, from FileVerList ("name*version" lines).

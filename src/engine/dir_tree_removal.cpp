@@ -80,10 +80,9 @@ bool EmptyFolder(HANDLE folder, const std::wstring& path) {
   for (const auto& [name, attributes] : entries) {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLinkedFolder(attributes)) {
       win::Handle sub;
-      const bool emptied =
-          OpenEntry(folder, name, true, EntryOpen::kExisting, DELETE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, sub) == ERROR_SUCCESS &&
-          EmptyFolder(sub.Get(), path + name + L"\\");
+      const bool emptied = OpenEntry(folder, name, true, EntryOpen::kExisting, DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, sub) == ERROR_SUCCESS &&
+                           EmptyFolder(sub.Get(), path + name + L"\\");
       ok = emptied && ok;
       if (emptied && MarkDeleted(sub)) continue;
       sub.Reset();
@@ -108,9 +107,7 @@ bool IsDeletableFolderPath(const std::wstring& ADir) { return ADir.size() > 3 &&
 
 bool DeleteDirTree(const std::wstring& ADir, bool ARemoveSelf) { return DeleteTree(ADir, ARemoveSelf, false); }
 
-bool DeleteDirTreeOrSchedule(const std::wstring& ADir, bool ARemoveSelf) {
-  return DeleteTree(ADir, ARemoveSelf, true);
-}
+bool DeleteDirTreeOrSchedule(const std::wstring& ADir, bool ARemoveSelf) { return DeleteTree(ADir, ARemoveSelf, true); }
 
 bool RemoveTempDirTree() {
   win::Handle folder = TempDirHandle();

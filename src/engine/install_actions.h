@@ -81,7 +81,9 @@ class TInstallActionList {
   void Add(std::unique_ptr<TCommonAction> AAction) { FItems.push_back(std::move(AAction)); }
   int Count() const { return static_cast<int>(FItems.size()); }
   TCommonAction* GetAction(int Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
-  void PutAction(int Index, std::unique_ptr<TCommonAction> Value) { FItems.at(static_cast<size_t>(Index)) = std::move(Value); }
+  void PutAction(int Index, std::unique_ptr<TCommonAction> Value) {
+    FItems.at(static_cast<size_t>(Index)) = std::move(Value);
+  }
   // Non-empty entries with that action code.
   int CountType(uint8_t AType) const;
   // Removes the entry and hands it back; an index out of range does nothing.

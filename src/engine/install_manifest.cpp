@@ -18,8 +18,8 @@ TInstallActionList InstallActions;
 std::vector<std::wstring> UninstallList;
 
 const wchar_t* const ClientLanguageFiles[18] = {
-    L"arabic",  L"chinese", L"english", L"french",     L"german",  L"indonesian", L"italian", L"japanese", L"korean",
-    L"malay",   L"polish",  L"portuguese", L"russian", L"serbian", L"spanish",    L"thai",    L"turkish",  L"vietnamese",
+    L"arabic", L"chinese", L"english",    L"french",  L"german",  L"indonesian", L"italian", L"japanese", L"korean",
+    L"malay",  L"polish",  L"portuguese", L"russian", L"serbian", L"spanish",    L"thai",    L"turkish",  L"vietnamese",
 };
 
 namespace {

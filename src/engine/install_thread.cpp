@@ -55,8 +55,7 @@ void TInstallThread::Execute() {
   Finish();
 }
 
-bool TInstallThread::StagePayload(TPayloadSession& APayload, TPayloadPlan& APlan,
-                                  std::vector<TStagedItem*>& AStaged) {
+bool TInstallThread::StagePayload(TPayloadSession& APayload, TPayloadPlan& APlan, std::vector<TStagedItem*>& AStaged) {
   if (APayload.Open(TempDir, L"LZMALIB", OwnResourceBytes(L"LZMADATA")) != kExtractOK) return false;
   AStaged.assign(static_cast<size_t>(InstallActions.Count()), nullptr);
   for (int i = 0; i < InstallActions.Count(); ++i) {
@@ -93,8 +92,7 @@ class CopyActionInputs {
 
 }  // namespace
 
-void TInstallThread::RunActions(const std::vector<std::wstring>& AVerList,
-                                const std::vector<TStagedItem*>& AStaged) {
+void TInstallThread::RunActions(const std::vector<std::wstring>& AVerList, const std::vector<TStagedItem*>& AStaged) {
   for (int i = 0; i < InstallActions.Count(); ++i) {
     Done = i + 1;
     if (TCommonAction* action = InstallActions.GetAction(i)) {

@@ -10,8 +10,7 @@ namespace tandu {
 
 TCommonInstallThread::TCommonInstallThread(InstallProgressView* AForm, TInstallProc AInstallToolbarProc,
                                            TInstallProc AInstallAddonProc, HWND AHandleMes,
-                                           std::vector<std::wstring>* AVerList, bool AFreeOnTerminate,
-                                           bool AIsUpdating)
+                                           std::vector<std::wstring>* AVerList, bool AFreeOnTerminate, bool AIsUpdating)
     : HandleMes(AHandleMes),
       FIsUpdating(AIsUpdating),
       Form(AForm),
@@ -38,9 +37,7 @@ void TCommonInstallThread::Start() {
 
 DWORD WINAPI TCommonInstallThread::ThreadMain(void* self) {
   auto* worker = static_cast<TCommonInstallThread*>(self);
-  AtThreadEntry([&] {
-    worker->Execute();
-  });
+  AtThreadEntry([&] { worker->Execute(); });
   if (worker->FFreeOnTerminate) {
     worker->FThread.Reset();  // nobody waits for a self-freeing worker
     delete worker;
@@ -82,9 +79,7 @@ void TCommonInstallThread::DoSetMax(int AMax) {
 
 void TCommonInstallThread::Finish() {
   FFinished.store(true, std::memory_order_release);
-  AtGuardedStep([&] {
-    RunOnMainThread([this] { DoFinish(); });
-  });
+  AtGuardedStep([&] { RunOnMainThread([this] { DoFinish(); }); });
 }
 
 void TCommonInstallThread::DoFinish() {
@@ -92,7 +87,7 @@ void TCommonInstallThread::DoFinish() {
   if (HandleMes) {
     const LPARAM flags = MakeResultFlags(FDoNotRestartExplorer, FIsUpdating);
     SendMessageW(HandleMes, WM_SETRESULT, FOK && !FFilesFailed ? 1 : 0, flags);  // the result first...
-    PostMessageW(HandleMes, WM_CHANGEPAGE, 1, FResultFlag);     // ...then the move forward
+    PostMessageW(HandleMes, WM_CHANGEPAGE, 1, FResultFlag);                      // ...then the move forward
   }
 }
 

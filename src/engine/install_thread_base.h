@@ -20,8 +20,7 @@ class TCommonInstallThread : public InstallWorker {
   // owner deletes it after Finished(), and the destructor waits for the thread (serving the
   // main-thread hand-over meanwhile when called on the main thread).
   TCommonInstallThread(InstallProgressView* AForm, TInstallProc AInstallToolbarProc, TInstallProc AInstallAddonProc,
-                       HWND AHandleMes, std::vector<std::wstring>* AVerList, bool AFreeOnTerminate,
-                       bool AIsUpdating);
+                       HWND AHandleMes, std::vector<std::wstring>* AVerList, bool AFreeOnTerminate, bool AIsUpdating);
   ~TCommonInstallThread() override;
   TCommonInstallThread(const TCommonInstallThread&) = delete;
   TCommonInstallThread& operator=(const TCommonInstallThread&) = delete;

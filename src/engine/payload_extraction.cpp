@@ -105,8 +105,8 @@ bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResNam
   win::Handle locked;
   if (OpenLockedEntry(folder.Get(), name, locked) != ERROR_SUCCESS || !FileHoldsBytes(locked, library)) {
     locked.Reset();
-    if (!WriteWholeEntry(folder.Get(), name, library) ||
-        OpenLockedEntry(folder.Get(), name, locked) != ERROR_SUCCESS || !FileHoldsBytes(locked, library)) {
+    if (!WriteWholeEntry(folder.Get(), name, library) || OpenLockedEntry(folder.Get(), name, locked) != ERROR_SUCCESS ||
+        !FileHoldsBytes(locked, library)) {
       return false;
     }
   }
@@ -160,7 +160,8 @@ int ExtractArchiveFile(const std::wstring& AArchiveFile, const std::wstring& ALi
     }
     const bool extracted = archive.Extract(false, newName) == static_cast<int>(archive.Files().Count());
     if (target.empty()) return extracted ? kExtractOK : kExtractIncomplete;
-    if (extracted && MoveFileExW(PartName(target).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return kExtractOK;
+    if (extracted && MoveFileExW(PartName(target).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+      return kExtractOK;
     DeleteFileW(PartName(target).c_str());
     return extracted ? kExtractException : kExtractIncomplete;
   });

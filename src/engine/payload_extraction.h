@@ -11,11 +11,11 @@ namespace tandu {
 
 // Codes of ExtractArchiveFile.
 enum : int {
-  kExtractOK = 0,           // the item was extracted
-  kExtractNoLibrary = 4,    // the library file was missing and could not be written
-  kExtractIncomplete = 6,   // the extraction did not report the requested number of items
-  kExtractNoSuchItem = 7,   // the archive has no item of that name
-  kExtractException = 8,    // library not loadable, archive not openable, write error
+  kExtractOK = 0,          // the item was extracted
+  kExtractNoLibrary = 4,   // the library file was missing and could not be written
+  kExtractIncomplete = 6,  // the extraction did not report the requested number of items
+  kExtractNoSuchItem = 7,  // the archive has no item of that name
+  kExtractException = 8,   // library not loadable, archive not openable, write error
 };
 
 // The temporary name beside AFileName under which its new content is written until complete.

@@ -95,8 +95,8 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
       // read it.
       win::Handle file;
       if (OpenEntry(FStageFolder, FCurrentName, false, EntryOpen::kNew, GENERIC_READ | GENERIC_WRITE | DELETE,
-                    FILE_SHARE_READ, file, (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_NORMAL) !=
-          ERROR_SUCCESS) {
+                    FILE_SHARE_READ, file,
+                    (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_NORMAL) != ERROR_SUCCESS) {
         item.Code = kExtractException;
         FWriteFailed = true;
         return S_OK;  // the library skips this item and goes on with the others

@@ -19,14 +19,12 @@ bool PolicyPrefixExists(const wchar_t* prefix) {
   return RegKeyExists(HKEY_LOCAL_MACHINE, std::wstring(kPolicy) + prefix, true);
 }
 
-bool InstallFlagSet(const std::wstring& key) {
-  return ReadRegInteger(HKEY_LOCAL_MACHINE, key, L"Install", -1) == 1;
-}
+bool InstallFlagSet(const std::wstring& key) { return ReadRegInteger(HKEY_LOCAL_MACHINE, key, L"Install", -1) == 1; }
 
 bool ActiveSetupVersionIn(const wchar_t* component, std::initializer_list<const wchar_t*> versions) {
-  const std::wstring version = ReadRegString(
-      HKEY_LOCAL_MACHINE, std::wstring(L"Software\\Microsoft\\Active Setup\\Installed Components\\") + component,
-      L"Version");
+  const std::wstring version =
+      ReadRegString(HKEY_LOCAL_MACHINE,
+                    std::wstring(L"Software\\Microsoft\\Active Setup\\Installed Components\\") + component, L"Version");
   for (const wchar_t* v : versions) {
     if (version == v) return true;
   }

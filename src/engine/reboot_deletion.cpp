@@ -67,8 +67,8 @@ bool RemovePendingDeletion(const std::wstring& path) {
   if (!removed) return true;
   if (kept.empty()) return key.DeleteValue(kPendingOperations) == ERROR_SUCCESS;
   kept += L'\0';
-  return key.SetValue(kPendingOperations, REG_MULTI_SZ, kept.data(), static_cast<DWORD>(kept.size() * sizeof(wchar_t))) ==
-         ERROR_SUCCESS;
+  return key.SetValue(kPendingOperations, REG_MULTI_SZ, kept.data(),
+                      static_cast<DWORD>(kept.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 bool RemoveRunOnceCommands(const std::wstring& base) {
@@ -76,7 +76,8 @@ bool RemoveRunOnceCommands(const std::wstring& base) {
   if (key.Open(HKEY_LOCAL_MACHINE, kRunOnceKey, KEY_SET_VALUE) != ERROR_SUCCESS) return false;
   const LSTATUS nineX = key.DeleteValue(base + L"9x");
   const LSTATUS nt = key.DeleteValue(base + L"NT");
-  return (nineX == ERROR_SUCCESS || nineX == ERROR_FILE_NOT_FOUND) && (nt == ERROR_SUCCESS || nt == ERROR_FILE_NOT_FOUND);
+  return (nineX == ERROR_SUCCESS || nineX == ERROR_FILE_NOT_FOUND) &&
+         (nt == ERROR_SUCCESS || nt == ERROR_FILE_NOT_FOUND);
 }
 
 // Two commands that delete the file at the next logon, one for each command interpreter.

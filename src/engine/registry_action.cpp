@@ -72,26 +72,19 @@ void TWriteToRegAction::ExpandFields() {
 bool TWriteToRegAction::ValueEqualsExcept() const {
   switch (RegValueType) {
     case vtString:
-      return CompareStringW(LOCALE_USER_DEFAULT, 0, ValueStr.c_str(), -1, ExceptOfValueStr.c_str(), -1) ==
-             CSTR_EQUAL;
-    case vtInteger:
-      return ValueInt == ExceptOfValueInt;
-    case vtBoolean:
-      return ValueBool == ExceptOfValueBool;
-    case vtDate:
-      return ValueDate == ExceptOfValueDate;
+      return CompareStringW(LOCALE_USER_DEFAULT, 0, ValueStr.c_str(), -1, ExceptOfValueStr.c_str(), -1) == CSTR_EQUAL;
+    case vtInteger: return ValueInt == ExceptOfValueInt;
+    case vtBoolean: return ValueBool == ExceptOfValueBool;
+    case vtDate: return ValueDate == ExceptOfValueDate;
   }
   return false;
 }
 
 LSTATUS TWriteToRegAction::WriteValue(RegKey& AKey) const {
   switch (RegValueType) {
-    case vtString:
-      return AKey.SetString(Name, ValueStr);
-    case vtInteger:
-      return AKey.SetDword(Name, static_cast<DWORD>(ValueInt));
-    case vtBoolean:
-      return AKey.SetDword(Name, ValueBool ? 1 : 0);
+    case vtString: return AKey.SetString(Name, ValueStr);
+    case vtInteger: return AKey.SetDword(Name, static_cast<DWORD>(ValueInt));
+    case vtBoolean: return AKey.SetDword(Name, ValueBool ? 1 : 0);
     case vtDate: {
       // The date of the installation itself; ValueDate only serves the comparison.
       const double today = Today();

@@ -13,7 +13,7 @@ namespace tandu {
 
 namespace {
 
-std::wstring FolderFrom(UINT (WINAPI *query)(LPWSTR, UINT)) {
+std::wstring FolderFrom(UINT(WINAPI* query)(LPWSTR, UINT)) {
   wchar_t buf[MAX_PATH + 1];
   const UINT n = query(buf, MAX_PATH + 1);
   return (n == 0 || n > MAX_PATH) ? std::wstring() : IncludeTrailingDelimiter(std::wstring(buf, n));
@@ -26,7 +26,8 @@ WORD ImageMachine(const std::wstring& path) {
   if (!file) return 0;
   IMAGE_DOS_HEADER dos{};
   DWORD got = 0;
-  if (!::ReadFile(file.Get(), &dos, sizeof dos, &got, nullptr) || got != sizeof dos || dos.e_magic != IMAGE_DOS_SIGNATURE)
+  if (!::ReadFile(file.Get(), &dos, sizeof dos, &got, nullptr) || got != sizeof dos ||
+      dos.e_magic != IMAGE_DOS_SIGNATURE)
     return 0;
   struct {
     DWORD signature;
@@ -54,7 +55,8 @@ std::wstring RegistrationToolFor(const std::wstring& ALibrary) {
     // The redirector shows this process SysWOW64 for the System folder; "Sysnative" is the
     // system's alias for the real one, which exists only for a 32-bit process on 64-bit Windows.
     const std::wstring windows = FolderFrom(::GetWindowsDirectoryW);
-    if (!windows.empty() && FileExists(windows + L"Sysnative\\regsvr32.exe")) tool = windows + L"Sysnative\\regsvr32.exe";
+    if (!windows.empty() && FileExists(windows + L"Sysnative\\regsvr32.exe"))
+      tool = windows + L"Sysnative\\regsvr32.exe";
   }
   return tool.empty() ? FolderFrom(::GetSystemDirectoryW) + L"regsvr32.exe" : tool;
 }
@@ -62,8 +64,8 @@ std::wstring RegistrationToolFor(const std::wstring& ALibrary) {
 bool RegisterServer(const std::wstring& APath) {
   const std::wstring tool = RegistrationToolFor(APath);
   const std::wstring params = L"/s " + Quoted(APath);
-  const auto result = reinterpret_cast<INT_PTR>(
-      ::ShellExecuteW(nullptr, nullptr, tool.c_str(), params.c_str(), nullptr, SW_HIDE));
+  const auto result =
+      reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, nullptr, tool.c_str(), params.c_str(), nullptr, SW_HIDE));
   return result > 32;
 }
 

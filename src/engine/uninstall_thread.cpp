@@ -73,8 +73,8 @@ void CollectFiles(std::vector<std::wstring>* AList, const std::wstring& ADir) {
 }
 
 TUninstallThread::TUninstallThread(InstallProgressView* AForm, TInstallProc AInstallToolbarProc,
-                                   TInstallProc AInstallAddonProc, HWND AHandleMes,
-                                   std::vector<std::wstring>* AVerList, bool AFreeOnTerminate, bool AIsUpdating)
+                                   TInstallProc AInstallAddonProc, HWND AHandleMes, std::vector<std::wstring>* AVerList,
+                                   bool AFreeOnTerminate, bool AIsUpdating)
     : TCommonInstallThread(AForm, std::move(AInstallToolbarProc), std::move(AInstallAddonProc), AHandleMes, AVerList,
                            AFreeOnTerminate, AIsUpdating) {
   Start();
@@ -128,12 +128,8 @@ int TUninstallThread::ProcessUninstallList(std::vector<std::wstring>* AList, boo
           break;
         }
         case acRegistry:
-        case acRegistryEntry:
-          RemoveRegistryRecord(body);
-          break;
-        case acDir:
-          RemoveListedDir(ExpandMacros(body), restartCount);
-          break;
+        case acRegistryEntry: RemoveRegistryRecord(body); break;
+        case acDir: RemoveListedDir(ExpandMacros(body), restartCount); break;
         case acFileKeep:
         case acShortcutKeep:
         case acRegistryKeep:

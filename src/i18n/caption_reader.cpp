@@ -104,11 +104,16 @@ bool DecodeText(std::string_view text, std::wstring& out) {
     const size_t semi = text.find(';', amp);
     if (semi == std::string_view::npos) return false;
     const std::string_view name = text.substr(amp + 1, semi - amp - 1);
-    if (name == "lt") out += L'<';
-    else if (name == "gt") out += L'>';
-    else if (name == "amp") out += L'&';
-    else if (name == "quot") out += L'"';
-    else if (name == "apos") out += L'\'';
+    if (name == "lt")
+      out += L'<';
+    else if (name == "gt")
+      out += L'>';
+    else if (name == "amp")
+      out += L'&';
+    else if (name == "quot")
+      out += L'"';
+    else if (name == "apos")
+      out += L'\'';
     else if (name.size() > 1 && name[0] == '#') {
       const bool hex = name[1] == 'x';
       const std::string_view digits = name.substr(hex ? 2 : 1);
@@ -116,9 +121,12 @@ bool DecodeText(std::string_view text, std::wstring& out) {
       uint32_t cp = 0;
       for (char c : digits) {
         int v = -1;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+          v = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+          v = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+          v = c - 'A' + 10;
         if (v < 0) return false;
         cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(v);
       }

@@ -5,22 +5,24 @@
 namespace tandu {
 
 const TLanguageTable LanguageCodes = {
-    L"en", L"ru", L"ar", L"cn", L"fr", L"de", L"it", L"ja",
-    L"ko", L"ms", L"pl", L"pt", L"es", L"th", L"tr", L"vi",
+    L"en", L"ru", L"ar", L"cn", L"fr", L"de", L"it", L"ja", L"ko", L"ms", L"pl", L"pt", L"es", L"th", L"tr", L"vi",
 };
 
 const TLanguageTable LanguageNames = {
-    L"English", L"\u0420\u0443\u0441\u0441\u043A\u0438\u0439", L"Arabic", L"Chinese",
-    L"French",  L"German",  L"Italian", L"Japanese",
-    L"Korean",  L"Malay",   L"Polish",  L"Portuguese",
-    L"Spanish", L"Thai",    L"Turkish", L"Vietnamese",
+    L"English", L"\u0420\u0443\u0441\u0441\u043A\u0438\u0439",
+    L"Arabic",  L"Chinese",
+    L"French",  L"German",
+    L"Italian", L"Japanese",
+    L"Korean",  L"Malay",
+    L"Polish",  L"Portuguese",
+    L"Spanish", L"Thai",
+    L"Turkish", L"Vietnamese",
 };
 
 const TLanguageTable LanguageFileNames = {
-    L"English.xml", L"Russian.xml", L"Arabic.xml",     L"Chinese.xml",
-    L"French.xml",  L"German.xml",  L"Italian.xml",    L"Japanese.xml",
-    L"Korean.xml",  L"Malay.xml",   L"Polish.xml",     L"Portuguese.xml",
-    L"Spanish.xml", L"Thai.xml",    L"Turkish.xml",    L"Vietnamese.xml",
+    L"English.xml", L"Russian.xml",  L"Arabic.xml",  L"Chinese.xml",    L"French.xml", L"German.xml",
+    L"Italian.xml", L"Japanese.xml", L"Korean.xml",  L"Malay.xml",      L"Polish.xml", L"Portuguese.xml",
+    L"Spanish.xml", L"Thai.xml",     L"Turkish.xml", L"Vietnamese.xml",
 };
 
 std::array<std::wstring, kLangCount> LanguageCaptions;

@@ -19,9 +19,8 @@ namespace tandu {
 // FolderOpenToOthers one that other users could change or replace; InstallFailed tells that the
 // installation did not complete.
 struct TDialogMessages {
-  std::wstring ConfirmCancel, ConfirmCancelUN, CanNotUninstall, ErrorWithProcess, ConfirmTerminate,
-      ConfirmRestartUN, ErrorTitle, InvalidInstallPath, NoSpace, FolderNotWritable, FolderOpenToOthers,
-      InstallFailed;
+  std::wstring ConfirmCancel, ConfirmCancelUN, CanNotUninstall, ErrorWithProcess, ConfirmTerminate, ConfirmRestartUN,
+      ErrorTitle, InvalidInstallPath, NoSpace, FolderNotWritable, FolderOpenToOthers, InstallFailed;
 };
 // NO and retry hold the keys "No" and "Retry".
 struct TCommon {

@@ -3,25 +3,38 @@
 namespace tandu {
 
 // One entry: group, key, the field holding it, its built-in English text.
-#define TANDU_TEXT_KEY(group, key, field, text)                                                   \
+#define TANDU_TEXT_KEY(group, key, field, text)                                                  \
   TTextKey {                                                                                     \
-    L"" #group, L"" #key, [](TPTranslationCommon& t) -> std::wstring& { return t.group.field; },  \
-        [](const TPTranslationCommon& t) -> const std::wstring& { return t.group.field; }, text \
+    L"" #group, L"" #key, [](TPTranslationCommon& t) -> std::wstring& { return t.group.field; }, \
+        [](const TPTranslationCommon& t) -> const std::wstring& { return t.group.field; }, text  \
   }
 
 const std::array<TTextKey, kTextKeyCount> TextKeys = {
     TANDU_TEXT_KEY(DialogMessages, ConfirmCancel, ConfirmCancel, L"Are You sure You want to cancel the installation?"),
-    TANDU_TEXT_KEY(DialogMessages, ConfirmCancelUN, ConfirmCancelUN, L"Are You sure You want to cancel the uninstallation?"),
+    TANDU_TEXT_KEY(DialogMessages, ConfirmCancelUN, ConfirmCancelUN,
+                   L"Are You sure You want to cancel the uninstallation?"),
     TANDU_TEXT_KEY(DialogMessages, CanNotUninstall, CanNotUninstall, L"Uninstallation cannot be processed."),
-    TANDU_TEXT_KEY(DialogMessages, ErrorWithProcess, ErrorWithProcess, L"There was an error during the process. It has not been finished successfuly"),
-    TANDU_TEXT_KEY(DialogMessages, ConfirmTerminate, ConfirmTerminate, L"$PROGNAME$ is still running. Close it and click \"Retry\" to continue or click \"Cancel\" to abort process."),
-    TANDU_TEXT_KEY(DialogMessages, ConfirmRestartUN, ConfirmRestartUN, L"Your computer must be restarted in order to complete the uninstallation of $PROGNAME$. Do you want to reboot now?"),
+    TANDU_TEXT_KEY(DialogMessages, ErrorWithProcess, ErrorWithProcess,
+                   L"There was an error during the process. It has not been finished successfuly"),
+    TANDU_TEXT_KEY(
+        DialogMessages, ConfirmTerminate, ConfirmTerminate,
+        L"$PROGNAME$ is still running. Close it and click \"Retry\" to continue or click \"Cancel\" to abort process."),
+    TANDU_TEXT_KEY(DialogMessages, ConfirmRestartUN, ConfirmRestartUN,
+                   L"Your computer must be restarted in order to complete the uninstallation of $PROGNAME$. Do you "
+                   L"want to reboot now?"),
     TANDU_TEXT_KEY(DialogMessages, ErrorTitle, ErrorTitle, L"Error"),
-    TANDU_TEXT_KEY(DialogMessages, InvalidInstallPath, InvalidInstallPath, L"$PROGNAME$ can be installed to a hard drive only."),
+    TANDU_TEXT_KEY(DialogMessages, InvalidInstallPath, InvalidInstallPath,
+                   L"$PROGNAME$ can be installed to a hard drive only."),
     TANDU_TEXT_KEY(DialogMessages, NoSpace, NoSpace, L"This drive does not have enough space for the installation."),
-    TANDU_TEXT_KEY(DialogMessages, FolderNotWritable, FolderNotWritable, L"$PROGNAME$ cannot be installed to this folder because it cannot be created or written to. Please choose another folder."),
-    TANDU_TEXT_KEY(DialogMessages, FolderOpenToOthers, FolderOpenToOthers, L"$PROGNAME$ cannot be installed to this folder because other users can change it or a folder that contains it. Please choose a folder that only administrators can change."),
-    TANDU_TEXT_KEY(DialogMessages, InstallFailed, InstallFailed, L"The installation of $PROGNAME$ has failed: some of its files could not be written. The details show what went wrong."),
+    TANDU_TEXT_KEY(DialogMessages, FolderNotWritable, FolderNotWritable,
+                   L"$PROGNAME$ cannot be installed to this folder because it cannot be created or written to. Please "
+                   L"choose another folder."),
+    TANDU_TEXT_KEY(DialogMessages, FolderOpenToOthers, FolderOpenToOthers,
+                   L"$PROGNAME$ cannot be installed to this folder because other users can change it or a folder that "
+                   L"contains it. Please choose a folder that only administrators can change."),
+    TANDU_TEXT_KEY(DialogMessages, InstallFailed, InstallFailed,
+                   L"The installation of $PROGNAME$ has failed: some of its files could not be written. The details "
+                   L"show what went wrong."),
     TANDU_TEXT_KEY(Common, OK, OK, L"OK"),
     TANDU_TEXT_KEY(Common, Cancel, Cancel, L"Cancel"),
     TANDU_TEXT_KEY(Common, Yes, Yes, L"Yes"),
@@ -51,28 +64,35 @@ const std::array<TTextKey, kTextKeyCount> TextKeys = {
     TANDU_TEXT_KEY(Installation, ReplaceAtRestart, ReplaceAtRestart, L"Replacing file at restart"),
     TANDU_TEXT_KEY(WelcomePageTranslation, LabelPolicy, LabelPolicy, L"Privacy Policy"),
     TANDU_TEXT_KEY(WelcomePageTranslation, LabelTerms, LabelTerms, L"Terms of Use"),
-    TANDU_TEXT_KEY(WelcomePageTranslation, LabelDescription, LabelDescription, L"Tandu \u2014 is a cloud storage for file synchronization between computers, mobile devices and web.\r\n\r\n"
-                   L"Setup will guide you through the installation of $PROGNAME$.\r\n\r\n"
-                   L"It is recommended to close all other applications before starting Setup, in order to update "
-                   L"relevant system files without a need to reboot your computer.\r\n\r\n"
-                   L"Click Next to continue."),
+    TANDU_TEXT_KEY(
+        WelcomePageTranslation, LabelDescription, LabelDescription,
+        L"Tandu \u2014 is a cloud storage for file synchronization between computers, mobile devices and web.\r\n\r\n"
+        L"Setup will guide you through the installation of $PROGNAME$.\r\n\r\n"
+        L"It is recommended to close all other applications before starting Setup, in order to update "
+        L"relevant system files without a need to reboot your computer.\r\n\r\n"
+        L"Click Next to continue."),
     TANDU_TEXT_KEY(WelcomePageTranslation, LabelTitle, LabelTitle, L"Welcome to the $PROGNAME$ Setup"),
-    TANDU_TEXT_KEY(WelcomePageTranslation, LabelDescriptionUN, LabelDescriptionUN, L"Setup will guide you through the uninstallation of $PROGNAME$\r\n\r\n"
+    TANDU_TEXT_KEY(WelcomePageTranslation, LabelDescriptionUN, LabelDescriptionUN,
+                   L"Setup will guide you through the uninstallation of $PROGNAME$\r\n\r\n"
                    L"Before starting the uninstallation, make sure $PROGNAME$ is not running.\r\n\r\n"
                    L"Click Uninstall to continue."),
     TANDU_TEXT_KEY(WelcomePageTranslation, LabelTitleUN, LabelTitleUN, L"Welcome to the $PROGNAME$ Uninstall"),
-    TANDU_TEXT_KEY(LicencePageTranslation, LabelLicence, LabelLicence, L"By clicking Install, you agree to the End User License Agreement"),
+    TANDU_TEXT_KEY(LicencePageTranslation, LabelLicence, LabelLicence,
+                   L"By clicking Install, you agree to the End User License Agreement"),
     TANDU_TEXT_KEY(LicencePageTranslation, CB_Agreed, CB_Agreed, L"Agreed"),
     TANDU_TEXT_KEY(ComponentsPageTranslation, RB_Custom, RB_Custom, L"Custom Installation (Advanced)"),
     TANDU_TEXT_KEY(ComponentsPageTranslation, RB_Default, RB_Default, L"Default Installation (Recommended)"),
     TANDU_TEXT_KEY(ToolbarPageTranslation, CB_InstallAll, CB_InstallAll, L"Install toolbar"),
-    TANDU_TEXT_KEY(ToolbarPageTranslation, CB_ChangeHomepage, CB_ChangeHomepage, L"Set the toolbar web search as my homepage"),
-    TANDU_TEXT_KEY(ToolbarPageTranslation, CB_ChangeSearch, CB_ChangeSearch, L"Set the toolbar web search as my default search"),
+    TANDU_TEXT_KEY(ToolbarPageTranslation, CB_ChangeHomepage, CB_ChangeHomepage,
+                   L"Set the toolbar web search as my homepage"),
+    TANDU_TEXT_KEY(ToolbarPageTranslation, CB_ChangeSearch, CB_ChangeSearch,
+                   L"Set the toolbar web search as my default search"),
     TANDU_TEXT_KEY(AddonPageTranslation, CB_Addon1, CB_Addon1, L"Install addon"),
     TANDU_TEXT_KEY(AddonPageTranslation, CB_Addon2, CB_Addon2, L"Set the addon web search as my homepage"),
     TANDU_TEXT_KEY(AddonPageTranslation, CB_Addon3, CB_Addon3, L"Set the addon web search as my default search"),
     TANDU_TEXT_KEY(LocationPageTranslation, LabelLocationHint, LabelLocationHint, L""),
-    TANDU_TEXT_KEY(LocationPageTranslation, LabelLocation, LabelLocation, L"To install $PROGNAME$ in a different folder, click on folder icon and select another folder."),
+    TANDU_TEXT_KEY(LocationPageTranslation, LabelLocation, LabelLocation,
+                   L"To install $PROGNAME$ in a different folder, click on folder icon and select another folder."),
     TANDU_TEXT_KEY(LocationPageTranslation, DialogTitle, DialogTitle, L"Select the folder to install $PROGNAME$ in"),
     TANDU_TEXT_KEY(LocationPageTranslation, DialogCreateButton, DialogCreateButton, L"Create"),
     TANDU_TEXT_KEY(LocationPageTranslation, DialogDesktop, DialogDesktop, L"Desktop"),

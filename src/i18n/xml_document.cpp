@@ -50,8 +50,7 @@ win::ComPtr<IXMLDOMDocument> NewDomDocument() {
   for (const wchar_t* progId : {L"Msxml2.DOMDocument.6.0", L"Msxml2.DOMDocument.3.0"}) {
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(progId, &clsid))) continue;
-    if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument, doc.PutVoid())))
-      break;
+    if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument, doc.PutVoid()))) break;
   }
   if (!doc) throw XmlError("MSXML is not available");
   Check(doc->put_async(VARIANT_FALSE), "put_async");
@@ -122,8 +121,8 @@ XmlDocument XmlDocument::Parse(IStream* AStream) {
 XmlDocument XmlDocument::ParseFile(const std::wstring& APath, unsigned long long AMaxBytes) {
   win::ComPtr<IStream> file;
   // Nobody writes the file while it is open, so the size checked is the size read.
-  Check(SHCreateStreamOnFileEx(APath.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE,
-                               nullptr, file.Put()),
+  Check(SHCreateStreamOnFileEx(APath.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE, nullptr,
+                               file.Put()),
         "cannot open the file");
   STATSTG stat{};
   Check(file->Stat(&stat, STATFLAG_NONAME), "cannot read the file's size");

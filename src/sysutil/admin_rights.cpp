@@ -51,8 +51,7 @@ admin_detail::AdminCheckFunctions SystemFunctions() {
   if (!fns.isUserAnAdmin) {
     fns.shTestTokenMembership = LookUpOnce(shTest, lookups2, L"shell32.dll", g_shell32, "SHTestTokenMembership");
     if (!fns.shTestTokenMembership) {
-      fns.checkTokenMembership =
-          LookUpOnce(checkToken, lookups3, L"advapi32.dll", g_advapi32, "CheckTokenMembership");
+      fns.checkTokenMembership = LookUpOnce(checkToken, lookups3, L"advapi32.dll", g_advapi32, "CheckTokenMembership");
     }
   }
   return fns;
@@ -138,9 +137,7 @@ static bool IsUserAdminWith(const AdminCheckFunctions& fns) {
 AdminCheckCalls AdminCheckServices{SystemFunctions};
 
 bool IsUserAdmin() {
-  return AtGuardedStep(false, [&]() -> bool {
-    return admin_detail::IsUserAdminWith(AdminCheckServices.functions());
-  });
+  return AtGuardedStep(false, [&]() -> bool { return admin_detail::IsUserAdminWith(AdminCheckServices.functions()); });
 }
 
 bool RelaunchElevated(const std::wstring& exePath, const std::wstring& params, int showCmd) {

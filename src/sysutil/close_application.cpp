@@ -13,9 +13,9 @@
 namespace tandu {
 namespace {
 
-constexpr DWORD kCloseGraceMs = 2000;     // time the program gets to shut down by itself
+constexpr DWORD kCloseGraceMs = 2000;      // time the program gets to shut down by itself
 constexpr DWORD kCloseSendLimitMs = 5000;  // a hung window must not hang us too
-constexpr DWORD kExitWaitMs = 5000;       // a terminated process lets go of its files on exit
+constexpr DWORD kExitWaitMs = 5000;        // a terminated process lets go of its files on exit
 
 bool IsOwnWindow(HWND window) {
   DWORD processId = 0;

@@ -48,7 +48,7 @@ bool FolderIsWritable(const std::wstring& ADir) {
     if (::GetFileAttributesW(dir.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
     const size_t cut = dir.find_last_of(L'\\');
     if (dir.size() <= 3 || cut == std::wstring::npos || cut < 2) return false;  // nothing to start from
-    dir = dir.substr(0, cut == 2 ? 3 : cut);                                   // "C:\" keeps its delimiter
+    dir = dir.substr(0, cut == 2 ? 3 : cut);                                    // "C:\" keeps its delimiter
   }
   return WriteProbeFile(dir.size() == 3 ? dir.substr(0, 2) : dir);
 }

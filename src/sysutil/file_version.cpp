@@ -30,8 +30,10 @@ const VersionFunctions& VersionApi() {
     f.infoSize = win::Proc<decltype(f.infoSize)>(library, "GetFileVersionInfoSizeW");
     f.info = win::Proc<decltype(f.info)>(library, "GetFileVersionInfoW");
     f.query = win::Proc<decltype(f.query)>(library, "VerQueryValueW");
-    if (f.Complete()) library.Release();
-    else f = VersionFunctions{};
+    if (f.Complete())
+      library.Release();
+    else
+      f = VersionFunctions{};
     return f;
   }();
   return functions;
@@ -117,10 +119,10 @@ void ReadFlags(const VS_FIXEDFILEINFO& fixed, TFileVersionInfo& info) {
 }  // namespace
 
 std::wstring FileFunctionText(DWORD AFileType, DWORD AFileSubtype) {
-  static const wchar_t* const kDrivers[] = {
-      L"Unknown Driver",  L"Printer Driver", L"Keyboard Driver",   L"Language Driver",
-      L"Display Driver",  L"Mouse Driver",   L"Network Driver",    L"System Driver",
-      L"InstallableDriver", L"Sound Driver", L"Communications Driver"};
+  static const wchar_t* const kDrivers[] = {L"Unknown Driver",  L"Printer Driver",       L"Keyboard Driver",
+                                            L"Language Driver", L"Display Driver",       L"Mouse Driver",
+                                            L"Network Driver",  L"System Driver",        L"InstallableDriver",
+                                            L"Sound Driver",    L"Communications Driver"};
   static const wchar_t* const kFonts[] = {L"Unknown Font", L"Raster Font", L"Vector Font", L"Truetype Font"};
   switch (AFileType) {
     case VFT_UNKNOWN: return L"Unknown";
@@ -158,12 +160,12 @@ void ReadFileVersionInfo(const std::wstring& AFileName, TFileVersionInfo& AInfo)
   if (!translations.empty()) {
     const Translation& t = translations.front();
     const std::pair<const wchar_t*, std::wstring*> strings[] = {
-        {L"CompanyName", &AInfo.CompanyName},         {L"FileDescription", &AInfo.FileDescription},
-        {L"FileVersion", &AInfo.FileVersion},         {L"InternalName", &AInfo.InternalName},
-        {L"LegalCopyRight", &AInfo.LegalCopyright},   {L"LegalTradeMarks", &AInfo.LegalTradeMarks},
+        {L"CompanyName", &AInfo.CompanyName},           {L"FileDescription", &AInfo.FileDescription},
+        {L"FileVersion", &AInfo.FileVersion},           {L"InternalName", &AInfo.InternalName},
+        {L"LegalCopyRight", &AInfo.LegalCopyright},     {L"LegalTradeMarks", &AInfo.LegalTradeMarks},
         {L"OriginalFileName", &AInfo.OriginalFileName}, {L"ProductName", &AInfo.ProductName},
-        {L"ProductVersion", &AInfo.ProductVersion},   {L"Comments", &AInfo.Comments},
-        {L"SpecialBuild", &AInfo.SpecialBuildStr},    {L"PrivateBuild", &AInfo.PrivateBuildStr}};
+        {L"ProductVersion", &AInfo.ProductVersion},     {L"Comments", &AInfo.Comments},
+        {L"SpecialBuild", &AInfo.SpecialBuildStr},      {L"PrivateBuild", &AInfo.PrivateBuildStr}};
     for (const auto& [name, field] : strings) *field = block.String(t, name);
   }
   if (AInfo.FileVersion.empty()) AInfo.FileVersion = GetFileVersionString(AFileName);

@@ -104,8 +104,8 @@ bool IsEntryItself(HANDLE folder, HANDLE entry, const std::wstring& name) {
 
 }  // namespace
 
-DWORD OpenEntry(HANDLE AFolder, const std::wstring& AName, bool AIsFolder, EntryOpen AHow, DWORD AAccess,
-                DWORD AShare, win::Handle& AEntry, DWORD AAttributes) {
+DWORD OpenEntry(HANDLE AFolder, const std::wstring& AName, bool AIsFolder, EntryOpen AHow, DWORD AAccess, DWORD AShare,
+                win::Handle& AEntry, DWORD AAttributes) {
   const ULONG options = FILE_SYNCHRONOUS_IO_NONALERT | (AIsFolder ? FILE_DIRECTORY_FILE : FILE_NON_DIRECTORY_FILE);
   const DWORD access = AAccess | (AIsFolder ? FILE_LIST_DIRECTORY | FILE_TRAVERSE : 0) | FILE_READ_ATTRIBUTES;
   const ULONG attributes = AIsFolder ? FILE_ATTRIBUTE_NORMAL : AAttributes;
@@ -149,10 +149,9 @@ bool ForEachEntryOf(HANDLE AFolder, const std::function<void(const std::wstring&
 
 bool DeleteEntry(HANDLE AFolder, const std::wstring& AName) {
   win::Handle entry;
-  DWORD error =
-      CreateRelative(AFolder, AName, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, 0,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN, FILE_SYNCHRONOUS_IO_NONALERT,
-                     entry);
+  DWORD error = CreateRelative(AFolder, AName, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN,
+                               FILE_SYNCHRONOUS_IO_NONALERT, entry);
   if (error == ERROR_SUCCESS && !IsEntryItself(AFolder, entry.Get(), AName) && !IsReparsePoint(entry.Get())) {
     error = ERROR_REPARSE_TAG_MISMATCH;  // Wine opened what a link leads to: that is never deleted
   }

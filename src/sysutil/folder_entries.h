@@ -26,8 +26,8 @@ enum class EntryOpen {
 // was opened (Wine opens what a host link points to). Creating never follows a link.
 // ERROR_SUCCESS or the system's code; AEntry takes the handle only on success. The handle is
 // synchronous; files made get AAttributes.
-DWORD OpenEntry(HANDLE AFolder, const std::wstring& AName, bool AIsFolder, EntryOpen AHow, DWORD AAccess,
-                DWORD AShare, win::Handle& AEntry, DWORD AAttributes = FILE_ATTRIBUTE_NORMAL);
+DWORD OpenEntry(HANDLE AFolder, const std::wstring& AName, bool AIsFolder, EntryOpen AHow, DWORD AAccess, DWORD AShare,
+                win::Handle& AEntry, DWORD AAttributes = FILE_ATTRIBUTE_NORMAL);
 
 // Calls visit(name, attributes) for each entry of the open folder AFolder (opened with
 // FILE_LIST_DIRECTORY and for synchronous use), "." and ".." skipped, in the system's order;

@@ -23,8 +23,8 @@ DWORD SystemSetDacl(const std::wstring& path, SECURITY_INFORMATION flags, PACL d
 }
 
 // Rights that change what a folder or file holds or who may: data, deletion, the list, the owner.
-constexpr ACCESS_MASK kChangeRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | DELETE |
-                                      FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+constexpr ACCESS_MASK kChangeRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | DELETE | FILE_DELETE_CHILD |
+                                      WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
 
 // Rights that let someone take a folder away from where it is, or what it holds: delete or rename
 // it or its entries, or give themselves that right.

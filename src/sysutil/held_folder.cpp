@@ -95,8 +95,8 @@ DWORD CheckOwnFolder(HANDLE AFolder, const std::wstring& APath) {
 bool HeldFolder::RemoveAndRelease() {
   if (!Held()) return false;
   FILE_DISPOSITION_INFO disposition{TRUE};
-  const bool marked = ::SetFileInformationByHandle(FHandle.Get(), FileDispositionInfo, &disposition,
-                                                   sizeof disposition) != FALSE;
+  const bool marked =
+      ::SetFileInformationByHandle(FHandle.Get(), FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
   Release();  // the folder goes when this, its last handle, closes
   return marked;
 }

@@ -63,7 +63,10 @@ bool StatusIsSuccess(const TWinHttpApi& api, HINTERNET request) {
 class TRequestJob {
  public:
   TRequestJob(const TWinHttpApi& AApi, std::wstring AAddress, DWORD AStarted, DWORD ADeadlineMs)
-      : api(AApi), address(std::move(AAddress)), started(AStarted), deadlineMs(ADeadlineMs),
+      : api(AApi),
+        address(std::move(AAddress)),
+        started(AStarted),
+        deadlineMs(ADeadlineMs),
         done(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
   ~TRequestJob() { CloseAll(); }
   TRequestJob(const TRequestJob&) = delete;
@@ -134,8 +137,8 @@ std::wstring Get(TRequestJob& job) {
   }
   HINTERNET connection = job.Adopt(api.Connect(session, url.host.c_str(), url.port, 0));
   if (!connection) return {};
-  const DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
-                      (url.secure ? WINHTTP_FLAG_SECURE : 0);
+  const DWORD flags =
+      WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY | (url.secure ? WINHTTP_FLAG_SECURE : 0);
   HINTERNET request = job.Adopt(api.OpenRequest(connection, L"GET", url.object.c_str(), nullptr, WINHTTP_NO_REFERER,
                                                 WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
   if (!request) return {};

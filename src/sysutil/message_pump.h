@@ -18,8 +18,8 @@ bool ApplicationTerminating();
 enum class WaitEnd { Signalled, Done, TimedOut, Quit, Failed };
 
 struct WaitOptions {
-  bool pumpMessages = true;  // false: a plain wait (a thread with no windows to serve)
-  bool stopOnQuit = true;    // false: WM_QUIT is left for the outer loop and the wait goes on
+  bool pumpMessages = true;    // false: a plain wait (a thread with no windows to serve)
+  bool stopOnQuit = true;      // false: WM_QUIT is left for the outer loop and the wait goes on
   std::function<bool()> done;  // when set, asked after each batch of messages: true ends the wait
 };
 

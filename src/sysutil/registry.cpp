@@ -92,8 +92,8 @@ bool HasSubKeyWithPrefix(HKEY root, const std::wstring& path) {
 LSTATUS RegKey::Create(HKEY parent, const std::wstring& path, REGSAM access, bool* created) {
   HKEY key = nullptr;
   DWORD disposition = 0;
-  const LSTATUS rc = ::RegCreateKeyExW(parent, path.c_str(), 0, nullptr, 0, access | kRegistryView, nullptr, &key,
-                                       &disposition);
+  const LSTATUS rc =
+      ::RegCreateKeyExW(parent, path.c_str(), 0, nullptr, 0, access | kRegistryView, nullptr, &key, &disposition);
   if (rc != ERROR_SUCCESS) return rc;
   key_.Reset(key);
   if (created) *created = disposition == REG_CREATED_NEW_KEY;

@@ -145,8 +145,7 @@ LRESULT Container::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 1;
     }
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(Handle(), msg, wp, lp);
 }

@@ -191,15 +191,15 @@ SIZE Label::Measure(int wrapWidthPx) const {
 
 bool Label::OnDrawItem(DRAWITEMSTRUCT* item) {
   FillRect(item->hDC, &item->rcItem, SkinBrush(parent_.Background()));
-  ::SetTextColor(item->hDC, !IsWindowEnabled(hwnd_) ? Skin().textDisabled : color_ != CLR_INVALID ? color_ : Skin().text);
+  ::SetTextColor(item->hDC, !IsWindowEnabled(hwnd_) ? Skin().textDisabled
+                            : color_ != CLR_INVALID ? color_
+                                                    : Skin().text);
   SelectedObject font(item->hDC, CurrentFont());
   TextLayout(item->hDC, Fonts(), CurrentFont(), Text(), LayoutFlags()).Draw(item->rcItem);
   return true;
 }
 
-int Label::TextHeightAtWidth() const {
-  return Scale().UnitsCeil(Measure(std::max(1, Scale().Px(Width()))).cy);
-}
+int Label::TextHeightAtWidth() const { return Scale().UnitsCeil(Measure(std::max(1, Scale().Px(Width()))).cy); }
 
 void Label::Fit() {
   if (autoSize_) {
@@ -414,13 +414,9 @@ LRESULT CALLBACK ComboList::FaceProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, U
       self->PaintFace(dc.Get());
       return 0;
     }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(wnd, FaceProc, kSkinSubclassId);
-      break;
-    default:
-      break;
+    case WM_ERASEBKGND: return 1;
+    case WM_NCDESTROY: RemoveWindowSubclass(wnd, FaceProc, kSkinSubclassId); break;
+    default: break;
   }
   return DefSubclassProc(wnd, msg, wp, lp);
 }
@@ -435,8 +431,7 @@ void ComboList::ApplyDpi() {
 
 // ---- ProgressBar -----------------------------------------------------------------------------
 
-ProgressBar::ProgressBar(Container& parent, int id)
-    : Control(parent, id, PROGRESS_CLASSW, WS_VISIBLE | PBS_SMOOTH) {
+ProgressBar::ProgressBar(Container& parent, int id) : Control(parent, id, PROGRESS_CLASSW, WS_VISIBLE | PBS_SMOOTH) {
   SetWindowSubclass(hwnd_, PaintProc, kSkinSubclassId, 0);
 }
 
@@ -458,13 +453,9 @@ LRESULT CALLBACK ProgressBar::PaintProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp
       PaintProgress(dc.Get(), rc, static_cast<int>(SendMessageW(wnd, PBM_GETPOS, 0, 0)), range.iLow, range.iHigh);
       return 0;
     }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(wnd, PaintProc, kSkinSubclassId);
-      break;
-    default:
-      break;
+    case WM_ERASEBKGND: return 1;
+    case WM_NCDESTROY: RemoveWindowSubclass(wnd, PaintProc, kSkinSubclassId); break;
+    default: break;
   }
   return DefSubclassProc(wnd, msg, wp, lp);
 }
@@ -472,7 +463,8 @@ LRESULT CALLBACK ProgressBar::PaintProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp
 // ---- Edit ------------------------------------------------------------------------------------
 
 Edit::Edit(Container& parent, bool readOnly, int id)
-    : Control(parent, id, WC_EDITW, WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0)) {
+    : Control(parent, id, WC_EDITW,
+              WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL | (readOnly ? ES_READONLY : 0)) {
   SetWindowSubclass(hwnd_, FramedTextProc, kSkinSubclassId, 0);
 }
 
@@ -497,8 +489,8 @@ HBRUSH Edit::OnCtlColor(HDC dc) {
 // ---- Memo ------------------------------------------------------------------------------------
 
 namespace {
-constexpr DWORD kMemoStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | ES_MULTILINE | ES_READONLY |
-                             ES_AUTOVSCROLL;
+constexpr DWORD kMemoStyle =
+    WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
 constexpr DWORD kMemoRtlExStyle = WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR;
 }  // namespace
 
@@ -542,7 +534,6 @@ void Memo::ApplyDpi() {
 }
 
 Memo::~Memo() { SetKeepsLeftToRight(hwnd_, false); }
-
 
 void Memo::AppendLine(const std::wstring& line) {
   int end = GetWindowTextLengthW(hwnd_);

@@ -107,7 +107,10 @@ class Label : public Control {
   void SetText(const std::wstring& text) override;
   // The height the text needs at the label's width, in units.
   int TextHeightAtWidth() const;
-  void SetBounds(int left, int top, int width, int height) { Control::SetBounds(left, top, width, height); Fit(); }
+  void SetBounds(int left, int top, int width, int height) {
+    Control::SetBounds(left, top, width, height);
+    Fit();
+  }
   // The label's base font (normal, bold or title; runs in other scripts take a fallback face of
   // its size and weight) and the text_layout.h flags it is measured and drawn with.
   HFONT CurrentFont() const;

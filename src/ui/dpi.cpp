@@ -11,7 +11,8 @@ RECT DpiScale::Px(const RECT& units) const {
 
 UINT WindowDpi(HWND wnd) {
   // GetDpiForWindow exists from Windows 10 1607 on.
-  static const auto getDpiForWindow = win::Proc<UINT(WINAPI*)(HWND)>(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
+  static const auto getDpiForWindow =
+      win::Proc<UINT(WINAPI*)(HWND)>(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
   if (getDpiForWindow && wnd) {
     if (UINT dpi = getDpiForWindow(wnd)) return dpi;
   }

@@ -11,9 +11,21 @@ namespace {
 // system under Wine commonly has. A text mixes its script with Latin ("Tandu", "<", ":"), so a
 // face that has both comes before one that has the script alone (Loma before Noto Sans Thai UI).
 constexpr const wchar_t* kFallbackFaces[] = {
-    L"Segoe UI",  L"Microsoft YaHei UI", L"Yu Gothic UI",       L"Meiryo UI",          L"Malgun Gothic",
-    L"Leelawadee UI", L"SimSun",         L"MS UI Gothic",       L"Gulim",              L"Noto Sans Arabic UI",
-    L"Loma",      L"Noto Sans Thai UI", L"WenQuanYi Micro Hei", L"Noto Sans CJK SC", L"Droid Sans Fallback",
+    L"Segoe UI",
+    L"Microsoft YaHei UI",
+    L"Yu Gothic UI",
+    L"Meiryo UI",
+    L"Malgun Gothic",
+    L"Leelawadee UI",
+    L"SimSun",
+    L"MS UI Gothic",
+    L"Gulim",
+    L"Noto Sans Arabic UI",
+    L"Loma",
+    L"Noto Sans Thai UI",
+    L"WenQuanYi Micro Hei",
+    L"Noto Sans CJK SC",
+    L"Droid Sans Fallback",
     L"DejaVu Sans",
 };
 
@@ -48,8 +60,8 @@ int SkinFontHeight(UINT dpi, int points) { return -MulDiv(points, static_cast<in
 bool FontCoversText(HDC dc, const std::wstring& text) {
   if (text.empty()) return true;
   std::vector<WORD> indices(text.size());
-  if (GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), indices.data(),
-                       GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) {
+  if (GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), indices.data(), GGI_MARK_NONEXISTING_GLYPHS) ==
+      GDI_ERROR) {
     return false;
   }
   for (size_t i = 0; i < text.size(); ++i) {
@@ -62,7 +74,8 @@ bool FontCoversText(HDC dc, const std::wstring& text) {
 }
 
 FontSet::FontSet(UINT dpi)
-    : dpi_(dpi), normal_(MakeFont(SkinFont::kFace, dpi, FW_NORMAL)),
+    : dpi_(dpi),
+      normal_(MakeFont(SkinFont::kFace, dpi, FW_NORMAL)),
       bold_(MakeFont(SkinFont::kFace, dpi, FW_BOLD)),
       title_(MakeFont(SkinFont::kFace, dpi, FW_BOLD, SkinFont::kTitlePoints)) {}
 

@@ -14,7 +14,7 @@ namespace {
 
 RECT AdjustForDpi(RECT rc, DWORD style, DWORD exStyle, UINT dpi) {
   static const auto adjust = win::Proc<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>(GetModuleHandleW(L"user32.dll"),
-                                                                                      "AdjustWindowRectExForDpi");
+                                                                                       "AdjustWindowRectExForDpi");
   if (!adjust || !adjust(&rc, style, FALSE, exStyle, dpi)) AdjustWindowRectEx(&rc, style, FALSE, exStyle);
   return rc;
 }
@@ -224,7 +224,9 @@ void Form::SaveFocus() {
 
 bool Form::RestoreFocus() {
   HWND target = lastFocus_;
-  auto usable = [this](HWND w) { return w && IsWindow(w) && IsChild(hwnd_, w) && IsWindowVisible(w) && IsWindowEnabled(w); };
+  auto usable = [this](HWND w) {
+    return w && IsWindow(w) && IsChild(hwnd_, w) && IsWindowVisible(w) && IsWindowEnabled(w);
+  };
   if (!usable(target)) target = initialFocus_ ? initialFocus_->Handle() : nullptr;
   if (!usable(target)) target = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
   if (!usable(target)) return false;
@@ -245,11 +247,13 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // Enter and Escape press their buttons without moving the focus there, so a question
         // they open gives the focus back where it was.
         if (LOWORD(wp) == IDCANCEL) {
-          if (style_.closeButton && cancel_ && cancel_->Enabled()) static_cast<Control*>(cancel_)->OnCommand(BN_CLICKED);
+          if (style_.closeButton && cancel_ && cancel_->Enabled())
+            static_cast<Control*>(cancel_)->OnCommand(BN_CLICKED);
           return 0;
         }
         if (LOWORD(wp) == IDOK) {
-          if (default_ && default_->Enabled() && default_->Visible()) static_cast<Control*>(default_)->OnCommand(BN_CLICKED);
+          if (default_ && default_->Enabled() && default_->Visible())
+            static_cast<Control*>(default_)->OnCommand(BN_CLICKED);
           return 0;
         }
       }
@@ -304,8 +308,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY:
       if (OnDestroyed) OnDestroyed();
       break;
-    default:
-      break;
+    default: break;
   }
   return Container::HandleMessage(msg, wp, lp);
 }

@@ -144,12 +144,9 @@ AlphaBitmap RenderGlyph(Glyph glyph, int size, COLORREF color) {
       };
       return Badge(size, triangle, {247, 183, 36}, L'!', {32, 32, 32}, 0.58, 0.10);
     }
-    case Glyph::Error:
-      return Badge(size, disc, {196, 43, 28}, L'\x00D7', white, 0.9, 0.0);
-    case Glyph::Information:
-      return Badge(size, disc, {15, 108, 189}, L'i', white, 0.66, 0.0);
-    case Glyph::Confirmation:
-      return Badge(size, disc, {15, 108, 189}, L'?', white, 0.66, 0.0);
+    case Glyph::Error: return Badge(size, disc, {196, 43, 28}, L'\x00D7', white, 0.9, 0.0);
+    case Glyph::Information: return Badge(size, disc, {15, 108, 189}, L'i', white, 0.66, 0.0);
+    case Glyph::Confirmation: return Badge(size, disc, {15, 108, 189}, L'?', white, 0.66, 0.0);
     case Glyph::Accept: {
       static const double check[][4] = {{0.18, 0.55, 0.40, 0.76}, {0.40, 0.76, 0.82, 0.28}};
       return Strokes(size, check, 2, 0.13, color);
@@ -160,9 +157,9 @@ AlphaBitmap RenderGlyph(Glyph glyph, int size, COLORREF color) {
     }
     case Glyph::Folder: {
       // The tab on the upper left, the body below it and the front flap's edge.
-      static const double folder[][4] = {
-          {0.10, 0.22, 0.38, 0.22}, {0.38, 0.22, 0.48, 0.32}, {0.48, 0.32, 0.90, 0.32}, {0.90, 0.32, 0.90, 0.80},
-          {0.90, 0.80, 0.10, 0.80}, {0.10, 0.80, 0.10, 0.22}, {0.10, 0.44, 0.90, 0.44}};
+      static const double folder[][4] = {{0.10, 0.22, 0.38, 0.22}, {0.38, 0.22, 0.48, 0.32}, {0.48, 0.32, 0.90, 0.32},
+                                         {0.90, 0.32, 0.90, 0.80}, {0.90, 0.80, 0.10, 0.80}, {0.10, 0.80, 0.10, 0.22},
+                                         {0.10, 0.44, 0.90, 0.44}};
       return Strokes(size, folder, 7, 0.09, color);
     }
   }

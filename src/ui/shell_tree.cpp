@@ -297,8 +297,7 @@ bool ShellTree::OnNotify(NMHDR* hdr, LRESULT& result) {
       result = FALSE;  // the reloaded node already shows the new name
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -346,8 +345,10 @@ bool ShellTree::CreateFolderInSelection(const std::wstring& name) {
   std::wstring made;
   for (int n = 1; n < 1000 && made.empty(); ++n) {
     std::wstring candidate = folder + name + (n > 1 ? L" (" + std::to_wstring(n) + L")" : L"");
-    if (CreateDirectoryW(candidate.c_str(), nullptr)) made = candidate;
-    else if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    if (CreateDirectoryW(candidate.c_str(), nullptr))
+      made = candidate;
+    else if (GetLastError() != ERROR_ALREADY_EXISTS)
+      return false;
   }
   if (made.empty()) return false;
   Reload(parent);

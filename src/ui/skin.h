@@ -15,30 +15,30 @@ namespace tandu::ui {
 
 struct SkinPalette {
   bool highContrast;
-  COLORREF window;          // form and page background
+  COLORREF window;  // form and page background
   COLORREF text;
   COLORREF textDisabled;
-  COLORREF buttonFace;      // normal button
+  COLORREF buttonFace;  // normal button
   COLORREF buttonHot;
   COLORREF buttonPressed;
-  COLORREF border;          // buttons, boxes, list face, memo
+  COLORREF border;  // buttons, boxes, list face, memo
   COLORREF borderHot;
-  COLORREF accent;          // default button, checked box, progress, focus
+  COLORREF accent;  // default button, checked box, progress, focus
   COLORREF accentHot;
   COLORREF accentPressed;
-  COLORREF accentText;      // text on accent
-  COLORREF track;           // progress track, bevel line
+  COLORREF accentText;  // text on accent
+  COLORREF track;       // progress track, bevel line
   COLORREF link;
-  COLORREF banner;          // banner panels
+  COLORREF banner;  // banner panels
   COLORREF bannerText;
 };
 
 // Metrics in 96-DPI units.
 struct SkinMetrics {
-  static constexpr int kCornerRadius = 4;       // buttons, list face
-  static constexpr int kBoxSize = 13;           // check box square
-  static constexpr int kButtonGlyph = 16;       // glyph drawn beside a button caption
-  static constexpr int kGlyphGap = 6;           // glyph to caption
+  static constexpr int kCornerRadius = 4;  // buttons, list face
+  static constexpr int kBoxSize = 13;      // check box square
+  static constexpr int kButtonGlyph = 16;  // glyph drawn beside a button caption
+  static constexpr int kGlyphGap = 6;      // glyph to caption
 };
 
 // What the skin asks the system. Tests replace it (ScopedSkinSystem) to show high contrast, which

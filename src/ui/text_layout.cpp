@@ -54,7 +54,9 @@ bool IsNeutral(wchar_t c) {
   return (c >= 0x2000 && c <= 0x206F) || c == 0x00AB || c == 0x00BB;
 }
 bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == 0x3000; }
-bool IsHangul(wchar_t c) { return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F); }
+bool IsHangul(wchar_t c) {
+  return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F);
+}
 bool IsMark(wchar_t c) {
   WORD type = 0;
   return GetStringTypeW(CT_CTYPE3, &c, 1, &type) && (type & C3_NONSPACING);
@@ -150,13 +152,18 @@ void TextLayout::Analyse() {
     size_t next = i + 1;
     while (next < n && face[next] == SIZE_MAX) ++next;
     const size_t before = i > 0 ? face[i - 1] : SIZE_MAX, after = next < n ? face[next] : SIZE_MAX;
-    if (before != SIZE_MAX && has(before, i)) face[i] = before;
-    else if (after != SIZE_MAX && has(after, i)) face[i] = after;
-    else face[i] = firstWith(i);
+    if (before != SIZE_MAX && has(before, i))
+      face[i] = before;
+    else if (after != SIZE_MAX && has(after, i))
+      face[i] = after;
+    else
+      face[i] = firstWith(i);
   }
   for (size_t i = 0; i < n; ++i) {
-    if (!runs_.empty() && runs_.back().font == candidates[face[i]]) ++runs_.back().length;
-    else runs_.push_back({i, 1, candidates[face[i]]});
+    if (!runs_.empty() && runs_.back().font == candidates[face[i]])
+      ++runs_.back().length;
+    else
+      runs_.push_back({i, 1, candidates[face[i]]});
   }
 
   // One line's height holds the tallest face used, on a common baseline.
@@ -195,7 +202,8 @@ void TextLayout::Analyse() {
           levels_[i] = items[k].a.s.uBidiLevel;
           hangul = hangul || IsHangul(shown_[i]);
         }
-        if (to > from && SUCCEEDED(usp.breaks(shown_.c_str() + from, static_cast<int>(to - from), &items[k].a, attrs.data()))) {
+        if (to > from &&
+            SUCCEEDED(usp.breaks(shown_.c_str() + from, static_cast<int>(to - from), &items[k].a, attrs.data()))) {
           for (size_t i = from; i < to; ++i) {
             charStop_[i] = attrs[i - from].fCharStop != 0;
             // Korean words are kept whole: a Korean line breaks at spaces only.
@@ -340,7 +348,7 @@ void TextLayout::Draw(const RECT& area) {
     }
     int width = 0;
     for (const Segment& s : segments) width += s.width;
-    int x = alignRight ? rc.right - width
+    int x = alignRight               ? rc.right - width
             : (flags_ & kTextCenter) ? rc.left + ((rc.right - rc.left) - width) / 2
                                      : rc.left;
     for (int index : order) {
@@ -350,8 +358,10 @@ void TextLayout::Draw(const RECT& area) {
       GetTextMetricsW(dc_, &tm);
       RECT out{x, y + ascent_ - tm.tmAscent, x + s.width, y + lineHeight_};
       Shaped shaped(dc_, shown_.c_str() + s.start, s.length, (s.level & 1) != 0);
-      if (shaped.Valid()) shaped.Draw(out.left, out.top);
-      else DrawTextW(dc_, shown_.c_str() + s.start, static_cast<int>(s.length), &out, DrawFlags(s.level));
+      if (shaped.Valid())
+        shaped.Draw(out.left, out.top);
+      else
+        DrawTextW(dc_, shown_.c_str() + s.start, static_cast<int>(s.length), &out, DrawFlags(s.level));
       if ((flags_ & kTextPrefix) && !(flags_ & kTextHidePrefix) && accessKey_ >= s.start &&
           accessKey_ < s.start + s.length) {
         // The access key's underline spans its character where the segment draws it.

@@ -73,9 +73,9 @@ class TextLayout {
   unsigned flags_;
   std::wstring shown_;
   size_t accessKey_ = std::wstring::npos;
-  std::vector<size_t> marks_;      // break points marked by U+200B (removed from the shown text)
+  std::vector<size_t> marks_;  // break points marked by U+200B (removed from the shown text)
   std::vector<TextRun> runs_;
-  std::vector<int> levels_;       // bidi level per character
+  std::vector<int> levels_;        // bidi level per character
   std::vector<bool> breakBefore_;  // a line may start at this character
   std::vector<bool> charStop_;     // a cluster starts here
   bool covered_ = true;

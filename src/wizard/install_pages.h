@@ -6,8 +6,15 @@
 namespace tandu {
 
 enum TInstallPage : int {
-  ipWelcome = 0, ipLicence = 1, ipComponents = 2, ipToolbar = 3, ipAddon = 4,
-  ipLocation = 5, ipReport = 6, ipProgress = 7, ipFinish = 8,
+  ipWelcome = 0,
+  ipLicence = 1,
+  ipComponents = 2,
+  ipToolbar = 3,
+  ipAddon = 4,
+  ipLocation = 5,
+  ipReport = 6,
+  ipProgress = 7,
+  ipFinish = 8,
 };
 using TInstallPages = std::vector<TInstallPage>;
 

@@ -29,11 +29,16 @@ constexpr uint64_t kGiB = 1024 * kMiB;
 
 bool UsesDecimalComma(TLang ALang) {
   switch (ALang) {
-    case lRussian: case lFrench: case lGerman: case lItalian: case lPolish: case lPortuguese: case lSpanish:
-    case lTurkish: case lVietnamese:
-      return true;
-    default:
-      return false;
+    case lRussian:
+    case lFrench:
+    case lGerman:
+    case lItalian:
+    case lPolish:
+    case lPortuguese:
+    case lSpanish:
+    case lTurkish:
+    case lVietnamese: return true;
+    default: return false;
   }
 }
 
@@ -48,8 +53,8 @@ std::wstring Labelled(const std::wstring& ALabel, const std::wstring& AFigure) {
 std::wstring FormatSpace(uint64_t ABytes, const TLocationPageTranslation& ATexts, TLang ALang) {
   if (ABytes < kGiB) return std::to_wstring((ABytes + kMiB / 2) / kMiB) + L" " + ATexts.SizeMB;
   const uint64_t tenths = (ABytes * 10 + kGiB / 2) / kGiB;
-  return std::to_wstring(tenths / 10) + (UsesDecimalComma(ALang) ? L"," : L".") + std::to_wstring(tenths % 10) +
-         L" " + ATexts.SizeGB;
+  return std::to_wstring(tenths / 10) + (UsesDecimalComma(ALang) ? L"," : L".") + std::to_wstring(tenths % 10) + L" " +
+         ATexts.SizeGB;
 }
 
 std::wstring FolderToBrowseFrom(const std::wstring& AName) {
@@ -119,7 +124,8 @@ void TFormDefLocation::ShowSpace() {
       Labelled(page.SpaceRequired, FormatSpace(static_cast<uint64_t>(kMinFreeSpace), page, texts.Lang())));
   const std::wstring path = DE_Location.Text();
   const int64_t free = path.empty() ? -1 : GetFreeSpace(path);
-  if (free >= 0) LabelSpaceFree.SetText(Labelled(page.SpaceAvailable, FormatSpace(static_cast<uint64_t>(free), page, texts.Lang())));
+  if (free >= 0)
+    LabelSpaceFree.SetText(Labelled(page.SpaceAvailable, FormatSpace(static_cast<uint64_t>(free), page, texts.Lang())));
   LabelSpaceFree.SetVisible(free >= 0);
 }
 

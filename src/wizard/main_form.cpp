@@ -32,9 +32,9 @@ namespace {
 
 constexpr int kClientWidth = 504;
 constexpr int kClientHeight = 367;
-constexpr int kButtonWidth = 75;  // the buttons' designed width
+constexpr int kButtonWidth = 75;          // the buttons' designed width
 constexpr int kPageCount = ipFinish + 1;  // one sheet per page kind, in the kinds' order
-constexpr UINT kRestartForced = 6;          // EWX_REBOOT | EWX_FORCE
+constexpr UINT kRestartForced = 6;        // EWX_REBOOT | EWX_FORCE
 
 }  // namespace
 
@@ -120,7 +120,8 @@ void TFormMain::SetTranslation(bool AOnCreate) {
   ButtonFinish.SetText(keyed[3]);
   // Each button as wide as its caption needs, never narrower than designed; the row keeps its
   // order, its gaps and its right edge (Next, Install and Finish share one place).
-  const int next = std::max({kButtonWidth, ButtonNext.IdealWidth(), ButtonInstall.IdealWidth(), ButtonFinish.IdealWidth()});
+  const int next =
+      std::max({kButtonWidth, ButtonNext.IdealWidth(), ButtonInstall.IdealWidth(), ButtonFinish.IdealWidth()});
   const int cancel = std::max(kButtonWidth, ButtonCancel.IdealWidth());
   const int prev = std::max(kButtonWidth, ButtonPrev.IdealWidth());
   const int cancelLeft = kClientWidth - 8 - cancel;
@@ -167,8 +168,7 @@ bool TFormMain::PagesCreate() {
         case ipProgress:
           if (!FormDefProgress) FormDefProgress = &sheet.Add<TFormDefProgress>();
           break;
-        default:
-          break;
+        default: break;
       }
     }
     return true;
@@ -177,17 +177,10 @@ bool TFormMain::PagesCreate() {
 
 bool TFormMain::GetTabAndPage(TInstallPage APageType, TPageForm*& ANextPage, ui::Panel*& ANextTab) {
   switch (APageType) {
-    case ipWelcome:
-      ANextPage = FormDefWelcome;
-      break;
-    case ipLocation:
-      ANextPage = FormDefLocation;
-      break;
-    case ipProgress:
-      ANextPage = FormDefProgress;
-      break;
-    default:
-      return false;
+    case ipWelcome: ANextPage = FormDefWelcome; break;
+    case ipLocation: ANextPage = FormDefLocation; break;
+    case ipProgress: ANextPage = FormDefProgress; break;
+    default: return false;
   }
   ANextTab = &PC_Main.Page(APageType);
   return true;
@@ -210,7 +203,8 @@ void TFormMain::SetPageButtons(TInstallPage APageType) {
     shown = &ButtonFinish;
   } else {
     TInstallPage next = ipWelcome;
-    const bool installNext = APageType == ipProgress || (AdjacentInstallPage(APageType, true, next) && next == ipProgress);
+    const bool installNext =
+        APageType == ipProgress || (AdjacentInstallPage(APageType, true, next) && next == ipProgress);
     shown = installNext ? &ButtonInstall : &ButtonNext;
   }
   for (ui::Button* b : {&ButtonNext, &ButtonInstall, &ButtonFinish}) b->SetVisible(b == shown);
@@ -323,9 +317,8 @@ bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AFor
       if (!CloseApplication(ClientWindowClass, ClientFileName)) {
         const TPTranslation& t = TranslationOrEnglish();
         const int answer = MessageDialog(Caption(), t.DialogMessages.ConfirmTerminate, mtConfirmation,
-                                         {mbYes, mbCancel}, mbYes, -1, 75, t.Common.OK, t.Common.Cancel,
-                                         t.Common.retry, t.Common.NO, true, true, nullptr, 0, false, false, L"", L"",
-                                         true);
+                                         {mbYes, mbCancel}, mbYes, -1, 75, t.Common.OK, t.Common.Cancel, t.Common.retry,
+                                         t.Common.NO, true, true, nullptr, 0, false, false, L"", L"", true);
         if (answer != mrYes) {
           // At once, as asked; the setup's empty temporary folder goes first.
           RemoveTempDirTree();  // through the hold the entry keeps on it
@@ -353,8 +346,7 @@ bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AFor
       }
       return result;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -362,30 +354,25 @@ bool TFormMain::DoAfterPage(TPageForm* APage, TInstallPage APageType, bool AForw
   if (!APage) return false;
   switch (APageType) {
     case ipWelcome:
-    case ipProgress:
-      return APage->OnAfterPage(APageType, AForward);
+    case ipProgress: return APage->OnAfterPage(APageType, AForward);
     case ipLocation:
       if (!FormDefLocation->DE_Location.Text().empty()) {
         InstallDir = IncludeTrailingDelimiter(FormDefLocation->DE_Location.Text());
       }
       return APage->OnAfterPage(APageType, AForward);
-    default:
-      return false;
+    default: return false;
   }
 }
 
 LRESULT TFormMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_CHANGEPAGE:
-      ChangePage(wp != 0, static_cast<int>(lp));
-      return 0;
+    case WM_CHANGEPAGE: ChangePage(wp != 0, static_cast<int>(lp)); return 0;
     case WM_SETRESULT:
       InstallSucceeded = wp != 0;
       LaunchNoRestart = ResultDoNotRestartExplorer(lp);
       LaunchAsUpdate = ResultIsUpdating(lp);
       return 0;
-    default:
-      return Form::HandleMessage(msg, wp, lp);
+    default: return Form::HandleMessage(msg, wp, lp);
   }
 }
 

@@ -131,9 +131,9 @@ struct ButtonChoice {
 
 // Step 1: which buttons show with which captions, the default (form.DButton), the Escape and the
 // timed one.
-ButtonChoice ChooseButtons(TFormMD& form, TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton,
-                           const std::wstring& OK, const std::wstring& Cancel, const std::wstring& Yes,
-                           const std::wstring& NO, bool NoBlankCaptions) {
+ButtonChoice ChooseButtons(TFormMD& form, TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, const std::wstring& OK,
+                           const std::wstring& Cancel, const std::wstring& Yes, const std::wstring& NO,
+                           bool NoBlankCaptions) {
   if (Buttons.Empty()) Buttons = {mbOK};
   ButtonChoice choice{{{{mbYes, &form.ButtonYes, Yes, L"Yes"},
                         {mbNo, &form.ButtonNo, NO, L"No"},
@@ -200,7 +200,8 @@ void LayOut(TFormMD& form, ButtonChoice& choice, const TButtonImageList* glyphs,
     form.LabelText.SetWordWrap(true);
     const int labelWidth = clientWidth - form.LabelText.Left() - form.ImageMD.Left();
     form.LabelText.SetBounds(form.LabelText.Left(), form.LabelText.Top(), labelWidth, form.LabelText.Height());
-    form.LabelText.SetBounds(form.LabelText.Left(), form.LabelText.Top(), labelWidth, form.LabelText.TextHeightAtWidth());
+    form.LabelText.SetBounds(form.LabelText.Left(), form.LabelText.Top(), labelWidth,
+                             form.LabelText.TextHeightAtWidth());
   }
 
   form.PB_MD.SetVisible(countdown);
@@ -216,9 +217,9 @@ void LayOut(TFormMD& form, ButtonChoice& choice, const TButtonImageList* glyphs,
     form.Hint(o.button) = o.caption;
     o.button->SetText(o.caption);
     o.button->SetVisible(choice.Offered(o.kind));
-    o.button->SetGlyph(glyphs ? std::optional<ui::Glyph>(o.kind == mbOK || o.kind == mbYes ? glyphs->Accepting
-                                                                                            : glyphs->Refusing)
-                              : std::nullopt);
+    o.button->SetGlyph(
+        glyphs ? std::optional<ui::Glyph>(o.kind == mbOK || o.kind == mbYes ? glyphs->Accepting : glyphs->Refusing)
+               : std::nullopt);
     int left = o.button->Left();
     if (choice.Offered(o.kind)) left = n++ * (buttonWidth + kButtonGap) + (windowWidth - rowWidth) / 2;
     o.button->SetBounds(left, rowTop, buttonWidth, o.button->Height());
@@ -248,12 +249,12 @@ void StartCountdown(TFormMD& form, ui::Button* timed, int MaxShowTime) {
 
 }  // namespace
 
-int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlgType DlgType,
-                  TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, int MaxShowTime, int ButtonWidth,
-                  const std::wstring& OK, const std::wstring& Cancel, const std::wstring& Yes,
-                  const std::wstring& NO, bool OwnerFormCenter, bool ShowButtonsGlyphs,
-                  const TButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions, bool ShowDontAsk,
-                  const std::wstring& DontAskID, const std::wstring& DontAskMess, bool ShowCloseButton) {
+int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                  TMsgDlgBtn DefaultButton, int MaxShowTime, int ButtonWidth, const std::wstring& OK,
+                  const std::wstring& Cancel, const std::wstring& Yes, const std::wstring& NO, bool OwnerFormCenter,
+                  bool ShowButtonsGlyphs, const TButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions,
+                  bool ShowDontAsk, const std::wstring& DontAskID, const std::wstring& DontAskMess,
+                  bool ShowCloseButton) {
   if (ShowDontAsk) {
     auto remembered = DontAskAnswers().find(DontAskID);
     if (remembered != DontAskAnswers().end()) return remembered->second;
@@ -264,7 +265,8 @@ int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlg
   form.LabelText.SetText(Text);
 
   ButtonChoice choice = ChooseButtons(form, Buttons, DefaultButton, OK, Cancel, Yes, NO, NoBlankCaptions);
-  const TButtonImageList* glyphs = ShowButtonsGlyphs ? (CustomImageList ? CustomImageList : &kOwnButtonGlyphs) : nullptr;
+  const TButtonImageList* glyphs =
+      ShowButtonsGlyphs ? (CustomImageList ? CustomImageList : &kOwnButtonGlyphs) : nullptr;
   (void)NumGlyphs;  // the glyphs are drawn in code at one size, whatever the states per image
   LayOut(form, choice, glyphs, ButtonWidth, MaxShowTime, ShowDontAsk, DontAskMess);
   form.SetDefaultButton(form.DButton);

@@ -15,7 +15,18 @@ namespace tandu {
 enum TMsgDlgType : int { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 enum TMsgDlgBtn : int {
-  mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose,
+  mbYes,
+  mbNo,
+  mbOK,
+  mbCancel,
+  mbAbort,
+  mbRetry,
+  mbIgnore,
+  mbAll,
+  mbNoToAll,
+  mbYesToAll,
+  mbHelp,
+  mbClose,
 };
 
 // A set of TMsgDlgBtn. Only mbYes, mbNo, mbOK and mbCancel have buttons.
@@ -66,12 +77,12 @@ constexpr UINT kCountdownTimerId = 1;
 // ShowCloseButton the window has no close box and Escape does nothing. When no default button
 // results (neither OK nor Yes offered nor the preferred one), the countdown counts on and
 // presses the Escape button. A failure while building the dialog propagates.
-int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlgType DlgType,
-                  TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, int MaxShowTime, int ButtonWidth,
-                  const std::wstring& OK, const std::wstring& Cancel, const std::wstring& Yes,
-                  const std::wstring& NO, bool OwnerFormCenter, bool ShowButtonsGlyphs,
-                  const TButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions, bool ShowDontAsk,
-                  const std::wstring& DontAskID, const std::wstring& DontAskMess, bool ShowCloseButton);
+int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                  TMsgDlgBtn DefaultButton, int MaxShowTime, int ButtonWidth, const std::wstring& OK,
+                  const std::wstring& Cancel, const std::wstring& Yes, const std::wstring& NO, bool OwnerFormCenter,
+                  bool ShowButtonsGlyphs, const TButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions,
+                  bool ShowDontAsk, const std::wstring& DontAskID, const std::wstring& DontAskMess,
+                  bool ShowCloseButton);
 
 // The same from any thread: the dialog is shown on the main thread (see sysutil/main_thread_call.h)
 // and the caller waits for the answer. On the main thread itself the wait keeps serving the

@@ -18,7 +18,7 @@ namespace {
 constexpr int kSideWidth = 164;
 constexpr int kPolicyRight = 489;  // the policy link ends 15 units before the page's edge
 constexpr int kLinkGap = 16;
-constexpr int kTextLeft = 176;    // the texts' left edge, beside the picture
+constexpr int kTextLeft = 176;  // the texts' left edge, beside the picture
 constexpr int kLinksTop = 296;
 constexpr int kDescriptionTop = 80;
 constexpr int kDescriptionHeight = 209;

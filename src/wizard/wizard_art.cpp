@@ -63,7 +63,8 @@ void DrawSyncMark(HDC dc, int cx, int cy, int r, COLORREF color, int stroke) {
     POINT points[kSteps + 1];
     for (int i = 0; i <= kSteps; ++i) {
       const double a = (fromDegrees + 90.0 * i / kSteps) * 3.14159265358979 / 180.0;
-      points[i] = {cx + d * static_cast<int>(std::lround(r * std::cos(a))), cy - static_cast<int>(std::lround(r * std::sin(a)))};
+      points[i] = {cx + d * static_cast<int>(std::lround(r * std::cos(a))),
+                   cy - static_cast<int>(std::lround(r * std::sin(a)))};
     }
     Polyline(dc, points, kSteps + 1);
   };
@@ -72,8 +73,10 @@ void DrawSyncMark(HDC dc, int cx, int cy, int r, COLORREF color, int stroke) {
   Brush fill(CreateSolidBrush(color));
   SelectedObject f(dc, fill.Get());
   const int a = r / 2 + stroke;
-  POINT head1[3] = {{cx + d * (r - a), cy - r / 4}, {cx + d * (r + a / 2), cy - r / 4}, {cx + d * (r - a / 4), cy + a / 2}};
-  POINT head2[3] = {{cx + d * (-r + a), cy + r / 4}, {cx + d * (-r - a / 2), cy + r / 4}, {cx + d * (-r + a / 4), cy - a / 2}};
+  POINT head1[3] = {
+      {cx + d * (r - a), cy - r / 4}, {cx + d * (r + a / 2), cy - r / 4}, {cx + d * (r - a / 4), cy + a / 2}};
+  POINT head2[3] = {
+      {cx + d * (-r + a), cy + r / 4}, {cx + d * (-r - a / 2), cy + r / 4}, {cx + d * (-r + a / 4), cy - a / 2}};
   SelectedObject np(dc, GetStockObject(NULL_PEN));
   Polygon(dc, head1, 3);
   Polygon(dc, head2, 3);

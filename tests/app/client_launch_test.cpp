@@ -63,7 +63,8 @@ TEST_F(BatchFiles, TwoLinesThatStartTheClientAndDeleteTheFile) {
   EXPECT_EQ(tandu::test::ReadFileBytes(first),
             "start \"\" /D \"C:\\Program Files\\Tandu\" \"C:\\Program Files\\Tandu\\BatchCase.exe\" -install "
             "-norestart -lngfr\r\n"
-            "del \"" + Narrow(first) + "\"\r\n");
+            "del \"" +
+                Narrow(first) + "\"\r\n");
 
   // While the first one is still there, the next launch takes the next number.
   const std::wstring second = Write(L"C:\\Other\\BatchCase.exe", L"-update");
@@ -105,7 +106,8 @@ TEST_F(BatchFiles, PathOutsideTheOemCodePageIsGivenByItsShortName) {
 
   const std::string content = tandu::test::ReadFileBytes(Write(client, L"-install"));
   const std::string firstLine = content.substr(0, content.find("\r\n"));
-  EXPECT_EQ(firstLine, "start \"\" /D \"" + Narrow(ShortPathName(folder)) + "\" \"" + Narrow(shortName) + "\" -install");
+  EXPECT_EQ(firstLine,
+            "start \"\" /D \"" + Narrow(ShortPathName(folder)) + "\" \"" + Narrow(shortName) + "\" -install");
   // The short name is plain ASCII and names the same file.
   for (char ch : firstLine) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << firstLine;
   for (char ch : firstLine) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << firstLine;
@@ -130,12 +132,15 @@ void LaunchAndCheck(const std::wstring& installDir) {
   // The client records its arguments first (a start under load may take a while), then shows its
   // window.
   std::string args;
-  EXPECT_TRUE(tandu::test::WaitUntil("the client's command line", [&] {
-    if (tandu::test::FileExists(installDir + L"Tandu.exe.args")) {
-      args = tandu::test::ReadFileBytes(installDir + L"Tandu.exe.args");
-    }
-    return !args.empty();
-  }, 30000));
+  EXPECT_TRUE(tandu::test::WaitUntil(
+      "the client's command line",
+      [&] {
+        if (tandu::test::FileExists(installDir + L"Tandu.exe.args")) {
+          args = tandu::test::ReadFileBytes(installDir + L"Tandu.exe.args");
+        }
+        return !args.empty();
+      },
+      30000));
   HWND client = nullptr;
   ASSERT_TRUE(tandu::test::WaitUntil("the client's window", [&] { return (client = FindWindowW(L"fMain", nullptr)); }));
   EXPECT_EQ(args, "-install -norestart -lngfr\r\n");

@@ -35,9 +35,7 @@ class FinishStep : public ::testing::Test {
     InstallDir = dir_.Path();
     PublishTranslation(std::make_unique<TPTranslation>(lGerman));
   }
-  void TearDown() override {
-    FreeTranslation();
-  }
+  void TearDown() override { FreeTranslation(); }
 
   // The command line the client was started with, after closing it again; "" when it did not start.
   std::string ClientArguments() {
@@ -100,7 +98,9 @@ TEST_F(FinishStep, ASlowEndpointOnlyDelaysTheClient) {
   } cases[] = {
       {"silent", [] { return std::make_unique<test::TestHttpServer>(false); }, kHttpReceiveTimeoutMs + 2000},
       {"trickling",
-       [] { return std::make_unique<test::TestHttpServer>(test::TDrip{"HTTP/1.1 200 OK\r\nX-Slow: ", "a"}); },
+       [] {
+         return std::make_unique<test::TestHttpServer>(test::TDrip{"HTTP/1.1 200 OK\r\nX-Slow: ", "a"});
+       },
        kHttpDeadlineMs + 2000},
   };
   for (const auto& c : cases) {

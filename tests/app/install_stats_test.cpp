@@ -68,8 +68,9 @@ TEST_F(StatsReport, FirstReportCreatesTheIdentifierAndLaterReportsReuseIt) {
 
 TEST_F(StatsReport, AnIdentifierWrittenByTheInstallationIsSentAsItIs) {
   ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, ProductKey, L"guid", L"{11111111-2222-3333-4444-555555555555}"));
-  EXPECT_EQ(SendAndReceive(L"cn", true),
-            "install=true&build=Lumo121323689&tb=&langdesk=cn&updated=True&guid={11111111-2222-3333-4444-555555555555}");
+  EXPECT_EQ(
+      SendAndReceive(L"cn", true),
+      "install=true&build=Lumo121323689&tb=&langdesk=cn&updated=True&guid={11111111-2222-3333-4444-555555555555}");
 }
 
 }  // namespace

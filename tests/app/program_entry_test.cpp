@@ -130,7 +130,8 @@ TEST(ProgramEntry, SilentRunWithoutEarlierInstallationEndsAtOnce) {
 TEST(ProgramEntry, PlantedLibraryBesideTheProgramIsNotLoaded) {
   wchar_t overrides[1024] = {};
   GetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides, 1024);
-  ASSERT_NE(std::wstring(overrides).find(L"version,winhttp=n,b"), std::wstring::npos) << "run as app_planted_library_test";
+  ASSERT_NE(std::wstring(overrides).find(L"version,winhttp=n,b"), std::wstring::npos)
+      << "run as app_planted_library_test";
   tandu::test::ScratchDir downloads(L"tandu downloads");
   for (const wchar_t* name : {L"TanduSetup.exe", L"version_importer.exe", L"library_probe.exe"}) {
     ASSERT_TRUE(CopyFileW((tandu::test::ExeDir() + name).c_str(), (downloads / name).c_str(), FALSE));
@@ -138,7 +139,8 @@ TEST(ProgramEntry, PlantedLibraryBesideTheProgramIsNotLoaded) {
   for (const wchar_t* name : {L"version.dll", L"winhttp.dll"}) {
     ASSERT_TRUE(CopyFileW((tandu::test::ExeDir() + L"planted_library.dll").c_str(), (downloads / name).c_str(), FALSE));
   }
-  const std::wstring versionMarker = downloads / L"version.dll.loaded", winhttpMarker = downloads / L"winhttp.dll.loaded";
+  const std::wstring versionMarker = downloads / L"version.dll.loaded",
+                     winhttpMarker = downloads / L"winhttp.dll.loaded";
   const auto run = [&](const std::wstring& args) {
     DeleteFileW(versionMarker.c_str());
     DeleteFileW(winhttpMarker.c_str());
@@ -233,8 +235,7 @@ TEST(ProgramEntry, SilentRunLeavesNoTemporaryFolder) {
     return names;
   };
   const std::vector<std::wstring> before = systemTempFolders();
-  const std::vector<std::wstring> pendingBefore =
-      tandu::test::PendingDeletionsUnder(GetSystemTempDir() + L"TempInst");
+  const std::vector<std::wstring> pendingBefore = tandu::test::PendingDeletionsUnder(GetSystemTempDir() + L"TempInst");
   int exitCode = -1;
   {
     const tandu::test::SavedEnvironment savedTemp({L"TEMP", L"TMP"});

@@ -42,7 +42,7 @@ TEST(SetupVersion, ResourceCarriesTheProductAndTheClientsVersion) {
   const std::wstring clientVersion = tandu::GetFileVersionString(FromBuildMachine(TANDU_CLIENT_PROGRAM));
   ASSERT_EQ(Narrow(clientVersion), TANDU_EXPECTED_VERSION) << "the stand-in client carries the payload's version";
   const BuiltSetup setups[] = {{"x64", tandu::test::ExeDir() + L"TanduSetup.exe"},
-                          {"x86", FromBuildMachine(TANDU_X86_SETUP)}};
+                               {"x86", FromBuildMachine(TANDU_X86_SETUP)}};
   for (const BuiltSetup& setup : setups) {
     SCOPED_TRACE(setup.width);
     tandu::TFileVersionInfo info;

@@ -12,8 +12,8 @@
 namespace tandu::test {
 namespace {
 
-const wchar_t* const kTreeFiles[] = {kReadme, kIntro, kBigFile, kEmptyFile, kUnicode,
-                                     L"docs\\guide\\chapter2\\notes.txt"};
+const wchar_t* const kTreeFiles[] = {kReadme,    kIntro,   kBigFile,
+                                     kEmptyFile, kUnicode, L"docs\\guide\\chapter2\\notes.txt"};
 
 class CreationTest : public ::testing::Test {
  protected:
@@ -202,14 +202,22 @@ TEST_F(CreationTest, MasksSelectFoldersAndExtensions) {
     AddOpts options;
     std::vector<std::wstring> stored;  // as our List reports them, sorted
   } cases[] = {
-      {"every file, recursive", L"tree\\docs\\*.*", AddRecurseDirs,
+      {"every file, recursive",
+       L"tree\\docs\\*.*",
+       AddRecurseDirs,
        {L"docs\\", L"docs\\guide\\", L"docs\\guide\\chapter1\\", L"docs\\guide\\chapter1\\intro.txt",
         L"docs\\guide\\chapter2\\", L"docs\\guide\\chapter2\\notes.txt", L"docs\\readme.txt"}},
-      {"direct files and sub-folder items", L"tree\\docs\\*.txt", 0,
+      {"direct files and sub-folder items",
+       L"tree\\docs\\*.txt",
+       0,
        {L"docs\\", L"docs\\guide\\", L"docs\\readme.txt"}},
-      {"the mask's letter case counts", L"tree\\docs\\*.TXT", AddRecurseDirs,
+      {"the mask's letter case counts",
+       L"tree\\docs\\*.TXT",
+       AddRecurseDirs,
        {L"docs\\", L"docs\\guide\\", L"docs\\guide\\chapter1\\", L"docs\\guide\\chapter2\\"}},
-      {"names only, no folders", L"tree\\docs\\*.*", AddRecurseDirs | AddStoreOnlyFilename,
+      {"names only, no folders",
+       L"tree\\docs\\*.*",
+       AddRecurseDirs | AddStoreOnlyFilename,
        {L"docs\\", L"intro.txt", L"notes.txt", L"readme.txt"}},
   };
   for (const Case& c : cases) {

@@ -52,8 +52,8 @@ class HostileArchiveTest : public ::testing::Test {
 TEST_F(HostileArchiveTest, EveryItemStaysInsideTheTarget) {
   struct Case {
     const wchar_t* archive;
-    int code;                                       // 0: the run succeeds
-    std::map<std::wstring, std::string> written;    // the target's contents afterwards
+    int code;                                     // 0: the run succeeds
+    std::map<std::wstring, std::string> written;  // the target's contents afterwards
   } cases[] = {
       {L"dotdot_slash", kErrUnsafePath, {}},
       {L"dotdot_inner", kErrUnsafePath, {}},
@@ -75,7 +75,9 @@ TEST_F(HostileArchiveTest, EveryItemStaysInsideTheTarget) {
       // The second name is the same file: it exists, so it is skipped.
       {L"case_twins", 0, {{L"Readme.txt", "item 0\n"}}},
       // Folders known by their flag alone (no attributes stored).
-      {L"no_attributes", 0, {{L"d\\", ""}, {L"d\\e\\", ""}, {L"d\\e\\f.txt", "inside\n"}, {L"g.txt", "after the folders\n"}}},
+      {L"no_attributes",
+       0,
+       {{L"d\\", ""}, {L"d\\e\\", ""}, {L"d\\e\\f.txt", "inside\n"}, {L"g.txt", "after the folders\n"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.archive));

@@ -27,7 +27,7 @@ class ByteCollector final : public sevenzip::ComObject<ISequentialOutStream> {
  private:
   void* FindInterface(REFIID iid) override {
     return iid == IID_IUnknown || iid == sevenzip::IID_ISequentialOutStream ? static_cast<ISequentialOutStream*>(this)
-                                                                             : nullptr;
+                                                                            : nullptr;
   }
 };
 

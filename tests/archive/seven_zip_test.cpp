@@ -137,8 +137,8 @@ TEST_F(SevenZipTest, GetIndexByFilenameMatchesTheWholeStoredPathIgnoringCase) {
       {L"DOCS\\README.TXT", indexOf(kReadme)},
       {L"\u00FCn\u00CFc\u00D6d\u00C9\\GR\u00DC\u00DFE \u2013 \u0436\u0418\u0417\u041D\u042C.TXT", indexOf(kUnicode)},
       {kEmptyDir, indexOf(std::wstring(kEmptyDir) + L"\\")},
-      {L"readme.txt", -1},        // the file-name part alone
-      {L"docs/readme.txt", -1},   // stored paths use backslashes
+      {L"readme.txt", -1},       // the file-name part alone
+      {L"docs/readme.txt", -1},  // stored paths use backslashes
       {L"\\docs\\readme.txt", -1},
       {L"", -1},
   };

@@ -27,11 +27,11 @@ std::string Pe32Image() {
   std::memset(&image[0], 0, 0x200);
   image[0] = 'M';
   image[1] = 'Z';
-  Put(image, 0x3C, 0x40, 4);                        // e_lfanew
+  Put(image, 0x3C, 0x40, 4);  // e_lfanew
   std::memcpy(&image[0x40], "PE\0\0", 4);
-  Put(image, 0x44, IMAGE_FILE_MACHINE_I386, 2);     // Machine
-  Put(image, 0x46, 2, 2);                           // NumberOfSections
-  Put(image, 0x54, 224, 2);                         // SizeOfOptionalHeader
+  Put(image, 0x44, IMAGE_FILE_MACHINE_I386, 2);  // Machine
+  Put(image, 0x46, 2, 2);                        // NumberOfSections
+  Put(image, 0x54, 224, 2);                      // SizeOfOptionalHeader
   Put(image, 0x58, IMAGE_NT_OPTIONAL_HDR32_MAGIC, 2);
   const size_t table = 0x58 + 224;
   const uint32_t rawPointers[] = {0x400, 0x200};
@@ -52,16 +52,16 @@ std::string Signed(std::string image, const std::string& before = "") {
   const uint32_t table = static_cast<uint32_t>(image.size());
   std::string certificate(0x300, 'c');
   Put(certificate, 0, static_cast<uint32_t>(certificate.size()), 4);  // dwLength
-  Put(certificate, 4, 0x0200, 2);  // wRevision: WIN_CERT_REVISION_2_0
+  Put(certificate, 4, 0x0200, 2);                                     // wRevision: WIN_CERT_REVISION_2_0
   Put(certificate, 6, 0x0002, 2);  // wCertificateType: WIN_CERT_TYPE_PKCS_SIGNED_DATA
   uint32_t pe = 0;
   std::memcpy(&pe, &image[0x3C], 4);
   const size_t optional = pe + 4 + sizeof(IMAGE_FILE_HEADER);
   uint16_t magic = 0;
   std::memcpy(&magic, &image[optional], 2);
-  const size_t directories = optional + (magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC
-                                             ? offsetof(IMAGE_OPTIONAL_HEADER64, DataDirectory)
-                                             : offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory));
+  const size_t directories =
+      optional + (magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC ? offsetof(IMAGE_OPTIONAL_HEADER64, DataDirectory)
+                                                         : offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory));
   const size_t security = directories + IMAGE_DIRECTORY_ENTRY_SECURITY * sizeof(IMAGE_DATA_DIRECTORY);
   Put(image, security, table, 4);
   Put(image, security + 4, static_cast<uint32_t>(certificate.size()), 4);

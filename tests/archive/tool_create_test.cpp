@@ -71,8 +71,8 @@ TEST_F(ToolCreateTest, LinksInAScannedFolderAreSkippedWithANote) {
       << err;
   EXPECT_LT(::GetTickCount() - started, 30000u);
   for (const wchar_t* link : {L"out", L"self", L"sub\\up", L"twin"})
-    EXPECT_NE(std::string::npos, err.find("note: Link skipped, not followed (code 18): " +
-                                          Narrow(dir / L"root\\" + link) + "\n"))
+    EXPECT_NE(std::string::npos,
+              err.find("note: Link skipped, not followed (code 18): " + Narrow(dir / L"root\\" + link) + "\n"))
         << Narrow(link) << err;
   EXPECT_EQ(std::string::npos, err.find("error")) << err;
 
@@ -95,7 +95,7 @@ TEST_F(ToolCreateTest, WritingASetRemovesTheEarlierSetsLaterVolumes) {
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7919 + i / 13) % 251);
   WriteFileBytes(dir / L"data.bin", data);
   const std::wstring add = L"add " + Quoted(dir / L"v.7z") + L" --level 0 --root " + Quoted(dir / L"x\\..") + L" " +
-                          Quoted(dir / L"data.bin") + L" --volume ";
+                           Quoted(dir / L"data.bin") + L" --volume ";
   ASSERT_EQ(0, Run(add + L"2k")) << err;
   ASSERT_TRUE(FileExists(dir / L"v.7z.005"));
   ASSERT_FALSE(FileExists(dir / L"v.7z.006"));
@@ -116,8 +116,9 @@ TEST_F(ToolCreateTest, WritingASetRemovesTheEarlierSetsLaterVolumes) {
   ASSERT_TRUE(::DeleteFileW((dir / L"v.7z.005").c_str()));
   ASSERT_TRUE(::CreateDirectoryW((dir / L"v.7z.005").c_str(), nullptr));
   EXPECT_EQ(1, Run(add + L"4k"));
-  EXPECT_NE(std::string::npos,
-            err.find("error: Could not remove a volume of an earlier set (code 20): " + Narrow(dir / L"v.7z.005") + "\n"))
+  EXPECT_NE(
+      std::string::npos,
+      err.find("error: Could not remove a volume of an earlier set (code 20): " + Narrow(dir / L"v.7z.005") + "\n"))
       << err;
   EXPECT_FALSE(FileExists(dir / L"v.7z.004"));
 }

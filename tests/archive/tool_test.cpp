@@ -28,8 +28,7 @@ TEST_F(ToolTest, ExtractsItemsByPathOrIndexUnderANewName) {
   EXPECT_EQ(ReadFileBytes(TreeFile(kReadme)), ReadFileBytes(dir / L"x\\renamed.txt"));
   EXPECT_NE(std::string::npos, err.find("Extracting")) << err;
 
-  ASSERT_EQ(0, Run(L"extract " + Quoted(Fixture(L"nonsolid_lzma.7z")) + L" -o " + Quoted(dir / L"all") +
-                   L" --no-path"))
+  ASSERT_EQ(0, Run(L"extract " + Quoted(Fixture(L"nonsolid_lzma.7z")) + L" -o " + Quoted(dir / L"all") + L" --no-path"))
       << err;
   EXPECT_EQ(ReadFileBytes(TreeFile(kIntro)), ReadFileBytes(dir / L"all\\intro.txt"));
 }
@@ -88,8 +87,8 @@ TEST_F(ToolTest, ControlCharactersInNamesArePrintedAsCodes) {
   };
   const std::wstring archive = Quoted(Fixture(L"hostile\\control_chars.7z"));
   EXPECT_EQ(1, Run(L"extract " + archive + L" -o " + Quoted(dir / L"x")));
-  EXPECT_NE(std::string::npos,
-            err.find("error: Reserved or invalid file name (code 13): " + Narrow(dir / L"x\\x<U+000D>Everything is Ok.txt\n")))
+  EXPECT_NE(std::string::npos, err.find("error: Reserved or invalid file name (code 13): " +
+                                        Narrow(dir / L"x\\x<U+000D>Everything is Ok.txt\n")))
       << err;
   EXPECT_NE(std::string::npos, err.find("tab<U+0009>here.txt\n")) << err;
   EXPECT_NE(std::string::npos, err.find("Extracting " + Narrow(dir / L"x\\rtl<U+202E>txt.exe (7 bytes)\n"))) << err;
@@ -114,8 +113,8 @@ TEST_F(ToolTest, ControlCharactersInNamesArePrintedAsCodes) {
 // Every character that reorders text on a terminal: the Arabic letter mark, the left-to-right
 // and right-to-left marks, embeddings, overrides and isolates, and their ends.
 TEST_F(ToolTest, EveryDirectionMarkIsPrintedAsItsCode) {
-  const wchar_t marks[] = {0x061C, 0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D,
-                           0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
+  const wchar_t marks[] = {0x061C, 0x200E, 0x200F, 0x202A, 0x202B, 0x202C,
+                           0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
   std::wstring option = L"--bad";
   std::string shown = "--bad";
   for (wchar_t mark : marks) {

@@ -31,7 +31,9 @@ int RunUnixShell(const std::string& command, std::string& output) {
                              ShellQuoted(status + L".part") + "; mv " + ShellQuoted(status + L".part") + " " +
                              ShellQuoted(status);
   if (!StartProcess(L"Z:\\bin\\sh -c \"" + Widen(script) + L"\"")) return -1;
-  if (!WaitUntil("the Linux command to end: " + command, [&] { return FileExists(status); }, 120000)) return -1;
+  if (!WaitUntil(
+          "the Linux command to end: " + command, [&] { return FileExists(status); }, 120000))
+    return -1;
   output = ReadFileBytes(log);
   const std::string code = ReadFileBytes(status);
   return code.empty() ? -1 : std::stoi(code);

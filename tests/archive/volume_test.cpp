@@ -16,19 +16,17 @@
 namespace tandu::test {
 namespace {
 
-const wchar_t* const kTreeFiles[] = {kReadme, kIntro, kBigFile, kEmptyFile, kUnicode,
-                                     L"docs\\guide\\chapter2\\notes.txt"};
+const wchar_t* const kTreeFiles[] = {kReadme,    kIntro,   kBigFile,
+                                     kEmptyFile, kUnicode, L"docs\\guide\\chapter2\\notes.txt"};
 
-std::wstring SetVolume(const std::wstring& folder, int k) {
-  return folder + L"split.7z." + PaddedVolumeNumber(k);
-}
+std::wstring SetVolume(const std::wstring& folder, int k) { return folder + L"split.7z." + PaddedVolumeNumber(k); }
 
 class VolumeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int k = 1; k <= 4; ++k)
-      ASSERT_TRUE(::CopyFileW(Fixture(L"split.7z." + PaddedVolumeNumber(k)).c_str(), SetVolume(dir.Path(), k).c_str(),
-                              FALSE));
+      ASSERT_TRUE(
+          ::CopyFileW(Fixture(L"split.7z." + PaddedVolumeNumber(k)).c_str(), SetVolume(dir.Path(), k).c_str(), FALSE));
     ASSERT_FALSE(FileExists(Fixture(L"split.7z.005")));
   }
   std::unique_ptr<TSevenZipEx> Component() {
@@ -238,8 +236,9 @@ TEST_F(VolumeTest, MissingVolumeWithoutHandlerShowsTheSelectVolumeDialog) {
   // No window to own the dialog: not asked.
   ui::ExpectNoWindow("listing without an owner window", [&] { EXPECT_EQ(-1, zip->List()); });
   zip->SetHandle(::GetDesktopWindow());
-  ui::DriveModal(L"Select volume", [&] { EXPECT_EQ(-1, zip->List()); },
-                 [](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+  ui::DriveModal(
+      L"Select volume", [&] { EXPECT_EQ(-1, zip->List()); },
+      [](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
 }
 
 TEST(VolumeWriter, VolumeNamesAndBoundaries) {

@@ -50,8 +50,9 @@ TEST_F(FolderMacros, ExpandsEveryMacroCaseInsensitively) {
       {L"$APPDATA$|$APPDATAALL$", L"C:\\AD\\|C:\\ADALL\\"},
       {L"$SMPROGRAMS$|$SMPROGRAMSALL$", L"C:\\SM\\|C:\\SMALL\\"},
       {L"$DESKTOP$|$DESKTOPALL$", L"C:\\DT\\|C:\\DTALL\\"},
-      {L"$FAVORITES$ $WINDIR$ $SYSTEM$ $PROFILE$ $TEMP$", L"C:\\FAV\\ C:\\WIN\\ C:\\WIN\\SYS\\ C:\\PRO\\ C:\\TMP\\TempInst\\"},
-      {L"$TEMP$a;$temp$b", L"C:\\TMP\\TempInst\\a;C:\\TMP\\TempInst\\b"},  // every occurrence
+      {L"$FAVORITES$ $WINDIR$ $SYSTEM$ $PROFILE$ $TEMP$",
+       L"C:\\FAV\\ C:\\WIN\\ C:\\WIN\\SYS\\ C:\\PRO\\ C:\\TMP\\TempInst\\"},
+      {L"$TEMP$a;$temp$b", L"C:\\TMP\\TempInst\\a;C:\\TMP\\TempInst\\b"},    // every occurrence
       {L"Line$NEW_LINE$two $UNKNOWN$ $", L"Line$NEW_LINE$two $UNKNOWN$ $"},  // not macros: unchanged
       {L"", L""},
   };
@@ -96,8 +97,9 @@ TEST(PreviousInstallation, ReadFromTheProductKeyInThe32BitView) {
 
   // The lookup created the product key, in the 32-bit view.
   RegKey key;
-  ASSERT_EQ(tandu::test::OpenRegKeyInNativeView(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\Tandu", KEY_SET_VALUE, key),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      tandu::test::OpenRegKeyInNativeView(HKEY_LOCAL_MACHINE, L"Software\\Wow6432Node\\Tandu", KEY_SET_VALUE, key),
+      ERROR_SUCCESS);
   key.SetString(L"Install_Dir", L"D:\\Apps\\Tandu");
 
   EXPECT_TRUE(ReadPrevInstallDir(dir));
@@ -107,9 +109,9 @@ TEST(PreviousInstallation, ReadFromTheProductKeyInThe32BitView) {
 TEST(InitFoldersOnThisMachine, ResolvesEveryFolderWithATrailingDelimiter) {
   tandu::test::RegKeyCleanup cleanup(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
   ASSERT_TRUE(InitFolders());
-  for (const std::wstring* dir : {&ProgFilesDir, &InstallDir, &AppDataDir, &AppDataAllDir, &SMProgramsDir,
-                                  &SMProgramsAllDir, &DesktopDir, &DesktopAllDir, &FavoritesDir, &WinDir, &SystemDir,
-                                  &ProfileDir, &TempDir}) {
+  for (const std::wstring* dir :
+       {&ProgFilesDir, &InstallDir, &AppDataDir, &AppDataAllDir, &SMProgramsDir, &SMProgramsAllDir, &DesktopDir,
+        &DesktopAllDir, &FavoritesDir, &WinDir, &SystemDir, &ProfileDir, &TempDir}) {
     ASSERT_FALSE(dir->empty());
     EXPECT_EQ(dir->back(), L'\\') << Narrow(*dir);
   }

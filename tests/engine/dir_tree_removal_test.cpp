@@ -28,9 +28,7 @@ std::wstring MakeTree(const test::ScratchDir& scratch) {
   return root;
 }
 
-bool IsEmptyFolder(const std::wstring& dir) {
-  return test::DirExists(dir) && test::ListDir(dir).empty();
-}
+bool IsEmptyFolder(const std::wstring& dir) { return test::DirExists(dir) && test::ListDir(dir).empty(); }
 
 size_t IndexOf(const std::vector<std::wstring>& list, const std::wstring& item) {
   return static_cast<size_t>(std::find(list.begin(), list.end(), item) - list.begin());
@@ -62,9 +60,14 @@ TEST(DirTree, OnlyFoldersOnADriveAreRemoved) {
     const wchar_t* dir;
     bool deletable;
   } cases[] = {
-      {L"C:\\Program Files\\Tandu", true}, {L"C:\\x", true},        {L"C:\\", false},
-      {L"C:", false},                      {L"", false},            {L"\\\\server\\share\\Tandu", false},
-      {L"\\\\?\\C:\\Tandu", false},        {L"Tandu\\sub", false},
+      {L"C:\\Program Files\\Tandu", true},
+      {L"C:\\x", true},
+      {L"C:\\", false},
+      {L"C:", false},
+      {L"", false},
+      {L"\\\\server\\share\\Tandu", false},
+      {L"\\\\?\\C:\\Tandu", false},
+      {L"Tandu\\sub", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsDeletableFolderPath(c.dir), c.deletable) << test::Narrow(c.dir);
 }

@@ -38,14 +38,15 @@ TEST_F(WorkerFixture, FirstInstallationLeavesTheMachineAsTheManifestSays) {
   EXPECT_TRUE(result_.resultBeforePage);
 
   const std::wstring dir = InstallDir;
-  for (const wchar_t* file : {L"Tandu.exe", L"sqlite3.dll", L"sqlite3-64.dll", L"Getting Started with Tandu.pdf",
-                              L"Extension.dll", L"CtxMenu.dll", L"FileHook.dll", L"Icon\\state_upd.ico",
-                              L"Language\\vietnamese.xml", L"Uninstall.exe"}) {
+  for (const wchar_t* file :
+       {L"Tandu.exe", L"sqlite3.dll", L"sqlite3-64.dll", L"Getting Started with Tandu.pdf", L"Extension.dll",
+        L"CtxMenu.dll", L"FileHook.dll", L"Icon\\state_upd.ico", L"Language\\vietnamese.xml", L"Uninstall.exe"}) {
     EXPECT_TRUE(FileExists(dir + file)) << Narrow(file);
   }
   EXPECT_TRUE(DirectoryExists(AppDataDir + L"Tandu"));
-  for (const std::wstring& link : {SMProgramsDir + L"Tandu\\Tandu.lnk", SMProgramsDir + L"Tandu\\Uninstall.lnk",
-                                   SMProgramsDir + L"Tandu\\Getting Started with Tandu.lnk", DesktopDir + L"Tandu.lnk"}) {
+  for (const std::wstring& link :
+       {SMProgramsDir + L"Tandu\\Tandu.lnk", SMProgramsDir + L"Tandu\\Uninstall.lnk",
+        SMProgramsDir + L"Tandu\\Getting Started with Tandu.lnk", DesktopDir + L"Tandu.lnk"}) {
     EXPECT_TRUE(FileExists(link)) << Narrow(link);
   }
   EXPECT_FALSE(DirectoryExists(TempDir)) << "the worker removes its temporary folder";
@@ -114,7 +115,8 @@ TEST_F(WorkerFixture, TheFoldersMadeForTheInstallationGetTheAdministratorsList) 
   EXPECT_EQ(result_.ok, 1u);
   std::vector<std::string> names;
   for (const auto& path : g_protected) names.push_back(Narrow(path));
-  EXPECT_EQ(names, (std::vector<std::string>{Narrow(scratch_.Path() + L"Apps"), Narrow(scratch_.Path() + L"Apps\\Tandu")}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{Narrow(scratch_.Path() + L"Apps"), Narrow(scratch_.Path() + L"Apps\\Tandu")}));
   EXPECT_EQ(g_installDirHadFiles, (std::vector<bool>{false, false})) << "before anything was put inside";
   EXPECT_TRUE(FileExists(InstallDir + L"Tandu.exe"));
 }
@@ -160,10 +162,10 @@ TEST_F(WorkerFixture, AProgramSwappingTheStagedFilesAsTheyAppearGetsNoneOfItsFil
   const std::wstring planted = scratch_.Path() + L"planted.exe";
   const std::wstring stop = scratch_.Path() + L"stop";
   tandu::test::WriteFileBytes(planted, "MZ the user's own program");
-  const tandu::test::StartedProcess swapper = tandu::test::StartProcess(
-      tandu::test::Quoted(tandu::test::ExeDir() + L"payload_swapper.exe") + L" " +
-      tandu::test::Quoted(ExcludeTrailingDelimiter(TempDir)) + L" " + tandu::test::Quoted(planted) + L" " +
-      tandu::test::Quoted(stop));
+  const tandu::test::StartedProcess swapper =
+      tandu::test::StartProcess(tandu::test::Quoted(tandu::test::ExeDir() + L"payload_swapper.exe") + L" " +
+                                tandu::test::Quoted(ExcludeTrailingDelimiter(TempDir)) + L" " +
+                                tandu::test::Quoted(planted) + L" " + tandu::test::Quoted(stop));
   ASSERT_TRUE(swapper);
 
   const bool ended = StartAndWait(false);
@@ -284,7 +286,8 @@ TEST_F(WorkerFixture, FullUninstallRemovesWhatTheInstallationLeft) {
   EXPECT_FALSE(FileExists(DesktopDir + L"Tandu.lnk"));
   EXPECT_FALSE(FileExists(FavoritesDir + L"Tandu.lnk"));
   EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Tandu", false));
-  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu", false));
+  EXPECT_FALSE(
+      RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu", false));
   EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"), L"");
 
   ASSERT_FALSE(view_.lines.empty());

@@ -50,7 +50,9 @@ class PayloadPass : public tandu::test::CopyActionFixture {
     session.Close();
     for (size_t i = 0; i < actions_.size(); ++i) {
       actions_[i]->StagedItem = staged[i];
-      actions_[i]->AddToDetails = [&outcomes, i](const std::wstring& line) { outcomes[i].details.push_back(Narrow(line)); };
+      actions_[i]->AddToDetails = [&outcomes, i](const std::wstring& line) {
+        outcomes[i].details.push_back(Narrow(line));
+      };
       outcomes[i].result = actions_[i]->Execute();
       actions_[i]->StagedItem = nullptr;
     }

@@ -23,8 +23,8 @@ namespace {
 using tandu::test::ExeDir;
 using tandu::test::ListDir;
 using tandu::test::Narrow;
-using tandu::test::ReadFileBytes;
 using tandu::test::Quoted;
+using tandu::test::ReadFileBytes;
 using tandu::test::ScratchDir;
 using tandu::test::Widen;
 
@@ -43,8 +43,8 @@ std::vector<ManifestItem> ManifestItems() {
   for (int i = 0; i < tandu::InstallActions.Count(); ++i) {
     const auto* copy = dynamic_cast<const tandu::TCopyFileAction*>(tandu::InstallActions.GetAction(i));
     if (!copy) continue;
-    items.push_back({copy->FileInArcRelName.empty() ? copy->InstallRelFileName : copy->FileInArcRelName,
-                     copy->AddResultToDetails});
+    items.push_back(
+        {copy->FileInArcRelName.empty() ? copy->InstallRelFileName : copy->FileInArcRelName, copy->AddResultToDetails});
   }
   return items;
 }
@@ -176,7 +176,8 @@ std::wstring VersionString(const std::vector<BYTE>& info, const std::wstring& na
   wchar_t* text = nullptr;
   UINT len = 0;
   if (!VerQueryValueW(info.data(), (L"\\StringFileInfo\\040904B0\\" + name).c_str(), reinterpret_cast<void**>(&text),
-                      &len) || !text)
+                      &len) ||
+      !text)
     return L"<missing>";
   return std::wstring(text);
 }
@@ -210,8 +211,8 @@ TEST(PayloadLibraries, VersionResourcesCarryTheConfiguredVersion) {
       EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(d, c));
       EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
       WORD* translation = nullptr;
-      ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                                 &len));
+      ASSERT_TRUE(
+          VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &len));
       ASSERT_GE(len, 4u);
       EXPECT_EQ(translation[0], 0x0409);
       EXPECT_EQ(translation[1], 0x04B0);

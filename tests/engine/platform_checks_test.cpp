@@ -24,10 +24,11 @@ TEST(WinBit, BothWidthsSeeSixtyFourBitWindows) {
 class DotNetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const wchar_t* key : {L"SOFTWARE\\Microsoft\\.NETFramework", L"SOFTWARE\\Microsoft\\NET Framework Setup",
-                               L"SOFTWARE\\Wow6432Node\\Microsoft\\NET Framework Setup",
-                               L"Software\\Microsoft\\Active Setup\\Installed Components\\{FDC11A6F-17D1-48f9-9EA3-9051954BAA24}",
-                               L"Software\\Microsoft\\Active Setup\\Installed Components\\{78705f0d-e8db-4b2d-8193-982bdda15ecd}"})
+    for (const wchar_t* key :
+         {L"SOFTWARE\\Microsoft\\.NETFramework", L"SOFTWARE\\Microsoft\\NET Framework Setup",
+          L"SOFTWARE\\Wow6432Node\\Microsoft\\NET Framework Setup",
+          L"Software\\Microsoft\\Active Setup\\Installed Components\\{FDC11A6F-17D1-48f9-9EA3-9051954BAA24}",
+          L"Software\\Microsoft\\Active Setup\\Installed Components\\{78705f0d-e8db-4b2d-8193-982bdda15ecd}"})
       cleanups_.push_back(std::make_unique<test::RegKeyCleanup>(HKEY_LOCAL_MACHINE, key));
   }
 
@@ -44,8 +45,9 @@ class DotNetTest : public ::testing::Test {
   // not nest it), though opening that path finds the right key.
   static void SetInstallInWow6432Node(const std::wstring& key, DWORD value) {
     RegKey native;
-    ASSERT_EQ(test::CreateRegKeyInNativeView(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Wow6432Node\\" + key, KEY_SET_VALUE, native),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        test::CreateRegKeyInNativeView(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Wow6432Node\\" + key, KEY_SET_VALUE, native),
+        ERROR_SUCCESS);
     ASSERT_EQ(native.SetDword(L"Install", value), ERROR_SUCCESS);
   }
 
@@ -54,8 +56,10 @@ class DotNetTest : public ::testing::Test {
 
 const std::wstring kPolicy = L"SOFTWARE\\Microsoft\\.NETFramework\\policy\\";
 const std::wstring kNdp = L"SOFTWARE\\Microsoft\\NET Framework Setup\\NDP\\";
-const std::wstring kActive1 = L"Software\\Microsoft\\Active Setup\\Installed Components\\{FDC11A6F-17D1-48f9-9EA3-9051954BAA24}";
-const std::wstring kActive2 = L"Software\\Microsoft\\Active Setup\\Installed Components\\{78705f0d-e8db-4b2d-8193-982bdda15ecd}";
+const std::wstring kActive1 =
+    L"Software\\Microsoft\\Active Setup\\Installed Components\\{FDC11A6F-17D1-48f9-9EA3-9051954BAA24}";
+const std::wstring kActive2 =
+    L"Software\\Microsoft\\Active Setup\\Installed Components\\{78705f0d-e8db-4b2d-8193-982bdda15ecd}";
 
 enum class Kind { Key, Install, Wow6432NodeInstall, Version };
 struct DotNetCase {
@@ -74,7 +78,8 @@ TEST_F(DotNetTest, EachVersionFoundByEachOfItsTestsAndNoOther) {
       {"v1 active setup 1", Kind::Version, kActive1, 0, L"1.0.3705.2", dNv1},
       {"v1 active setup 1, other build", Kind::Version, kActive1, 0, L"1.0.3705.1", dNAll},
       {"v1 active setup 2", Kind::Version, kActive2, 0, L"1.0.3705.0", dNv1},
-      {"v1 setup, 32-bit node", Kind::Wow6432NodeInstall, L"Microsoft\\NET Framework Setup\\NDP\\v1.1.4322", 1, L"", dNv1},
+      {"v1 setup, 32-bit node", Kind::Wow6432NodeInstall, L"Microsoft\\NET Framework Setup\\NDP\\v1.1.4322", 1, L"",
+       dNv1},
       {"v1 setup", Kind::Install, kNdp + L"v1.1.4322", 1, L"", dNv1},
       {"v1 setup, Install 2", Kind::Install, kNdp + L"v1.1.4322", 2, L"", dNAll},
       {"v1 setup, Install -1", Kind::Install, kNdp + L"v1.1.4322", 0xFFFFFFFF, L"", dNAll},

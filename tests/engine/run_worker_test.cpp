@@ -63,7 +63,8 @@ TEST_F(RunWorker, WaitingServesTheWorkersHandOverAndReadsItsResult) {
 }
 
 TEST_F(RunWorker, AWaitedWorkerOwnsNoSelfAndIsNeverAnUpdateInstall) {
-  const InstallWorkerParams seen = MakeInstallWorkerParams(false, nullptr, nullptr, nullptr, nullptr, true, true, nullptr);
+  const InstallWorkerParams seen =
+      MakeInstallWorkerParams(false, nullptr, nullptr, nullptr, nullptr, true, true, nullptr);
   EXPECT_FALSE(seen.AUninstall);
   EXPECT_FALSE(seen.AFreeOnTerminate);
   EXPECT_FALSE(seen.AIsUpdating) << "an install worker is never started as the update's uninstall";
@@ -71,8 +72,8 @@ TEST_F(RunWorker, AWaitedWorkerOwnsNoSelfAndIsNeverAnUpdateInstall) {
 
 TEST_F(RunWorker, WithoutWaitingTheWorkerOwnsItself) {
   std::vector<std::wstring> versions;
-  const InstallWorkerParams seen =
-      MakeInstallWorkerParams(true, nullptr, window_, [](const TAddToLog&) {}, nullptr, false, true, &versions);
+  const InstallWorkerParams seen = MakeInstallWorkerParams(
+      true, nullptr, window_, [](const TAddToLog&) {}, nullptr, false, true, &versions);
   EXPECT_TRUE(seen.AUninstall);
   EXPECT_TRUE(seen.AFreeOnTerminate);
   EXPECT_TRUE(seen.AIsUpdating);

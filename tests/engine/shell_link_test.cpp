@@ -62,8 +62,8 @@ TEST(CreateShellLink, WritesEveryPartAndReadsBack) {
 
 TEST(CreateShellLink, ThrowsWhenTheLinkCannotBeSaved) {
   test::ScratchDir dir;
-  EXPECT_THROW(CreateShellLink(dir / L"no such folder\\Tandu.lnk", 0, SW_SHOWNORMAL, dir / L"Tandu.exe", L"", dir.Path(),
-                               L"", L""),
+  EXPECT_THROW(CreateShellLink(dir / L"no such folder\\Tandu.lnk", 0, SW_SHOWNORMAL, dir / L"Tandu.exe", L"",
+                               dir.Path(), L"", L""),
                std::system_error);
 }
 

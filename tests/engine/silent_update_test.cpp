@@ -35,10 +35,13 @@ int RunSilentSetup(const std::wstring& setup = tandu::test::ExeDir() + L"TanduSe
 std::string ClientStarts(DWORD waitMs) {
   const std::wstring args = InstallDir + L"Tandu.exe.args";
   std::string text;
-  tandu::test::WaitUntil("the client's start with -update", [&] {
-    if (tandu::test::FileExists(args)) text = tandu::test::ReadFileBytes(args);
-    return text.find("-update") != std::string::npos;
-  }, waitMs);
+  tandu::test::WaitUntil(
+      "the client's start with -update",
+      [&] {
+        if (tandu::test::FileExists(args)) text = tandu::test::ReadFileBytes(args);
+        return text.find("-update") != std::string::npos;
+      },
+      waitMs);
   return text;
 }
 
@@ -84,7 +87,8 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
   const tandu::test::StartedProcess client = tandu::test::StartProcess(L"\"" + InstallDir + L"Tandu.exe\" -startup");
   ASSERT_TRUE(client);
   ASSERT_TRUE(tandu::test::WaitUntil("the client's window", [] { return FindWindowW(L"fMain", nullptr) != nullptr; }));
-  held_ = win::Library(LoadLibraryExW((InstallDir + L"Extension.dll").c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  held_ =
+      win::Library(LoadLibraryExW((InstallDir + L"Extension.dll").c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE));
   ASSERT_TRUE(held_);
 
   const std::wstring tempInst = GetSystemTempDir() + L"TempInst";

@@ -59,9 +59,7 @@ win::Handle OpenNewThread(const std::set<DWORD>& before) {
   return win::Handle(started ? OpenThread(SYNCHRONIZE, FALSE, started) : nullptr);
 }
 
-void DeleteRunValue() {
-  tandu::test::DeleteRegValues(HKEY_CURRENT_USER, kRunKey, {L"Tandu"});
-}
+void DeleteRunValue() { tandu::test::DeleteRegValues(HKEY_CURRENT_USER, kRunKey, {L"Tandu"}); }
 
 }  // namespace
 
@@ -130,8 +128,8 @@ bool WorkerFixture::StartAndWait(bool uninstall, bool updating) {
 std::vector<std::string> WorkerFixture::ExpectedFirstInstallLines() {
   std::vector<std::string> lines = {"Creating directory: Tandu - OK"};
   auto copied = [&](const std::string& name) { lines.push_back("Copying file: " + name + " - OK"); };
-  for (const char* name : {"Tandu.exe", "sqlite3.dll", "sqlite3-64.dll", "Getting Started with Tandu.pdf", "Lumo.dll",
-                           "Support.dll"}) {
+  for (const char* name :
+       {"Tandu.exe", "sqlite3.dll", "sqlite3-64.dll", "Getting Started with Tandu.pdf", "Lumo.dll", "Support.dll"}) {
     copied(name);
   }
   for (const char* name : {"Extension.dll", "CtxMenu.dll", "FileHook.dll"}) {

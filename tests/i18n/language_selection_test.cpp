@@ -18,7 +18,7 @@ TEST(LanguageSelection, LangFromCode) {
     const wchar_t* code;
     TLang lang;
   } cases[] = {
-      {L"En", lEnglish}, {L"ru", lRussian}, {L"CN", lChinese}, {L"zh", lEnglish}, {L"pt", lPortuguese},
+      {L"En", lEnglish},    {L"ru", lRussian},    {L"CN", lChinese}, {L"zh", lEnglish}, {L"pt", lPortuguese},
       {L"pt-BR", lEnglish}, {L"VI", lVietnamese}, {L"nl", lEnglish}, {L"", lEnglish},
   };
   for (const auto& c : cases) EXPECT_EQ(LangFromCode(c.code), c.lang) << test::Narrow(c.code);
@@ -42,7 +42,8 @@ TEST(LanguageSelection, TheCaptionReaderAnswersOnlyTheFormItKnows) {
     std::optional<std::wstring> caption;
   } cases[] = {
       {"<XMLTranslation><Language>English</Language><LanguageKey>en</LanguageKey>", L"English"},
-      {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- c -->\n<T a='x>'>\n  <Language >\n Русский \t</Language >",
+      {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- c -->\n<T a='x>'>\n  <Language >\n Русский "
+       "\t</Language >",
        L"Русский"},
       {"<T><Language>A &amp; B &lt;&#x4E2D;&#25991;&gt; &quot;&apos;</Language>", L"A & B <中文> \"'"},
       {"<T><Language>\xF0\x9F\x8C\x8D</Language>", L"\U0001F30D"},
@@ -85,7 +86,8 @@ TEST(LanguageSelection, CaptionsFromTheLanguageFolder) {
   const std::wstring folder = test::ExeDir() + L"Language";
   test::RemoveTree(folder);
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-  test::WriteFileBytes(folder + L"\\German.xml", "<XMLTranslation><Language>Deutsch (Datei)</Language></XMLTranslation>");
+  test::WriteFileBytes(folder + L"\\German.xml",
+                       "<XMLTranslation><Language>Deutsch (Datei)</Language></XMLTranslation>");
   test::WriteFileBytes(folder + L"\\French.xml", "<XMLTranslation><Language>Fran");  // not well-formed
   test::WriteFileBytes(folder + L"\\Italian.xml", "<XMLTranslation><Language/></XMLTranslation>");
   test::WriteFileBytes(folder + L"\\Thai.xml",

@@ -22,8 +22,7 @@ TEST(SystemLang, FollowsTheUserInterfaceLanguage) {
 
   // Chinese answers "zh", the table's Chinese ("cn" for the client and the report); Dutch is none
   // of the sixteen.
-  const std::map<std::string, TLang> expected = {
-      {"de", lGerman}, {"ru", lRussian}, {"zh", lChinese}, {"nl", lEnglish}};
+  const std::map<std::string, TLang> expected = {{"de", lGerman}, {"ru", lRussian}, {"zh", lChinese}, {"nl", lEnglish}};
   ASSERT_EQ(expected.count(expectedIso), 1u);
   EXPECT_EQ(GetSystemLang(), expected.at(expectedIso));
 }

@@ -121,8 +121,8 @@ TEST_F(TranslationLoad, OtherDocumentElementNameStillLoads) {
 
 TEST_F(TranslationLoad, WhiteSpaceAroundTextsIsNotPartOfThem) {
   TPTranslation t(lGerman);
-  ASSERT_TRUE(t.Load(File("<ButtonCaptions>\r\n  <Next>  Weiter </Next>\r\n  <Prev>   </Prev>\r\n</ButtonCaptions>"),
-                     false));
+  ASSERT_TRUE(
+      t.Load(File("<ButtonCaptions>\r\n  <Next>  Weiter </Next>\r\n  <Prev>   </Prev>\r\n</ButtonCaptions>"), false));
   EXPECT_EQ(t.ButtonCaptions.Next, L"Weiter");
   EXPECT_EQ(t.ButtonCaptions.Prev, L"Prev");
 }

@@ -22,7 +22,9 @@ struct ContrastScheme {
 
 inline COLORREF HighContrastBlackColor(int index) {
   switch (index) {
-    case COLOR_WINDOW: case COLOR_BTNFACE: case COLOR_HIGHLIGHTTEXT: return RGB(0, 0, 0);
+    case COLOR_WINDOW:
+    case COLOR_BTNFACE:
+    case COLOR_HIGHLIGHTTEXT: return RGB(0, 0, 0);
     case COLOR_HIGHLIGHT: return RGB(26, 235, 255);
     case COLOR_HOTLIGHT: return RGB(255, 255, 0);
     case COLOR_GRAYTEXT: return RGB(63, 242, 63);
@@ -32,7 +34,9 @@ inline COLORREF HighContrastBlackColor(int index) {
 
 inline COLORREF HighContrastWhiteColor(int index) {
   switch (index) {
-    case COLOR_WINDOW: case COLOR_BTNFACE: case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
+    case COLOR_WINDOW:
+    case COLOR_BTNFACE:
+    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
     case COLOR_HIGHLIGHT: return RGB(55, 0, 110);
     case COLOR_HOTLIGHT: return RGB(0, 0, 159);
     case COLOR_GRAYTEXT: return RGB(96, 0, 0);
@@ -56,8 +60,8 @@ struct ContrastLook {
 // Samples every third pixel of the window's client area on the screen (it must be visible and on top),
 // leaving out the screen rectangles in pictures.
 inline ContrastLook LookAt(HWND wnd, const ui::SkinSystemCalls& scheme, const std::vector<RECT>& pictures = {}) {
-  const int indexes[] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_HIGHLIGHT,
-                         COLOR_HIGHLIGHTTEXT, COLOR_HOTLIGHT, COLOR_GRAYTEXT};
+  const int indexes[] = {COLOR_WINDOW,    COLOR_WINDOWTEXT,    COLOR_BTNFACE,  COLOR_BTNTEXT,
+                         COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_HOTLIGHT, COLOR_GRAYTEXT};
   std::vector<COLORREF> colours;
   for (int i : indexes) colours.push_back(scheme.sysColor(i));
   const COLORREF window = scheme.sysColor(COLOR_WINDOW);

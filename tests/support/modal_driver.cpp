@@ -62,12 +62,15 @@ class ModalRun {
   void CloseOpened() {
     const std::set<HWND> opened = Opened();
     for (HWND w : opened) PostMessageW(w, WM_CLOSE, 0, 0);
-    if (WaitUntil("the modal call to return after WM_CLOSE", [&] { return Returned(); }, 3000)) return;
+    if (WaitUntil(
+            "the modal call to return after WM_CLOSE", [&] { return Returned(); }, 3000))
+      return;
     std::set<DWORD> threads{thread_};
     for (HWND w : opened) threads.insert(GetWindowThreadProcessId(w, nullptr));
     for (int i = 0; i < 5 && !Returned(); ++i) {
       for (DWORD t : threads) PostThreadMessageW(t, WM_QUIT, 0, 0);
-      WaitUntil("the modal call to return after WM_QUIT", [&] { return Returned(); }, 2000);
+      WaitUntil(
+          "the modal call to return after WM_QUIT", [&] { return Returned(); }, 2000);
     }
   }
 
@@ -79,23 +82,26 @@ class ModalRun {
 
 }  // namespace
 
-void DriveModal(const ModalWindow& expected, const std::function<void()>& show,
-                const std::function<void(HWND)>& drive, DWORD appearMs) {
+void DriveModal(const ModalWindow& expected, const std::function<void()>& show, const std::function<void(HWND)>& drive,
+                DWORD appearMs) {
   ModalRun run;
   const std::string name = "the window \"" + Narrow(expected.caption) + "\"" +
                            (expected.controlId ? " with control " + std::to_string(expected.controlId) : "");
   run.Run(show, [&] {
     HWND window = nullptr;
-    const auto appeared = WaitUntil(name + " to show", [&] {
-      for (HWND w : run.Opened()) {
-        if ((expected.caption.empty() || Text(w) == expected.caption) &&
-            (!expected.controlId || FindControl(w, expected.controlId))) {
-          window = w;
-          return true;
-        }
-      }
-      return run.Returned();
-    }, appearMs);
+    const auto appeared = WaitUntil(
+        name + " to show",
+        [&] {
+          for (HWND w : run.Opened()) {
+            if ((expected.caption.empty() || Text(w) == expected.caption) &&
+                (!expected.controlId || FindControl(w, expected.controlId))) {
+              window = w;
+              return true;
+            }
+          }
+          return run.Returned();
+        },
+        appearMs);
     if (!window) {
       ADD_FAILURE() << (appeared ? "the modal call returned without showing " + name : appeared.message())
                     << "; windows it showed instead: " << Captions(run.Opened());
@@ -103,7 +109,8 @@ void DriveModal(const ModalWindow& expected, const std::function<void()>& show,
       return;
     }
     drive(window);
-    const auto closed = WaitUntil(name + " to close after it was driven", [&] { return run.Returned(); }, 10000);
+    const auto closed = WaitUntil(
+        name + " to close after it was driven", [&] { return run.Returned(); }, 10000);
     if (!closed) {
       ADD_FAILURE() << closed.message();
       run.CloseOpened();
@@ -115,10 +122,13 @@ void ExpectNoWindow(const std::string& what, const std::function<void()>& show) 
   ModalRun run;
   run.Run(show, [&] {
     std::set<HWND> opened;
-    const auto ended = WaitUntil(what + " to end without a window", [&] {
-      opened = run.Opened();
-      return !opened.empty() || run.Returned();
-    }, 60000);
+    const auto ended = WaitUntil(
+        what + " to end without a window",
+        [&] {
+          opened = run.Opened();
+          return !opened.empty() || run.Returned();
+        },
+        60000);
     if (ended && opened.empty()) return;
     ADD_FAILURE() << (ended ? what + " showed " + Captions(opened) : ended.message());
     run.CloseOpened();

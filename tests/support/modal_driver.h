@@ -25,8 +25,8 @@ struct ModalWindow {
 // appear, or that is still open 10 s after drive() returned, fails the test with its caption and
 // the seconds waited; every window that show() opened is then closed (WM_CLOSE, and WM_QUIT to
 // end a modal loop that stays), so show() returns and the test goes on to its end.
-void DriveModal(const ModalWindow& expected, const std::function<void()>& show,
-                const std::function<void(HWND)>& drive, DWORD appearMs = kWaitMs);
+void DriveModal(const ModalWindow& expected, const std::function<void()>& show, const std::function<void(HWND)>& drive,
+                DWORD appearMs = kWaitMs);
 
 // Calls show() on this thread, which is expected to open no window: one that shows meanwhile
 // fails the test (naming its caption and what) and is closed as above.

@@ -49,9 +49,7 @@ bool WaitDraining(const StartedProcess& process, HANDLE pipe, DWORD timeoutMs, s
 
 }  // namespace
 
-bool StartedProcess::Ended(DWORD waitMs) const {
-  return ::WaitForSingleObject(process.Get(), waitMs) == WAIT_OBJECT_0;
-}
+bool StartedProcess::Ended(DWORD waitMs) const { return ::WaitForSingleObject(process.Get(), waitMs) == WAIT_OBJECT_0; }
 
 long StartedProcess::ExitCode(DWORD waitMs) const {
   DWORD code = 0;
@@ -82,8 +80,8 @@ RunResult RunProgram(const std::wstring& commandLine, DWORD timeoutMs, bool capt
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     if (!::CreatePipe(readEnd.Put(), writeEnd.Put(), &inheritable, 0)) return result;
     ::SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);  // only the child's end is inherited
-    input.Reset(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
-                               0, nullptr));
+    input.Reset(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0,
+                              nullptr));
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input.Get();
     startup.hStdOutput = writeEnd.Get();

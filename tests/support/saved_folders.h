@@ -8,10 +8,9 @@
 
 namespace tandu::test {
 
-class SavedFolders
-    : SavedGlobals<std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring,
-                   std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring,
-                   FolderCalls> {
+class SavedFolders : SavedGlobals<std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring,
+                                  std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, std::wstring,
+                                  std::wstring, std::wstring, FolderCalls> {
  public:
   SavedFolders()
       : SavedGlobals(ProgFilesDir, InstallDir, PrevInstallDir, AppDataDir, AppDataAllDir, SMProgramsDir,

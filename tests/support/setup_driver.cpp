@@ -16,10 +16,13 @@ namespace {
 HWND WaitForTopWithControl(const RunningSetup& setup, int controlId, DWORD timeoutMs) {
   if (!setup.Started()) return nullptr;
   HWND found = nullptr;
-  WaitUntil("a window of the setup with control " + std::to_string(controlId), [&] {
-    found = drv::FindTopWindowWhere(setup.Pid(), [&](HWND w) { return drv::FindControl(w, controlId) != nullptr; });
-    return found != nullptr;
-  }, timeoutMs);
+  WaitUntil(
+      "a window of the setup with control " + std::to_string(controlId),
+      [&] {
+        found = drv::FindTopWindowWhere(setup.Pid(), [&](HWND w) { return drv::FindControl(w, controlId) != nullptr; });
+        return found != nullptr;
+      },
+      timeoutMs);
   return found;
 }
 
@@ -60,8 +63,9 @@ bool Shows(HWND wizard, int controlId) {
 }
 
 bool WaitUntilShows(HWND wizard, int controlId, DWORD timeoutMs) {
-  return WaitUntil("the wizard's control " + std::to_string(controlId) + " to show",
-                   [&] { return Shows(wizard, controlId); }, timeoutMs);
+  return WaitUntil(
+      "the wizard's control " + std::to_string(controlId) + " to show", [&] { return Shows(wizard, controlId); },
+      timeoutMs);
 }
 
 HWND WaitForMessageDialog(const RunningSetup& setup, DWORD timeoutMs) {

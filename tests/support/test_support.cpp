@@ -92,11 +92,14 @@ bool MakeLinuxLink(const std::wstring& target, const std::wstring& link) {
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return static_cast<bool>(WaitUntil("the link " + Narrow(linkPath), [&] {
-    const DWORD attributes = GetFileAttributesW(linkPath.c_str());
-    // Wine lists a link to a file as that file: the link is there once its name resolves.
-    return attributes != INVALID_FILE_ATTRIBUTES;
-  }, 5000));
+  return static_cast<bool>(WaitUntil(
+      "the link " + Narrow(linkPath),
+      [&] {
+        const DWORD attributes = GetFileAttributesW(linkPath.c_str());
+        // Wine lists a link to a file as that file: the link is there once its name resolves.
+        return attributes != INVALID_FILE_ATTRIBUTES;
+      },
+      5000));
 }
 
 bool ProcessRunning(const std::wstring& exeName) {
@@ -111,7 +114,8 @@ bool ProcessRunning(const std::wstring& exeName) {
 }
 
 ::testing::AssertionResult WaitUntilNoProcess(const std::wstring& exeName, DWORD timeoutMs) {
-  return WaitUntil(Narrow(exeName) + " to end", [&] { return !ProcessRunning(exeName); }, timeoutMs);
+  return WaitUntil(
+      Narrow(exeName) + " to end", [&] { return !ProcessRunning(exeName); }, timeoutMs);
 }
 
 void RemoveTree(const std::wstring& path) {
@@ -137,8 +141,8 @@ ScratchDir::ScratchDir(const std::wstring& hint) {
   wchar_t temp[MAX_PATH + 1];
   GetTempPathW(ARRAYSIZE(temp), temp);
   for (unsigned n = GetTickCount() % 100000;; ++n) {
-    std::wstring candidate = std::wstring(temp) + hint + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                             std::to_wstring(n);
+    std::wstring candidate =
+        std::wstring(temp) + hint + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
     if (CreateDirectoryW(candidate.c_str(), nullptr)) {
       path_ = candidate + L"\\";
       return;

@@ -115,7 +115,6 @@ class SavedEnvironment {
   std::vector<Variable> saved_;
 };
 
-
 // True while a process of the prefix runs the program of this file name ("regsvr32.exe").
 bool ProcessRunning(const std::wstring& exeName);
 // Waits until no process of the prefix runs the program (the tools a run starts without waiting

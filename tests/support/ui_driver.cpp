@@ -58,16 +58,16 @@ bool WritePng(const std::wstring& path, const std::vector<BYTE>& bgra, UINT widt
     win::ComPtr<IWICBitmapEncoder> encoder;
     win::ComPtr<IWICBitmapFrameEncode> frame;
     WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
-    ok = SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IWICImagingFactory, factory.PutVoid())) &&
+    ok = SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                    factory.PutVoid())) &&
          SUCCEEDED(factory->CreateStream(stream.Put())) &&
          SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
          SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Put())) &&
          SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
          SUCCEEDED(encoder->CreateNewFrame(frame.Put(), nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
          SUCCEEDED(frame->SetSize(width, height)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
-         SUCCEEDED(frame->WritePixels(height, width * 4, static_cast<UINT>(bgra.size()),
-                                      const_cast<BYTE*>(bgra.data()))) &&
+         SUCCEEDED(
+             frame->WritePixels(height, width * 4, static_cast<UINT>(bgra.size()), const_cast<BYTE*>(bgra.data()))) &&
          SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
   }
   return ok;
@@ -103,14 +103,16 @@ HWND FindTopWindow(const std::wstring& caption, const std::wstring& className, D
 
 HWND WaitForTopWindow(const std::wstring& caption, const std::wstring& className, DWORD pid, DWORD timeoutMs) {
   HWND found = nullptr;
-  EXPECT_TRUE(WaitUntil("the window \"" + Narrow(caption) + "\" to show",
-                        [&] { return (found = FindTopWindow(caption, className, pid)) != nullptr; }, timeoutMs));
+  EXPECT_TRUE(WaitUntil(
+      "the window \"" + Narrow(caption) + "\" to show",
+      [&] { return (found = FindTopWindow(caption, className, pid)) != nullptr; }, timeoutMs));
   return found;
 }
 
 ::testing::AssertionResult WaitForWindowGone(HWND wnd, DWORD timeoutMs) {
-  return WaitUntil("the window \"" + Narrow(Text(wnd)) + "\" to close",
-                   [&] { return !IsWindow(wnd) || !IsWindowVisible(wnd); }, timeoutMs);
+  return WaitUntil(
+      "the window \"" + Narrow(Text(wnd)) + "\" to close", [&] { return !IsWindow(wnd) || !IsWindowVisible(wnd); },
+      timeoutMs);
 }
 
 HWND FindControl(HWND top, int id) {
@@ -223,8 +225,8 @@ std::wstring AccessibleName(HWND wnd) {
   std::wstring name;
   {
     win::ComPtr<IAccessible> acc;
-    if (SUCCEEDED(AccessibleObjectFromWindow(wnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                             acc.PutVoid()))) {
+    if (SUCCEEDED(
+            AccessibleObjectFromWindow(wnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), acc.PutVoid()))) {
       VARIANT self;
       VariantInit(&self);
       self.vt = VT_I4;

@@ -45,4 +45,3 @@ std::string WhatTheTestWaitsFor() {
 }
 
 }  // namespace tandu::test
-

@@ -33,8 +33,8 @@ TEST(CloseApplication, NeverEndsTheCallingProcess) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"TanduTestOwnClass";
   RegisterClassW(&wc);
-  HWND ownWindow = CreateWindowW(L"TanduTestOwnClass", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                  wc.hInstance, nullptr);
+  HWND ownWindow =
+      CreateWindowW(L"TanduTestOwnClass", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
   ASSERT_NE(ownWindow, nullptr);
 
   const DWORD start = GetTickCount();

@@ -69,12 +69,8 @@ TEST_F(FolderEntries, ALinkIsNeverOpenedAndANewNameMustBeFree) {
     bool isFolder;
     bool opens;  // as an existing entry
   };
-  const Case cases[] = {{L"file", false, true},
-                        {L"folder", true, true},
-                        {L"fileLink", false, false},
-                        {L"folderLink", true, false},
-                        {L"danglingLink", false, false},
-                        {L"danglingLink", true, false}};
+  const Case cases[] = {{L"file", false, true},       {L"folder", true, true},         {L"fileLink", false, false},
+                        {L"folderLink", true, false}, {L"danglingLink", false, false}, {L"danglingLink", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.name));
     for (EntryOpen how : {EntryOpen::kExisting, EntryOpen::kNewOrOpen}) {

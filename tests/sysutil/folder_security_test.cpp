@@ -44,15 +44,15 @@ TEST(FolderLists, OnlyAdministratorsSystemAndTrustedInstallerMayChange) {
     const wchar_t* sddl;
     bool othersChange;
   } cases[] = {
-      {kBelowDriveRoot, true},           // authenticated users modify
-      {kBelowProgramFiles, false},       // users read and run
-      {InstallFolderSddl, false},        // the list the setup gives
-      {L"D:(A;OICI;FA;;;WD)", true},     // everyone
-      {L"D:(A;;0x4;;;BU)", true},        // append data
-      {L"D:(A;;DC;;;BU)", true},         // delete a child
-      {L"D:(A;;WD;;;BU)", true},         // change the list itself
+      {kBelowDriveRoot, true},                         // authenticated users modify
+      {kBelowProgramFiles, false},                     // users read and run
+      {InstallFolderSddl, false},                      // the list the setup gives
+      {L"D:(A;OICI;FA;;;WD)", true},                   // everyone
+      {L"D:(A;;0x4;;;BU)", true},                      // append data
+      {L"D:(A;;DC;;;BU)", true},                       // delete a child
+      {L"D:(A;;WD;;;BU)", true},                       // change the list itself
       {L"D:(D;OICI;FA;;;BU)(A;OICI;FA;;;BA)", false},  // a denial gives nothing
-      {L"D:", false},                    // empty: nobody may do anything
+      {L"D:", false},                                  // empty: nobody may do anything
   };
   for (const auto& c : cases) {
     Descriptor d(c.sddl);
@@ -119,8 +119,8 @@ TEST_F(FolderListCalls, AFolderMadeForTheInstallationLetsOnlyAdministratorsChang
   EXPECT_EQ(Narrow(g_applied[0].path), Narrow(scratch / L"Apps"));
   EXPECT_EQ(Narrow(g_applied[1].path), Narrow(scratch / L"Apps\\Tandu"));
   for (const Applied& applied : g_applied) {
-    EXPECT_EQ(applied.flags, static_cast<SECURITY_INFORMATION>(DACL_SECURITY_INFORMATION |
-                                                                 PROTECTED_DACL_SECURITY_INFORMATION));
+    EXPECT_EQ(applied.flags,
+              static_cast<SECURITY_INFORMATION>(DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION));
     // Full control for the system and the administrators, read and run for users, handed down.
     EXPECT_EQ(Narrow(applied.sddl), Narrow(ListText(L"D:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)")));
   }

@@ -16,10 +16,14 @@ TEST(NewGuidString, RegistryFormAndNewEachTime) {
   EXPECT_NE(first, second);
   for (size_t i = 0; i < first.size(); ++i) {
     const wchar_t ch = first[i];
-    if (i == 0) EXPECT_EQ(ch, L'{');
-    else if (i == 37) EXPECT_EQ(ch, L'}');
-    else if (i == 9 || i == 14 || i == 19 || i == 24) EXPECT_EQ(ch, L'-');
-    else EXPECT_TRUE((ch >= L'0' && ch <= L'9') || (ch >= L'A' && ch <= L'F')) << Narrow(first);
+    if (i == 0)
+      EXPECT_EQ(ch, L'{');
+    else if (i == 37)
+      EXPECT_EQ(ch, L'}');
+    else if (i == 9 || i == 14 || i == 19 || i == 24)
+      EXPECT_EQ(ch, L'-');
+    else
+      EXPECT_TRUE((ch >= L'0' && ch <= L'9') || (ch >= L'A' && ch <= L'F')) << Narrow(first);
   }
 }
 

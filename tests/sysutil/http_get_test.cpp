@@ -32,7 +32,10 @@ TEST(HttpGetText, AnswersTheBodyOfASuccessOnly) {
   };
   const std::string big(kHttpMaxAnswerBytes + 5000, 'a');
   const Case cases[] = {
-      {"200 OK", "\xC3\xBC" "ber \xE4\xBA\x91", "", L"\u00FCber \u4E91"},  // UTF-8 becomes text
+      {"200 OK",
+       "\xC3\xBC"
+       "ber \xE4\xBA\x91",
+       "", L"\u00FCber \u4E91"},  // UTF-8 becomes text
       {"204 No Content", "", "", L""},
       {"200 OK", big, "", std::wstring(kHttpMaxAnswerBytes, L'a')},  // cut at the cap
       {"404 Not Found", "missing", "", L""},

@@ -86,8 +86,7 @@ TEST(ReadRegString, ValueTypesAndSelectors) {
   for (const auto& c : cases) {
     RegKeyCleanup cleanup(HKEY_CURRENT_USER, kTestKey);
     CreateKey(HKEY_CURRENT_USER, kTestKey + L"\\FolderPath", c.values);
-    EXPECT_EQ(Narrow(ReadRegString(HKEY_CURRENT_USER, kTestKey + L"\\FolderPath", c.valueName)),
-              Narrow(c.expected))
+    EXPECT_EQ(Narrow(ReadRegString(HKEY_CURRENT_USER, kTestKey + L"\\FolderPath", c.valueName)), Narrow(c.expected))
         << c.label;
   }
 }
@@ -205,11 +204,10 @@ struct LastCharPosCase {
 
 TEST(LastCharPos, SearchesBackwardsBeforeStart) {
   const std::vector<LastCharPosCase> cases = {
-      {L"a\\b\\c", L'\\', -1, 4},   {L"a\\b\\c", L'\\', 6, 4},  {L"a\\b\\c", L'\\', 5, 4},
-      {L"a\\b\\c", L'\\', 4, 2},    {L"a\\b\\c", L'\\', 2, -1}, {L"a\\b\\c", L'\\', 1, -1},
-      {L"a\\b\\c", L'\\', 0, -1},   {L"a\\b\\c", L'\\', 99, 4}, {L"a\\b\\c", L'\\', -5, 4},
-      {L"", L'\\', -1, -1},         {L"abc", L'\\', -1, -1},    {L"xAyb", L'a', -1, 2},
-      {L"xayb", L'A', -1, 2},       {L"\\", L'\\', -1, 1},
+      {L"a\\b\\c", L'\\', -1, 4}, {L"a\\b\\c", L'\\', 6, 4},  {L"a\\b\\c", L'\\', 5, 4},  {L"a\\b\\c", L'\\', 4, 2},
+      {L"a\\b\\c", L'\\', 2, -1}, {L"a\\b\\c", L'\\', 1, -1}, {L"a\\b\\c", L'\\', 0, -1}, {L"a\\b\\c", L'\\', 99, 4},
+      {L"a\\b\\c", L'\\', -5, 4}, {L"", L'\\', -1, -1},       {L"abc", L'\\', -1, -1},    {L"xAyb", L'a', -1, 2},
+      {L"xayb", L'A', -1, 2},     {L"\\", L'\\', -1, 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LastCharPos(c.text, c.ch, c.start), c.expected)

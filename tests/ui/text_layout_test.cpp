@@ -66,9 +66,8 @@ TEST_F(TextLayoutTest, NeutralCharactersTakeTheFaceOfTheRunBeforeThem) {
     wchar_t before;  // a character of the run before the neutral ones
   };
   const Case cases[] = {
-      {L"Tandu: \u3092\u30A4", L'T'},       {L"\u3092\u30A4: Tandu", L'\u3092'},
-      {L"Tandu: \uC124\uCE58", L'T'},       {L"\uC124\uCE58: Tandu", L'\uC124'},
-      {L"Tandu: \u0E08\u0E30", L'T'},       {L"\u0E08\u0E30: Tandu", L'\u0E08'},
+      {L"Tandu: \u3092\u30A4", L'T'},      {L"\u3092\u30A4: Tandu", L'\u3092'}, {L"Tandu: \uC124\uCE58", L'T'},
+      {L"\uC124\uCE58: Tandu", L'\uC124'}, {L"Tandu: \u0E08\u0E30", L'T'},      {L"\u0E08\u0E30: Tandu", L'\u0E08'},
   };
   for (const Case& c : cases) {
     const std::wstring text = c.text;
@@ -104,13 +103,15 @@ TEST_F(TextLayoutTest, LinesBreakWhereTheScriptAllows) {
   const auto afterSpace = [](const std::wstring& s, size_t at) { return at > 0 && s[at - 1] == L' '; };
   const Case cases[] = {
       // Korean: only at spaces, never inside a word.
-      {"Korean", L"\uCEF4\uD4E8\uD130\uB97C \uB2E4\uC2DC \uC2DC\uC791\uD558\uC9C0 \uC54A\uACE0 \uAD00\uB828 "
-                 L"\uC2DC\uC2A4\uD15C \uD30C\uC77C\uC744 \uC5C5\uB370\uC774\uD2B8\uD560 \uC218 \uC788\uB3C4\uB85D",
+      {"Korean",
+       L"\uCEF4\uD4E8\uD130\uB97C \uB2E4\uC2DC \uC2DC\uC791\uD558\uC9C0 \uC54A\uACE0 \uAD00\uB828 "
+       L"\uC2DC\uC2A4\uD15C \uD30C\uC77C\uC744 \uC5C5\uB370\uC774\uD2B8\uD560 \uC218 \uC788\uB3C4\uB85D",
        afterSpace},
       // Thai: at the marked word boundaries and spaces.
-      {"Thai", L"\u0E15\u0E31\u0E27\u200B\u0E0A\u0E48\u0E27\u0E22\u200B\u0E15\u0E34\u0E14\u0E15\u0E31\u0E49\u0E07\u200B"
-               L"\u0E08\u0E30\u200B\u0E41\u0E19\u0E30\u0E19\u0E33\u200B\u0E04\u0E38\u0E13\u200B\u0E15\u0E25\u0E2D\u0E14"
-               L"\u200B\u0E02\u0E31\u0E49\u0E19\u0E15\u0E2D\u0E19 Tandu",
+      {"Thai",
+       L"\u0E15\u0E31\u0E27\u200B\u0E0A\u0E48\u0E27\u0E22\u200B\u0E15\u0E34\u0E14\u0E15\u0E31\u0E49\u0E07\u200B"
+       L"\u0E08\u0E30\u200B\u0E41\u0E19\u0E30\u0E19\u0E33\u200B\u0E04\u0E38\u0E13\u200B\u0E15\u0E25\u0E2D\u0E14"
+       L"\u200B\u0E02\u0E31\u0E49\u0E19\u0E15\u0E2D\u0E19 Tandu",
        [](const std::wstring&, size_t at) {
          static const size_t starts[] = {3, 7, 14, 16, 21, 24, 28, 36};  // words in the shown text
          for (size_t w : starts)
@@ -125,10 +126,12 @@ TEST_F(TextLayoutTest, LinesBreakWhereTheScriptAllows) {
     const auto lines = layout.LineRanges(70);
     EXPECT_GT(lines.size(), 2u) << c.name;
     for (size_t i = 1; i < lines.size(); ++i)
-      EXPECT_TRUE(c.allowedStart(layout.Shown(), lines[i].first)) << c.name << " line " << i << " at " << lines[i].first;
+      EXPECT_TRUE(c.allowedStart(layout.Shown(), lines[i].first))
+          << c.name << " line " << i << " at " << lines[i].first;
     for (const auto& line : lines) {
-      SIZE size = TextLayout(dc_, fonts_, fonts_.Normal(), layout.Shown().substr(line.first, line.second - line.first), 0)
-                      .Measure(0);
+      SIZE size =
+          TextLayout(dc_, fonts_, fonts_.Normal(), layout.Shown().substr(line.first, line.second - line.first), 0)
+              .Measure(0);
       EXPECT_LE(size.cx, 70) << c.name << " fits unless one word is wider";
     }
   }

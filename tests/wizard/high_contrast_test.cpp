@@ -69,12 +69,13 @@ TEST(HighContrast, PagesAndMessagesTakeTheSystemColours) {
     EXPECT_LT(WhiteShare(form.Handle(), 0), 0.10) << test::Narrow(name);
   }
   double share = 1.0;
-  drv::DriveModal({L"Tandu", kMessageText}, [] { ShowError(L"Tandu", Translation()->DialogMessages.NoSpace, -1); },
-                  [&](HWND dialog) {
-                    drv::SaveScreenshot(dialog, L"highcontrast_message");
-                    share = WhiteShare(dialog, 0);
-                    drv::Click(drv::FindControl(dialog, kMessageButtonOK));
-                  });
+  drv::DriveModal(
+      {L"Tandu", kMessageText}, [] { ShowError(L"Tandu", Translation()->DialogMessages.NoSpace, -1); },
+      [&](HWND dialog) {
+        drv::SaveScreenshot(dialog, L"highcontrast_message");
+        share = WhiteShare(dialog, 0);
+        drv::Click(drv::FindControl(dialog, kMessageButtonOK));
+      });
   EXPECT_LT(share, 0.10) << "message dialog";
   FreeTranslation();
 }
@@ -84,7 +85,6 @@ RECT ScreenRect(HWND wnd) {
   if (wnd) GetWindowRect(wnd, &rc);
   return rc;
 }
-
 
 void ExpectSystemColours(HWND wnd, const test::ContrastScheme& scheme, const std::wstring& what,
                          const std::vector<RECT>& pictures = {}) {
@@ -143,12 +143,12 @@ TEST(HighContrast, EveryWindowTakesTheSchemesColours) {
           ExpectSystemColours(dialog, scheme, L"folder", {icons});
           drv::Click(drv::FindControl(dialog, kFolderCancel));
         });
-    drv::DriveModal({L"Error", kMessageText}, [] { ShowError(L"Error", Translation()->DialogMessages.NoSpace, -1); },
-                    [&](HWND dialog) {
-                      ExpectSystemColours(dialog, scheme, L"message",
-                                          {ScreenRect(drv::FindControl(dialog, kMessageImage))});
-                      drv::Click(drv::FindControl(dialog, kMessageButtonOK));
-                    });
+    drv::DriveModal(
+        {L"Error", kMessageText}, [] { ShowError(L"Error", Translation()->DialogMessages.NoSpace, -1); },
+        [&](HWND dialog) {
+          ExpectSystemColours(dialog, scheme, L"message", {ScreenRect(drv::FindControl(dialog, kMessageImage))});
+          drv::Click(drv::FindControl(dialog, kMessageButtonOK));
+        });
   }
 }
 

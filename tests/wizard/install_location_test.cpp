@@ -75,7 +75,8 @@ TEST(IsHardDrivePath, OnlyFixedDrivesByTheirRoot) {
 TEST_F(FakeDrives, DriveTypesAcceptedAndRefused) {
   static unsigned type = 0;
   static std::wstring root;
-  Use([](const std::wstring& r) {
+  Use(
+      [](const std::wstring& r) {
         root = r;
         return type;
       },
@@ -84,9 +85,8 @@ TEST_F(FakeDrives, DriveTypesAcceptedAndRefused) {
     unsigned type;
     bool expected;
   } cases[] = {
-      {DRIVE_FIXED, true},   {DRIVE_RAMDISK, true},        {DRIVE_REMOTE, false},  // network drive
-      {DRIVE_CDROM, false},  {DRIVE_REMOVABLE, false},     {DRIVE_UNKNOWN, false},
-      {DRIVE_NO_ROOT_DIR, false},
+      {DRIVE_FIXED, true},  {DRIVE_RAMDISK, true},    {DRIVE_REMOTE, false},  // network drive
+      {DRIVE_CDROM, false}, {DRIVE_REMOVABLE, false}, {DRIVE_UNKNOWN, false}, {DRIVE_NO_ROOT_DIR, false},
   };
   for (const auto& c : cases) {
     type = c.type;
@@ -101,11 +101,8 @@ TEST_F(FakeDrives, EnoughSpaceIsMoreThanFiftyMebibytes) {
     int64_t free;
     bool expected;
   } cases[] = {
-      {52428800, false},  // exactly 50 MiB
-      {52428801, true},
-      {0, false},
-      {int64_t{1} << 40, true},
-      {-1, false},  // the system cannot tell
+      {52428800, false},                                                     // exactly 50 MiB
+      {52428801, true},  {0, false}, {int64_t{1} << 40, true}, {-1, false},  // the system cannot tell
   };
   for (const auto& c : cases) {
     freeBytes = c.free;

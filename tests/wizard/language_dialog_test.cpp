@@ -27,7 +27,8 @@ struct Outcome {
 Outcome SelectAndDrive(TLang preselected, const std::function<void(HWND)>& drive) {
   TLang lang = preselected;
   bool confirmed = false;
-  drv::DriveModal(kCaption, [&] { confirmed = SelectLanguage(kCaption, L"Select language:", lang); }, drive);
+  drv::DriveModal(
+      kCaption, [&] { confirmed = SelectLanguage(kCaption, L"Select language:", lang); }, drive);
   return {confirmed, lang};
 }
 

@@ -81,8 +81,8 @@ TEST_F(LocationChecks, RefusedPathsStayWithTheirErrorForwardAndBack) {
       {L"\\\\server\\share\\Tandu\\", false, 0, false, notHardDrive},  // "< Prev" checks too
       {L"N:\\Apps\\Tandu\\", true, 0, true, notHardDrive},             // a network drive
       {L"N:\\Apps\\Tandu\\", true, 0, false, notHardDrive},
-      {L"C:\\Apps\\Tandu\\", false, 52428800, true, noSpace},          // exactly 50 MiB
-      {L"c:\\Apps\\Tandu\\", false, 52428801, true, L""},              // one byte more
+      {L"C:\\Apps\\Tandu\\", false, 52428800, true, noSpace},  // exactly 50 MiB
+      {L"c:\\Apps\\Tandu\\", false, 52428801, true, L""},      // one byte more
   };
   for (const Case& c : cases) {
     DriveServices = saved_;
@@ -112,7 +112,7 @@ TEST_F(LocationChecks, AFolderThatCannotBeWrittenIsRefused) {
   };
   const Case cases[] = {
       {scratch / L"file\\Tandu\\", kNotWritable},  // a file in the way
-      {scratch / L"new\\deeper\\Tandu\\", L""},  // written in the folder that exists
+      {scratch / L"new\\deeper\\Tandu\\", L""},    // written in the folder that exists
       {scratch.Path(), L""},                       // an existing folder
   };
   for (const Case& c : cases) {
@@ -152,7 +152,7 @@ TEST_F(LocationChecks, AFolderOthersCouldChangeIsRefused) {
     std::wstring path, error;
   } cases[] = {
       {scratch / L"Shared\\Tandu\\", kOpenToOthers},  // in a folder others may rename or empty
-      {scratch / L"Shared\\", kOpenToOthers},           // an existing folder others may change
+      {scratch / L"Shared\\", kOpenToOthers},         // an existing folder others may change
       {scratch / L"Own\\Tandu\\", L""},
   };
   for (const auto& c : cases) {
@@ -166,8 +166,8 @@ TEST_F(LocationChecks, AFolderOthersCouldChangeIsRefused) {
 // R: is a read-only file system of 100 MiB that the test run mounts and maps as a drive, where
 // this machine lets it mount one: a fixed drive with room enough, on which nothing can be made.
 TEST_F(LocationChecks, AReadOnlyDriveIsRefused) {
-  const bool readOnly = GetDriveTypeW(L"R:\\") == DRIVE_FIXED && HasEnoughSpace(L"R:\\") &&
-                        !CreateDirectoryW(L"R:\\probe", nullptr);
+  const bool readOnly =
+      GetDriveTypeW(L"R:\\") == DRIVE_FIXED && HasEnoughSpace(L"R:\\") && !CreateDirectoryW(L"R:\\probe", nullptr);
   if (!readOnly) GTEST_SKIP() << "no read-only drive R: mapped on this machine";
   bool left = true;
   EXPECT_EQ(test::Narrow(kNotWritable), test::Narrow(LeaveAndReadError(L"R:\\Tandu\\", true, left, kNotWritable)));
@@ -214,12 +214,12 @@ TEST_F(LocationChecks, TheRefusalsTheFolderButtonAndTheSpaceSpeakTheLanguage) {
 
     DriveServices.driveType = NetworkDrive;
     std::wstring shown;
-    drv::DriveModal({texts.DialogMessages.ErrorTitle, kMessageText},
-                    [&] { EXPECT_FALSE(page.OnAfterPage(ipLocation, true)); },
-                    [&](HWND dialog) {
-                      shown = drv::Text(drv::FindControl(dialog, kMessageText));
-                      drv::Click(drv::FindControl(dialog, kMessageButtonOK));
-                    });
+    drv::DriveModal(
+        {texts.DialogMessages.ErrorTitle, kMessageText}, [&] { EXPECT_FALSE(page.OnAfterPage(ipLocation, true)); },
+        [&](HWND dialog) {
+          shown = drv::Text(drv::FindControl(dialog, kMessageText));
+          drv::Click(drv::FindControl(dialog, kMessageButtonOK));
+        });
     EXPECT_EQ(c.notHardDrive, shown);
     // No figure while the system cannot tell the free space.
     DriveServices.freeBytes = [](const std::wstring&, uint64_t&) { return false; };

@@ -54,7 +54,8 @@ int Show(const Args& a) {
 // Shows the dialog on this thread while drive(dialog window) runs on another; returns the answer.
 int ShowAndDrive(const Args& a, const std::function<void(HWND)>& drive) {
   int answer = 0;
-  drv::DriveModal(a.caption, [&] { answer = Show(a); }, drive);
+  drv::DriveModal(
+      a.caption, [&] { answer = Show(a); }, drive);
   return answer;
 }
 
@@ -105,18 +106,51 @@ TEST_F(MessageDialogTest, LayoutFollowsTheButtonWidthAndRowRules) {
   const std::vector<LayoutCase> cases = {
       {"one OK", {mbOK}, {kMessageButtonOK}, L"OK", L"Cancel", L"Yes", L"No", true, -1, 75, mbOK},
       {"no glyphs", {mbOK}, {kMessageButtonOK}, L"OK", L"Cancel", L"Yes", L"No", false, -1, 75, mbOK},
-      {"two", {mbYes, mbNo}, {kMessageButtonYes, kMessageButtonNo}, L"OK", L"Cancel", L"&Yes", L"&No", true, -1, 75, mbYes},
+      {"two",
+       {mbYes, mbNo},
+       {kMessageButtonYes, kMessageButtonNo},
+       L"OK",
+       L"Cancel",
+       L"&Yes",
+       L"&No",
+       true,
+       -1,
+       75,
+       mbYes},
       {"three long",
        {mbYes, mbNo, mbCancel},
        {kMessageButtonYes, kMessageButtonNo, kMessageButtonCancel},
-       L"OK", L"Cancel installation now", L"Retry the operation", L"No", true, -1, 75, mbYes},
+       L"OK",
+       L"Cancel installation now",
+       L"Retry the operation",
+       L"No",
+       true,
+       -1,
+       75,
+       mbYes},
       {"four",
        {mbYes, mbNo, mbOK, mbCancel},
        {kMessageButtonYes, kMessageButtonNo, kMessageButtonOK, kMessageButtonCancel},
-       L"OK", L"Cancel", L"Yes", L"No", true, -1, 60, mbOK},
+       L"OK",
+       L"Cancel",
+       L"Yes",
+       L"No",
+       true,
+       -1,
+       60,
+       mbOK},
       {"countdown", {mbOK}, {kMessageButtonOK}, L"OK", L"Cancel", L"Yes", L"No", true, 12, 75, mbOK},
       {"countdown no glyphs wide minimum",
-       {mbYes, mbNo}, {kMessageButtonYes, kMessageButtonNo}, L"OK", L"Cancel", L"Yes", L"No", false, 5, 120, mbNo},
+       {mbYes, mbNo},
+       {kMessageButtonYes, kMessageButtonNo},
+       L"OK",
+       L"Cancel",
+       L"Yes",
+       L"No",
+       false,
+       5,
+       120,
+       mbNo},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,13 +168,17 @@ TEST_F(MessageDialogTest, LayoutFollowsTheButtonWidthAndRowRules) {
       // The widest caption, the timed (default) one with its countdown.
       int captionWidth = 0;
       for (int id : c.rowIds) {
-        std::wstring caption = id == kMessageButtonOK ? c.ok : id == kMessageButtonCancel ? c.cancel
-                             : id == kMessageButtonYes ? c.yes : c.no;
+        std::wstring caption = id == kMessageButtonOK       ? c.ok
+                               : id == kMessageButtonCancel ? c.cancel
+                               : id == kMessageButtonYes    ? c.yes
+                                                            : c.no;
         bool timed = (id == kMessageButtonOK && c.defaultButton == mbOK) ||
-                     (id == kMessageButtonYes && c.defaultButton == mbYes) || (id == kMessageButtonNo && c.defaultButton == mbNo);
+                     (id == kMessageButtonYes && c.defaultButton == mbYes) ||
+                     (id == kMessageButtonNo && c.defaultButton == mbNo);
         if (countdown && timed) caption += L" (" + std::to_wstring(c.maxShowTime) + L")";
         // Yes and No carry their access keys.
-        const bool keyed = (id == kMessageButtonYes || id == kMessageButtonNo) && caption.find(L'&') == std::wstring::npos;
+        const bool keyed =
+            (id == kMessageButtonYes || id == kMessageButtonNo) && caption.find(L'&') == std::wstring::npos;
         EXPECT_EQ(keyed ? L"&" + caption : caption, drv::Text(Ctl(dlg, id)));
         captionWidth = std::max(captionWidth, CaptionWidth96(Ctl(dlg, id), caption));
       }
@@ -178,7 +216,9 @@ TEST_F(MessageDialogTest, LayoutFollowsTheButtonWidthAndRowRules) {
       }
       drv::Click(Ctl(dlg, c.rowIds.front()));
     });
-    EXPECT_EQ(c.rowIds.front() == kMessageButtonOK ? mrOk : c.rowIds.front() == kMessageButtonYes ? mrYes : mrCancel,
+    EXPECT_EQ(c.rowIds.front() == kMessageButtonOK    ? mrOk
+              : c.rowIds.front() == kMessageButtonYes ? mrYes
+                                                      : mrCancel,
               first);
   }
 }
@@ -243,7 +283,9 @@ TEST_F(MessageDialogTest, EnterPressesTheDefaultAndEscapeTheEscapeButton) {
       a.buttons = c.buttons;
       a.defaultButton = c.preferred;
       a.closeButton = c.closeButton;
-      const int defaultAnswer = c.defaultId == kMessageButtonOK ? mrOk : c.defaultId == kMessageButtonYes ? mrYes : mrCancel;
+      const int defaultAnswer = c.defaultId == kMessageButtonOK    ? mrOk
+                                : c.defaultId == kMessageButtonYes ? mrYes
+                                                                   : mrCancel;
       int answer = ShowAndDrive(a, [&](HWND dlg) {
         EXPECT_EQ(Ctl(dlg, c.defaultId), drv::FocusedControl(dlg));
         EXPECT_EQ(BS_DEFPUSHBUTTON, GetWindowLongW(Ctl(dlg, c.defaultId), GWL_STYLE) & 0x0F);
@@ -255,7 +297,8 @@ TEST_F(MessageDialogTest, EnterPressesTheDefaultAndEscapeTheEscapeButton) {
           drv::Click(Ctl(dlg, c.defaultId));
         }
       });
-      const int expected = key == VK_RETURN ? defaultAnswer : (c.escapeAnswer == mrNone ? defaultAnswer : c.escapeAnswer);
+      const int expected =
+          key == VK_RETURN ? defaultAnswer : (c.escapeAnswer == mrNone ? defaultAnswer : c.escapeAnswer);
       EXPECT_EQ(expected, answer) << (key == VK_RETURN ? "Enter" : "Escape");
     }
   }
@@ -296,14 +339,16 @@ TEST_F(MessageDialogTest, CountdownCaptionsAndThePressAfter300Ticks) {
     a.no = L"&No";
     int answer = ShowAndDrive(a, [&](HWND dlg) {
       HWND timed = nullptr;
-      ASSERT_TRUE(drv::WaitUntil("the timed button's caption with (3)", [&] {
-        timed = Ctl(dlg, c.timedId);
-        return timed && drv::Text(timed) == c.caption + L" (3)";
-      })) << "timed button: \"" << test::Narrow(drv::Text(timed)) << "\"";
+      ASSERT_TRUE(drv::WaitUntil("the timed button's caption with (3)",
+                                 [&] {
+                                   timed = Ctl(dlg, c.timedId);
+                                   return timed && drv::Text(timed) == c.caption + L" (3)";
+                                 }))
+          << "timed button: \"" << test::Narrow(drv::Text(timed)) << "\"";
       HWND bar = Ctl(dlg, kMessageProgress);
       EXPECT_EQ(300, SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
-      const std::vector<std::pair<int, std::wstring>> steps = {{99, L" (3)"}, {100, L" (2)"}, {199, L" (2)"},
-                                                               {200, L" (1)"}, {299, L" (1)"}};
+      const std::vector<std::pair<int, std::wstring>> steps = {
+          {99, L" (3)"}, {100, L" (2)"}, {199, L" (2)"}, {200, L" (1)"}, {299, L" (1)"}};
       int ticks = 0;
       for (const auto& [at, suffix] : steps) {
         while (ticks < at) {
@@ -371,9 +416,9 @@ TEST_F(MessageDialogTest, ThreadedDialogFromAWorkerWhileTheMainThreadServesHandO
   std::atomic<DWORD> workerId{0};
   std::thread worker([&] {
     workerId = GetCurrentThreadId();
-    answer = ThreadedMessageDialog(L"From a worker", L"Asked by a worker thread.", mtWarning, {mbOK, mbCancel}, mbOK, -1,
-                                   75, L"OK", L"Cancel", L"Yes", L"No", false, true, nullptr, 3, false, false, L"", L"",
-                                   true);
+    answer =
+        ThreadedMessageDialog(L"From a worker", L"Asked by a worker thread.", mtWarning, {mbOK, mbCancel}, mbOK, -1, 75,
+                              L"OK", L"Cancel", L"Yes", L"No", false, true, nullptr, 3, false, false, L"", L"", true);
     done = true;
   });
   std::thread driver([&] {
@@ -431,10 +476,12 @@ TEST_F(MessageDialogTest, ScreenReaderNamesAndTabOrder) {
     EXPECT_EQ(L"Don't ask me again", drv::AccessibleName(Ctl(dlg, kMessageDontAsk)));
     // Tab walks OK, Cancel, Yes, No, the check box, and round again.
     // The dialog takes the focus once it is active; under load that may come after it appears.
-    EXPECT_TRUE(drv::WaitUntil("the focus on OK", [&] { return drv::FocusedControl(dlg) == Ctl(dlg, kMessageButtonOK); }));
+    EXPECT_TRUE(
+        drv::WaitUntil("the focus on OK", [&] { return drv::FocusedControl(dlg) == Ctl(dlg, kMessageButtonOK); }));
     for (int id : {kMessageButtonCancel, kMessageButtonYes, kMessageButtonNo, kMessageDontAsk, kMessageButtonOK}) {
       drv::PressKeys(dlg, {VK_TAB});
-      EXPECT_TRUE(drv::WaitUntil("the focus on control " + std::to_string(id), [&] { return drv::FocusedControl(dlg) == Ctl(dlg, id); }))
+      EXPECT_TRUE(drv::WaitUntil("the focus on control " + std::to_string(id),
+                                 [&] { return drv::FocusedControl(dlg) == Ctl(dlg, id); }))
           << "expected id " << id << ", focus on " << GetDlgCtrlID(drv::FocusedControl(dlg));
     }
     drv::Click(Ctl(dlg, kMessageButtonOK));
@@ -465,11 +512,21 @@ TEST_F(MessageDialogScreens, EveryKindOfMessage) {
   std::wstring wide;
   for (int i = 0; i < 40; ++i) wide += L"A long message that goes on and on. ";
   const std::vector<Shot> shots = {
-      {L"message-warning", mtWarning, {mbYes, mbNo}, mbYes, -1, false,
+      {L"message-warning",
+       mtWarning,
+       {mbYes, mbNo},
+       mbYes,
+       -1,
+       false,
        L"The Tandu client is still running.\r\nClose it and try again?"},
       {L"message-error", mtError, {mbOK}, mbOK, -1, false, L"The installation folder cannot be created."},
       {L"message-information", mtInformation, {mbOK}, mbOK, -1, false, L"Tandu has been installed."},
-      {L"message-confirmation", mtConfirmation, {mbYes, mbNo, mbCancel}, mbNo, -1, false,
+      {L"message-confirmation",
+       mtConfirmation,
+       {mbYes, mbNo, mbCancel},
+       mbNo,
+       -1,
+       false,
        L"Do you really want to cancel the installation?"},
       {L"message-countdown", mtInformation, {mbOK, mbCancel}, mbOK, 10, false, L"The setup closes by itself."},
       {L"message-dontask", mtConfirmation, {mbYes, mbNo}, mbYes, -1, true, L"Replace the existing shortcut?"},

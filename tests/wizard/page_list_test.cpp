@@ -23,7 +23,7 @@ TEST(InstallPages, TheListAndItsNeighbours) {
     int index;
   };
   const Case cases[] = {
-      {ipWelcome, 0, true, 0}, {ipProgress, 0, true, 2}, {ipLocation, 1, true, 2}, {ipLocation, -1, true, 0},
+      {ipWelcome, 0, true, 0},    {ipProgress, 0, true, 2},   {ipLocation, 1, true, 2}, {ipLocation, -1, true, 0},
       {ipWelcome, -1, false, 99}, {ipProgress, 1, false, 99}, {ipFinish, 0, false, 99}, {ipWelcome, 300, false, 99},
   };
   for (const Case& c : cases) {

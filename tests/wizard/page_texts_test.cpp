@@ -150,7 +150,8 @@ TEST(PageTexts, EveryLanguageShowsItsTextsWholeAndWithoutBoxes) {
             problems = CheckTexts(dialog);
             drv::Click(drv::FindControl(dialog, kMessageButtonNo));
           });
-      for (const TextProblem& p : problems) ADD_FAILURE() << "cancel question " << p.what << ": " << test::Narrow(p.text);
+      for (const TextProblem& p : problems)
+        ADD_FAILURE() << "cancel question " << p.what << ": " << test::Narrow(p.text);
     }
     ui::SetRightToLeftLayout(false);
     FreeTranslation();

@@ -35,9 +35,9 @@ TEST(WizardForm, TabRunsThroughThePageThenPrevNextAndCancel) {
     order.push_back(GetDlgCtrlID(at));
     at = GetNextDlgTabItem(wizard->Handle(), at, FALSE);
   } while (at && at != start && order.size() < 20);
-  EXPECT_EQ((std::vector<int>{kLocationEdit, kLocationBrowse, kWizardButtonPrev, kWizardButtonInstall,
-                              kWizardButtonCancel}),
-            order);
+  EXPECT_EQ(
+      (std::vector<int>{kLocationEdit, kLocationBrowse, kWizardButtonPrev, kWizardButtonInstall, kWizardButtonCancel}),
+      order);
   FreeTranslation();
 }
 

@@ -16,9 +16,8 @@ TEST(WelcomeLinks, TermsAndPolicyInTheTranslationsLanguage) {
     TLang lang;
     const char* code;
   } cases[] = {
-      {lGerman, "de"}, {lChinese, "cn"},  // the table's code, not the ISO "zh"
-      {lEnglish, "en"}, {lPortuguese, "pt"}, {lVietnamese, "vi"},
-      {static_cast<TLang>(99), "en"},  // out of range
+      {lGerman, "de"},  {lChinese, "cn"},  // the table's code, not the ISO "zh"
+      {lEnglish, "en"}, {lPortuguese, "pt"}, {lVietnamese, "vi"}, {static_cast<TLang>(99), "en"},  // out of range
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Narrow(TermsAddress(c.lang)), site + "/terms.jsp?locale=" + c.code);

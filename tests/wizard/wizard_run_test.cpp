@@ -37,10 +37,13 @@ const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\R
 std::string ClientStarts(const std::wstring& installDir, DWORD waitMs) {
   const std::wstring args = installDir + L"Tandu.exe.args";
   std::string text;
-  test::WaitUntil("the client's command line in " + test::Narrow(args), [&] {
-    if (test::FileExists(args)) text = test::ReadFileBytes(args);
-    return !text.empty();
-  }, waitMs);
+  test::WaitUntil(
+      "the client's command line in " + test::Narrow(args),
+      [&] {
+        if (test::FileExists(args)) text = test::ReadFileBytes(args);
+        return !text.empty();
+      },
+      waitMs);
   return text;
 }
 
@@ -108,7 +111,8 @@ TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   EXPECT_TRUE(test::Shows(wizard, kWizardButtonInstall));
   EXPECT_FALSE(test::Shows(wizard, kWizardButtonNext));
   EXPECT_TRUE(test::Shows(wizard, kWizardButtonPrev));
-  EXPECT_EQ(drv::Rect96(Control(wizard, kWizardButtonNext)).left, drv::Rect96(Control(wizard, kWizardButtonInstall)).left);
+  EXPECT_EQ(drv::Rect96(Control(wizard, kWizardButtonNext)).left,
+            drv::Rect96(Control(wizard, kWizardButtonInstall)).left);
   drv::Click(Control(wizard, kWizardButtonInstall));
 
   // Progress: every button disabled, Finish in Install's place.
@@ -155,9 +159,9 @@ TEST_F(Wizard, AFirstInstallationInGermanReportsToTheStatisticsEndpoint) {
   EXPECT_NE(std::string::npos, ClientStarts(InstallDir, 30000).find("-install"));
   const std::string id = test::Narrow(ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, L"guid"));
   EXPECT_EQ(38u, id.size()) << id;
-  EXPECT_EQ("GET /desktop_stats.jsp?install=true&build=Lumo121323689&tb=&langdesk=de&updated=False&guid=" + id +
-                " HTTP/1.1",
-            server.OnlyRequestLine());
+  EXPECT_EQ(
+      "GET /desktop_stats.jsp?install=true&build=Lumo121323689&tb=&langdesk=de&updated=False&guid=" + id + " HTTP/1.1",
+      server.OnlyRequestLine());
 }
 
 // A statistics server that trickles its answer holds the finished wizard for the report's
@@ -170,17 +174,22 @@ TEST_F(Wizard, ASlowStatisticsServerHoldsTheFinishedWizardForTheDeadlineOnly) {
   ASSERT_NE(nullptr, wizard);
   ASSERT_TRUE(test::WaitUntilShows(wizard, kProgressInstallBar, 10000));
   // The report has begun once the endpoint holds the request.
-  ASSERT_TRUE(test::WaitUntil("the statistics request", [&] { return !stats.Requests().empty(); }, 120000));
+  ASSERT_TRUE(test::WaitUntil(
+      "the statistics request", [&] { return !stats.Requests().empty(); }, 120000));
   const DWORD reportStarted = GetTickCount();
   int answered = 0;
   DWORD clientStarted = 0;  // after the report's start
   // The window is asked all the while; each question waits up to 500 ms for its answer.
-  test::WaitUntil("the setup to end after its report", [&] {
-    DWORD_PTR result = 0;
-    if (SendMessageTimeoutW(wizard, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result)) ++answered;
-    if (!clientStarted && test::FileExists(InstallDir + L"Tandu.exe.args")) clientStarted = GetTickCount() - reportStarted;
-    return setup.ExitCode(0) != -1;
-  }, 60000);
+  test::WaitUntil(
+      "the setup to end after its report",
+      [&] {
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutW(wizard, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &result)) ++answered;
+        if (!clientStarted && test::FileExists(InstallDir + L"Tandu.exe.args"))
+          clientStarted = GetTickCount() - reportStarted;
+        return setup.ExitCode(0) != -1;
+      },
+      60000);
   const DWORD held = GetTickCount() - reportStarted;
   EXPECT_EQ(0, setup.ExitCode(5000));
   // The deadline, then the client's start through the command interpreter and the process's end.
@@ -201,9 +210,10 @@ TEST_F(Wizard, AFolderThatCannotBeMadeIsRefusedOnTheLocationPage) {
   ASSERT_NE(nullptr, wizard);
   HWND error = test::WaitForMessageDialog(setup);
   ASSERT_NE(nullptr, error);
-  EXPECT_EQ(L"Tandu kann nicht in diesem Ordner installiert werden, da er sich nicht erstellen oder beschreiben "
-            L"l\u00E4sst. Bitte w\u00E4hlen Sie einen anderen Ordner.",
-            drv::Text(drv::FindControl(error, kMessageText)));
+  EXPECT_EQ(
+      L"Tandu kann nicht in diesem Ordner installiert werden, da er sich nicht erstellen oder beschreiben "
+      L"l\u00E4sst. Bitte w\u00E4hlen Sie einen anderen Ordner.",
+      drv::Text(drv::FindControl(error, kMessageText)));
   drv::Click(drv::FindControl(error, kMessageButtonOK));
   ASSERT_TRUE(drv::WaitForWindowGone(error));
   EXPECT_TRUE(test::Shows(wizard, kLocationEdit));
@@ -226,9 +236,10 @@ TEST_F(Wizard, AFailedInstallationIsToldAndTheNextRunAsksForTheFolderAgain) {
     ASSERT_NE(nullptr, wizard);
     HWND error = test::WaitForMessageDialog(setup, 120000);
     ASSERT_NE(nullptr, error);
-    EXPECT_EQ(L"Die Installation von Tandu ist fehlgeschlagen: Einige Dateien konnten nicht geschrieben werden. Die "
-              L"Details zeigen, was nicht funktioniert hat.",
-              drv::Text(drv::FindControl(error, kMessageText)));
+    EXPECT_EQ(
+        L"Die Installation von Tandu ist fehlgeschlagen: Einige Dateien konnten nicht geschrieben werden. Die "
+        L"Details zeigen, was nicht funktioniert hat.",
+        drv::Text(drv::FindControl(error, kMessageText)));
     drv::Click(drv::FindControl(error, kMessageButtonOK));
     ASSERT_TRUE(drv::WaitForWindowGone(error));
     // The wizard stays with its log open; Finish closes it.
@@ -403,7 +414,8 @@ TEST_F(Wizard, AccessKeysAndTheFocusAfterADialogAndAfterMinimising) {
   ASSERT_TRUE(test::WaitUntil("the wizard minimised", [&] { return IsIconic(wizard) != FALSE; }));
   PostMessageW(wizard, WM_SYSCOMMAND, SC_RESTORE, 0);
   SetForegroundWindow(wizard);
-  EXPECT_TRUE(test::WaitUntil("the focus back on the folder button", [&] { return drv::FocusedControl(wizard) == browse; }));
+  EXPECT_TRUE(
+      test::WaitUntil("the focus back on the folder button", [&] { return drv::FocusedControl(wizard) == browse; }));
 
   // Alt+P goes back.
   drv::PressKeys(wizard, {'P'}, {VK_MENU});
@@ -430,10 +442,13 @@ class WizardScreens : public Wizard, public ::testing::WithParamInterface<TLang>
         {lEnglish, L"Desktop", L"Documents", L"Computer", L"New folder"},
         {lGerman, L"Desktop", L"Dokumente", L"Computer", L"Neuer Ordner"},
         {lRussian, L"\u0420\u0430\u0431\u043E\u0447\u0438\u0439 \u0441\u0442\u043E\u043B",
-         L"\u0414\u043E\u043A\u0443\u043C\u0435\u043D\u0442\u044B", L"\u041A\u043E\u043C\u043F\u044C\u044E\u0442\u0435\u0440",
+         L"\u0414\u043E\u043A\u0443\u043C\u0435\u043D\u0442\u044B",
+         L"\u041A\u043E\u043C\u043F\u044C\u044E\u0442\u0435\u0440",
          L"\u041D\u043E\u0432\u0430\u044F \u043F\u0430\u043F\u043A\u0430"},
-        {lArabic, L"\u0633\u0637\u062D \u0627\u0644\u0645\u0643\u062A\u0628", L"\u0627\u0644\u0645\u0633\u062A\u0646\u062F\u0627\u062A",
-         L"\u0627\u0644\u0643\u0645\u0628\u064A\u0648\u062A\u0631", L"\u0645\u062C\u0644\u062F \u062C\u062F\u064A\u062F"},
+        {lArabic, L"\u0633\u0637\u062D \u0627\u0644\u0645\u0643\u062A\u0628",
+         L"\u0627\u0644\u0645\u0633\u062A\u0646\u062F\u0627\u062A",
+         L"\u0627\u0644\u0643\u0645\u0628\u064A\u0648\u062A\u0631",
+         L"\u0645\u062C\u0644\u062F \u062C\u062F\u064A\u062F"},
         {lJapanese, L"\u30C7\u30B9\u30AF\u30C8\u30C3\u30D7", L"\u30C9\u30AD\u30E5\u30E1\u30F3\u30C8",
          L"\u30B3\u30F3\u30D4\u30E5\u30FC\u30BF\u30FC", L"\u65B0\u3057\u3044\u30D5\u30A9\u30EB\u30C0\u30FC"},
         {lThai, L"\u0E40\u0E14\u0E2A\u0E01\u0E4C\u0E17\u0E47\u0E2D\u0E1B", L"\u0E40\u0E2D\u0E01\u0E2A\u0E32\u0E23",
@@ -456,7 +471,8 @@ class WizardScreens : public Wizard, public ::testing::WithParamInterface<TLang>
 TEST_P(WizardScreens, EveryPageAndTheFolderDialog) {
   const TLang lang = GetParam();
   const UINT dpiExpected = GetEnvironmentVariableW(L"TANDU_EXPECT_DPI", nullptr, 0) ? 144 : 96;
-  const std::wstring prefix = L"wizard_" + std::wstring(LanguageCodes[lang]) + L"_" + std::to_wstring(dpiExpected) + L"_";
+  const std::wstring prefix =
+      L"wizard_" + std::wstring(LanguageCodes[lang]) + L"_" + std::to_wstring(dpiExpected) + L"_";
   const bool rtl = lang == lArabic;
   RunningSetup setup;
   HWND languageDialog = test::WaitForLanguageDialog(setup);
@@ -511,7 +527,8 @@ TEST_P(WizardScreens, EveryPageAndTheFolderDialog) {
   EXPECT_EQ(0, setup.ExitCode(180000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, WizardScreens, ::testing::Values(lEnglish, lGerman, lRussian, lArabic, lJapanese, lThai),
+INSTANTIATE_TEST_SUITE_P(Languages, WizardScreens,
+                         ::testing::Values(lEnglish, lGerman, lRussian, lArabic, lJapanese, lThai),
                          [](const ::testing::TestParamInfo<TLang>& info) {
                            return tandu::test::Narrow(LanguageCodes[info.param]);
                          });

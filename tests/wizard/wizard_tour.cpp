@@ -52,9 +52,13 @@ int wmain() {
   drv::Click(drv::FindControl(wizard, tandu::kWizardButtonNext));
   // An installation recorded in the prefix by an earlier run: the wizard updates it and skips
   // the location page.
-  tandu::test::WaitUntil("the location or the progress page", [&] {
-    return tandu::test::Shows(wizard, tandu::kLocationEdit) || tandu::test::Shows(wizard, tandu::kProgressInstallBar);
-  }, 20000);
+  tandu::test::WaitUntil(
+      "the location or the progress page",
+      [&] {
+        return tandu::test::Shows(wizard, tandu::kLocationEdit) ||
+               tandu::test::Shows(wizard, tandu::kProgressInstallBar);
+      },
+      20000);
   if (tandu::test::Shows(wizard, tandu::kLocationEdit)) {
     Shot(wizard, L"tour_2_location");
     PostMessageW(drv::FindControl(wizard, tandu::kLocationBrowse), BM_CLICK, 0, 0);

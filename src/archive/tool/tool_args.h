@@ -11,13 +11,13 @@ enum class Command { kList, kExtract, kTest };
 struct Arguments {
   Command command = Command::kList;
   std::wstring archive;
-  std::wstring outputDir;          // extract: -o DIR
-  std::vector<std::wstring> items; // extract: indices or stored paths; none: everything
-  std::wstring newName;            // extract: --new-name
-  bool noPath = false;             // extract: --no-path
-  bool overwrite = false;          // extract: --overwrite
+  std::wstring outputDir;           // extract: -o DIR
+  std::vector<std::wstring> items;  // extract: indices or stored paths; none: everything
+  std::wstring newName;             // extract: --new-name
+  bool noPath = false;              // extract: --no-path
+  bool overwrite = false;           // extract: --overwrite
   std::wstring password;
-  std::wstring library;            // --lib; empty: 7zxa.dll beside the tool
+  std::wstring library;  // --lib; empty: 7zxa.dll beside the tool
 };
 
 extern const wchar_t kUsage[];

@@ -26,8 +26,8 @@ double Seconds(Clock::time_point start) { return std::chrono::duration<double>(C
 // compress roughly like executables and resources.
 int Prepare(const std::wstring& dir, int count) {
   ::CreateDirectoryW(dir.c_str(), nullptr);
-  static const char* const kWords[] = {"tandu ", "sync ", "folder ", "client ", "update ", "server ", "file ",
-                                       "install "};
+  static const char* const kWords[] = {"tandu ",  "sync ",   "folder ", "client ",
+                                       "update ", "server ", "file ",   "install "};
   uint32_t seed = 20261216;
   auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
   for (int i = 0; i < count; ++i) {
@@ -59,8 +59,8 @@ std::vector<std::wstring> FileItems(const std::wstring& archive, const std::wstr
   TSevenZipEx zip(library);
   zip.SetSZFileName(archive);
   std::vector<std::wstring> items;
-  zip.OnListfile = [&](TSevenZipEx&, const std::wstring& path, int64_t, int64_t, int64_t, int64_t attributes,
-                       int64_t, const std::wstring&, TDateTime) {
+  zip.OnListfile = [&](TSevenZipEx&, const std::wstring& path, int64_t, int64_t, int64_t, int64_t attributes, int64_t,
+                       const std::wstring&, TDateTime) {
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) items.push_back(path);
   };
   zip.List();

@@ -67,7 +67,8 @@ class PhaseClock final : public InstallProgressView {
   void AddDetailsLine(const std::wstring& line) override {
     // "<label>: <file> - <result>"
     const std::wstring& label = ActionTexts().Installation.RegisterDLL;
-    if (line.rfind(label + L": ", 0) == 0) registered.push_back(line.substr(label.size() + 2, line.rfind(L" - ") - label.size() - 2));
+    if (line.rfind(label + L": ", 0) == 0)
+      registered.push_back(line.substr(label.size() + 2, line.rfind(L" - ") - label.size() - 2));
   }
   void SetProgressPosition(int position) override {
     const auto now = Clock::now();
@@ -84,7 +85,7 @@ class PhaseClock final : public InstallProgressView {
   }
 
   Clock::time_point passEnd{}, last{};
-  std::map<int, double> byKind;  // seconds per action kind (kept kinds counted with their own)
+  std::map<int, double> byKind;          // seconds per action kind (kept kinds counted with their own)
   std::vector<std::wstring> registered;  // the libraries whose registration tool was started
 
  private:
@@ -94,7 +95,8 @@ class PhaseClock final : public InstallProgressView {
 int Manifest(const std::wstring& sevenZip, const std::wstring& work) {
   // What the installation records goes again, so that the start benchmark finds nothing recorded.
   const test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
-  const test::RegKeyCleanup uninstall(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu");
+  const test::RegKeyCleanup uninstall(HKEY_LOCAL_MACHINE,
+                                      L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu");
   struct RunValueCleanup {
     ~RunValueCleanup() {
       test::DeleteRegValues(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", {L"Tandu"});
@@ -185,8 +187,8 @@ int Start(const std::wstring& setup) {
   for (int round = 0; round < 9; ++round) {
     for (int i = 0; i < 3; ++i) best[i] = std::min(best[i], test::TimeProcess(commands[i]));
   }
-  std::printf("%-28s setup /silent %7.3f s   bare program %7.3f s   ratio %6.2f\n", "start, nothing recorded",
-              best[0], best[1], best[0] / best[1]);
+  std::printf("%-28s setup /silent %7.3f s   bare program %7.3f s   ratio %6.2f\n", "start, nothing recorded", best[0],
+              best[1], best[0] / best[1]);
   std::printf("%-28s same imports  %7.3f s   ratio to bare %6.2f   setup's own part %7.3f s\n", "", best[2],
               best[2] / best[1], best[0] - best[2]);
   return 0;
@@ -200,6 +202,7 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"manifest" && argc == 4) return Manifest(argv[2], IncludeTrailingDelimiter(argv[3]));
   if (mode == L"archive" && argc == 5) return Archive(argv[2], argv[3], IncludeTrailingDelimiter(argv[4]));
   if (mode == L"start" && argc == 3) return Start(argv[2]);
-  std::fprintf(stderr, "usage: bench_install manifest 7Z_EXE WORK_DIR | archive ARCHIVE 7Z_EXE WORK_DIR | start SETUP_EXE\n");
+  std::fprintf(stderr,
+               "usage: bench_install manifest 7Z_EXE WORK_DIR | archive ARCHIVE 7Z_EXE WORK_DIR | start SETUP_EXE\n");
   return 2;
 }

@@ -11,9 +11,9 @@ namespace {
 
 // One function of each library, so that each stays in the import table.
 void* const kImports[] = {
-    reinterpret_cast<void*>(&RegCloseKey),   reinterpret_cast<void*>(&InitCommonControlsEx),
-    reinterpret_cast<void*>(&DeleteObject),  reinterpret_cast<void*>(&CoTaskMemFree),
-    reinterpret_cast<void*>(&SysFreeString), reinterpret_cast<void*>(&IsUserAnAdmin),
+    reinterpret_cast<void*>(&RegCloseKey),     reinterpret_cast<void*>(&InitCommonControlsEx),
+    reinterpret_cast<void*>(&DeleteObject),    reinterpret_cast<void*>(&CoTaskMemFree),
+    reinterpret_cast<void*>(&SysFreeString),   reinterpret_cast<void*>(&IsUserAnAdmin),
     reinterpret_cast<void*>(&PathFileExistsW), reinterpret_cast<void*>(&GetDesktopWindow),
 };
 

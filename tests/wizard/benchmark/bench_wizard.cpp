@@ -61,7 +61,8 @@ bool SavePayload(const std::wstring& setupExe, const std::wstring& file) {
   if (!module) return false;
   HRSRC info = FindResourceW(module, L"LZMADATA", RT_RCDATA);
   HGLOBAL data = info ? LoadResource(module, info) : nullptr;
-  if (data) test::WriteFileBytes(file, std::string(static_cast<const char*>(LockResource(data)), SizeofResource(module, info)));
+  if (data)
+    test::WriteFileBytes(file, std::string(static_cast<const char*>(LockResource(data)), SizeofResource(module, info)));
   FreeLibrary(module);
   return data != nullptr;
 }
