@@ -54,10 +54,18 @@ class Watchdog : public ::testing::EmptyTestEventListener {
         start = start_;
       }
       const ULONGLONG now = GetTickCount64();
-      if (test.empty() || (now < end && now - start < perTestMs)) continue;
+      // The executable's own deadline holds before the first test and after the last too.
+      if (now < end && (test.empty() || now - start < perTestMs)) continue;
       const std::string waiting = tandu::test::WhatTheTestWaitsFor();
-      printf("\n[ WATCHDOG ] %s still running after %.1f s%s%s: the executable ends here\n", test.c_str(),
-             (now - start) / 1000.0, waiting.empty() ? "" : ", waiting for ", waiting.c_str());
+      if (test.empty()) {
+        printf(
+            "\n[ WATCHDOG ] the executable is still running with no test running (start-up or exit)%s%s: it "
+            "ends here\n",
+            waiting.empty() ? "" : ", waiting for ", waiting.c_str());
+      } else {
+        printf("\n[ WATCHDOG ] %s still running after %.1f s%s%s: the executable ends here\n", test.c_str(),
+               (now - start) / 1000.0, waiting.empty() ? "" : ", waiting for ", waiting.c_str());
+      }
       fflush(stdout);
       TerminateProcess(GetCurrentProcess(), 3);
     }
