@@ -80,17 +80,19 @@ TEST(ServerRegistration, RegistersThroughTheSystemToolAndUnregistersAgain) {
 }
 
 // A library whose unregistration never returns: the tool is ended once the bound has passed
-// (made short here) and the unregistration counts as failed.
+// (made short here) and the unregistration counts as failed. The bound still leaves the tool time
+// to reach the library's entry: with a dozen tests beside it, Wine took over 3 s to start it.
 TEST(ServerRegistration, HangingUnregistrationIsEndedAfterTheBound) {
   test::ScratchDir dir;
   const std::wstring library = dir / L"Hangs.dll";
   ASSERT_TRUE(CopyFileW((test::ExeDir() + L"engine_server_hangs.dll").c_str(), library.c_str(), FALSE));
 
+  constexpr DWORD kBoundMs = 10000;
   const DWORD start = GetTickCount();
-  EXPECT_FALSE(UnregisterServer(library, 3000));
+  EXPECT_FALSE(UnregisterServer(library, kBoundMs));
   const DWORD elapsed = GetTickCount() - start;
-  EXPECT_GE(elapsed, 3000u);
-  EXPECT_LT(elapsed, 20000u);
+  EXPECT_GE(elapsed, kBoundMs);
+  EXPECT_LT(elapsed, kBoundMs + 17000);
 
   // The tool reached the library's entry and is gone now.
   const std::string pid = test::ReadFileBytes(library + L".pid");

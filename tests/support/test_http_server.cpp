@@ -128,8 +128,12 @@ void TestHttpServer::Handle(SOCKET client) {
 
 void TestHttpServer::Drip(SOCKET client) {
   bool open = send(client, drip_.Head.data(), static_cast<int>(drip_.Head.size()), 0) > 0;
+  // Each byte is due IntervalMs after the one before by the clock: on a loaded machine a Sleep
+  // lasts longer than asked, and counted sleeps would stretch the gap past a client's bound.
+  DWORD due = GetTickCount();
   for (size_t i = 0; open && !stop_ && !drip_.Unit.empty(); ++i) {
-    for (int waited = 0; waited < drip_.IntervalMs && !stop_; waited += 50) Sleep(50);
+    due += static_cast<DWORD>(drip_.IntervalMs);
+    while (!stop_ && static_cast<LONG>(due - GetTickCount()) > 0) Sleep(20);
     open = send(client, &drip_.Unit[i % drip_.Unit.size()], 1, 0) == 1;
   }
   closesocket(client);

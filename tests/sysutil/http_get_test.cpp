@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
 #include "test_http_server.h"
 #include "test_support.h"
 
@@ -76,11 +78,20 @@ TEST(HttpGetText, AnEndpointThatNeverAnswersCostsTheReceiveBound) {
   RecordProperty("never_answering_ms", static_cast<int>(elapsed));
 }
 
-int ticks = 0;
-void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) { ++ticks; }
+// When the waiting thread last dispatched its timer message, and the longest time it went
+// without doing so.
+DWORD lastTick = 0;
+DWORD longestGap = 0;
+void CALLBACK NoteTick(HWND, UINT, UINT_PTR, DWORD) {
+  const DWORD now = GetTickCount();
+  longestGap = std::max(longestGap, now - lastTick);
+  lastTick = now;
+}
 
 // A server that trickles its answer, a byte every 2 s, never lets a single wait run out: only the
-// deadline ends the request. The calling thread's messages are dispatched all the while.
+// deadline ends the request. The calling thread's messages are dispatched all the while: its
+// 100 ms timer never waits as long as the gap between two bytes (a wait that dispatched only when
+// a byte came, or at its end, would leave gaps of 2 s and more).
 TEST(HttpGetText, AServerThatTricklesItsAnswerIsLeftAtTheDeadline) {
   struct Case {
     const char* name;
@@ -91,18 +102,20 @@ TEST(HttpGetText, AServerThatTricklesItsAnswerIsLeftAtTheDeadline) {
       {"a 100 MB body a byte at a time",
        {"HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\nConnection: close\r\n\r\n", "a"}},
   };
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, CountTick);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, NoteTick);
   ASSERT_NE(timer, 0u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestHttpServer server(c.drip);
-    ticks = 0;
     const DWORD started = GetTickCount();
+    lastTick = started;
+    longestGap = 0;
     EXPECT_EQ(HttpGetText(server.Address(L"/desktop_stats.jsp")), L"");
     const DWORD elapsed = GetTickCount() - started;
+    longestGap = std::max(longestGap, started + elapsed - lastTick);
     EXPECT_GE(elapsed, kHttpDeadlineMs - 100);
     EXPECT_LT(elapsed, kHttpDeadlineMs + 1000);
-    EXPECT_GE(ticks, 20) << "the waiting thread's timer messages were dispatched";
+    EXPECT_LT(longestGap, 1500u) << "the waiting thread's timer messages were dispatched all the while";
     EXPECT_EQ(server.Requests().size(), 1u);
     RecordProperty(std::string("trickling_ms_") + (c.drip.Head.find("Length") == std::string::npos ? "head" : "body"),
                    static_cast<int>(elapsed));
