@@ -39,12 +39,35 @@ function(tandu_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
-  # The watchdog of support/test_main.cpp ends the executable before ctest would.
-  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TANDU_TEST_TIMEOUT=${T_TIMEOUT}")
+  tandu_watch_test_timeouts()
+endfunction()
+
+# The watchdog of support/test_main.cpp and wine-run end a test before ctest would, so they must
+# know the entry's TIMEOUT (TANDU_TEST_TIMEOUT). At the end of the folder's CMakeLists.txt, when
+# every entry has its last TIMEOUT and ENVIRONMENT, each entry of the folder is given its own.
+function(tandu_watch_test_timeouts)
+  get_property(deferred DIRECTORY PROPERTY TANDU_TIMEOUTS_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY TANDU_TIMEOUTS_DEFERRED TRUE)
+    cmake_language(DEFER CALL _tandu_pass_test_timeouts)
+  endif()
+endfunction()
+
+function(_tandu_pass_test_timeouts)
+  get_property(entries DIRECTORY PROPERTY TESTS)
+  foreach(entry IN LISTS entries)
+    get_test_property(${entry} TIMEOUT timeout)
+    if(NOT timeout)
+      set(timeout 300)
+      set_tests_properties(${entry} PROPERTIES TIMEOUT ${timeout})
+    endif()
+    set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT "TANDU_TEST_TIMEOUT=${timeout}")
+  endforeach()
 endfunction()
 
 # tandu_split_test(EXE NAME FILTER): the cases of EXE (a tandu_add_test) that match the
-# GoogleTest FILTER run as a ctest entry NAME of their own; EXE's own entry runs the others.
+# GoogleTest FILTER run as a ctest entry NAME of their own, with EXE's TIMEOUT unless set later;
+# EXE's own entry runs the others.
 function(tandu_split_test exe name filter)
   # Every split of one executable is left out of its own entry (the last GTEST_FILTER counts).
   get_property(split GLOBAL PROPERTY tandu_split_${exe})
@@ -53,4 +76,6 @@ function(tandu_split_test exe name filter)
   list(JOIN split ":" excluded)
   set_property(TEST ${exe} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${excluded}")
   add_test(NAME ${name} COMMAND ${exe} --gtest_filter=${filter} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  get_test_property(${exe} TIMEOUT timeout)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
 endfunction()
