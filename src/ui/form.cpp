@@ -36,8 +36,6 @@ BOOL CALLBACK DisableThreadWindow(HWND wnd, LPARAM p) {
 
 }  // namespace
 
-// ---- Container -------------------------------------------------------------------------------
-
 Form::Form(const std::wstring& caption, int clientWidth, int clientHeight, FormStyle style)
     : style_(style), client_{clientWidth, clientHeight} {
   DWORD ws = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
