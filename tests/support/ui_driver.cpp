@@ -127,6 +127,36 @@ HWND FindControlByText(HWND top, const std::wstring& text) {
   return s.found;
 }
 
+namespace {
+
+// The message OnWindowThread sends; its work runs in a hook of the window's thread, before the
+// window's own procedure sees the message (and answers 0 to it).
+const UINT kRunOnThisThread = RegisterWindowMessageW(L"TanduTestRunOnWindowThread");
+
+LRESULT CALLBACK RunSentWork(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && sent->message == kRunOnThisThread && sent->wParam == GetCurrentThreadId())
+    (*reinterpret_cast<const std::function<void()>*>(sent->lParam))();
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+bool OnWindowThread(HWND wnd, const std::function<void()>& work) {
+  const DWORD thread = GetWindowThreadProcessId(wnd, nullptr);
+  if (thread == GetCurrentThreadId()) {
+    work();
+    return true;
+  }
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, RunSentWork, nullptr, thread);
+  if (!hook) return false;
+  DWORD_PTR answer = 0;
+  const bool ran = SendMessageTimeoutW(wnd, kRunOnThisThread, thread, reinterpret_cast<LPARAM>(&work), SMTO_NORMAL,
+                                       10000, &answer) != 0;
+  UnhookWindowsHookEx(hook);
+  return ran;
+}
+
 std::wstring Text(HWND wnd) {
   wchar_t buffer[1024] = L"";
   DWORD_PTR n = 0;

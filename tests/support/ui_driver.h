@@ -56,6 +56,13 @@ void PressKeys(HWND top, std::initializer_list<WORD> keys, std::initializer_list
 // The control of top's thread that has the keyboard focus.
 HWND FocusedControl(HWND top);
 
+// Runs work on the thread of wnd, a window of this process, and returns when it has run; false
+// when that thread did not take it within 10 s. A driver thread measures a window's texts through
+// it: the text layout and the fonts it uses belong to the thread that paints the window (measured
+// from the driver thread beside the window's own painting, Wine's heap was corrupted and the test
+// crashed or hung in one run of two).
+bool OnWindowThread(HWND wnd, const std::function<void()>& work);
+
 // The name a screen reader reads for a window (oleacc, client object, CHILDID_SELF).
 std::wstring AccessibleName(HWND wnd);
 

@@ -82,11 +82,15 @@ TEST(HttpGetText, AnEndpointThatNeverAnswersCostsTheReceiveBound) {
 // without doing so.
 DWORD lastTick = 0;
 DWORD longestGap = 0;
-void CALLBACK NoteTick(HWND, UINT, UINT_PTR, DWORD) {
-  const DWORD now = GetTickCount();
-  longestGap = std::max(longestGap, now - lastTick);
+DWORD longestGapFrom = 0;
+void NoteGapUntil(DWORD now) {
+  if (now - lastTick > longestGap) {
+    longestGap = now - lastTick;
+    longestGapFrom = lastTick;
+  }
   lastTick = now;
 }
+void CALLBACK NoteTick(HWND, UINT, UINT_PTR, DWORD) { NoteGapUntil(GetTickCount()); }
 
 // A server that trickles its answer, a byte every 2 s, never lets a single wait run out: only the
 // deadline ends the request. The calling thread's messages are dispatched all the while: its
@@ -112,10 +116,12 @@ TEST(HttpGetText, AServerThatTricklesItsAnswerIsLeftAtTheDeadline) {
     longestGap = 0;
     EXPECT_EQ(HttpGetText(server.Address(L"/desktop_stats.jsp")), L"");
     const DWORD elapsed = GetTickCount() - started;
-    longestGap = std::max(longestGap, started + elapsed - lastTick);
+    NoteGapUntil(started + elapsed);
     EXPECT_GE(elapsed, kHttpDeadlineMs - 100);
     EXPECT_LT(elapsed, kHttpDeadlineMs + 1000);
-    EXPECT_LT(longestGap, 1500u) << "the waiting thread's timer messages were dispatched all the while";
+    EXPECT_LT(longestGap, 1500u)
+        << "the waiting thread's timer messages were dispatched all the while; the longest gap began "
+        << longestGapFrom - started << " ms after the call";
     EXPECT_EQ(server.Requests().size(), 1u);
     RecordProperty(std::string("trickling_ms_") + (c.drip.Head.find("Length") == std::string::npos ? "head" : "body"),
                    static_cast<int>(elapsed));

@@ -63,12 +63,18 @@ HWND Ctl(HWND dlg, int id) { return drv::FindControl(dlg, id); }
 
 // A caption's width in units as the button draws it: its runs in their faces, the access key's
 // "&" not shown.
+// Measured on the button's own thread (see drv::OnWindowThread).
 int CaptionWidth96(HWND button, const std::wstring& caption) {
   const int dpi = static_cast<int>(drv::Dpi(button));
-  ui::FontSet fonts(static_cast<UINT>(dpi));
-  HDC dc = GetDC(button);
-  const SIZE size = ui::MeasureTextRuns(dc, fonts, fonts.Normal(), caption, ui::kTextPrefix);
-  ReleaseDC(button, dc);
+  SIZE size{};
+  EXPECT_TRUE(drv::OnWindowThread(button,
+                                  [&] {
+                                    ui::FontSet fonts(static_cast<UINT>(dpi));
+                                    HDC dc = GetDC(button);
+                                    size = ui::MeasureTextRuns(dc, fonts, fonts.Normal(), caption, ui::kTextPrefix);
+                                    ReleaseDC(button, dc);
+                                  }))
+      << "the dialog's thread measured " << test::Narrow(caption);
   return (size.cx * 96 + dpi - 1) / dpi;
 }
 

@@ -89,9 +89,12 @@ BOOL CALLBACK CheckText(HWND wnd, LPARAM out) {
   return TRUE;
 }
 
+// Measured on the window's own thread (see drv::OnWindowThread).
 std::vector<TextProblem> CheckTexts(HWND top) {
   std::vector<TextProblem> problems;
-  EnumChildWindows(top, CheckText, reinterpret_cast<LPARAM>(&problems));
+  const bool ran =
+      drv::OnWindowThread(top, [&] { EnumChildWindows(top, CheckText, reinterpret_cast<LPARAM>(&problems)); });
+  if (!ran) problems.push_back({drv::Text(top), "not measured: its thread did not answer"});
   return problems;
 }
 
