@@ -86,6 +86,25 @@ TEST(HeldFolder, AFolderOpenedThroughALinkIsNeverTakenForOurs) {
   }
 }
 
+// The folder to work through: a link at its name is refused by the name, where the opened handle
+// does not show it (Wine opens what a host link leads to); the folder it leads to opens.
+TEST(HeldFolder, TheFolderToWorkThroughIsNeverALink) {
+  tandu::test::ScratchDir scratch;
+  const std::wstring target = scratch / L"target";
+  ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(target, scratch / L"link"));
+  const struct {
+    std::wstring path;
+    bool isLink;
+  } cases[] = {{target, false}, {scratch / L"link", true}, {scratch / L"link\\", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.path));
+    const win::Handle opened = OpenFolderNoLink(c.path);
+    const DWORD error = opened ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError();
+    EXPECT_EQ(error, static_cast<DWORD>(c.isLink ? ERROR_REPARSE_TAG_MISMATCH : ERROR_SUCCESS));
+  }
+}
+
 // The library the setup loads: once compared, its file can be read and loaded, but neither
 // written, nor renamed, nor replaced by another file until the lock goes.
 TEST(FileLock, KeepsEveryoneFromChangingTheFile) {
