@@ -8,6 +8,7 @@
 
 #include "core/folders.h"
 #include "app/run_modes.h"
+#include "sysutil/code_pages.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/shell_launch.h"
 #include "sysutil/system_paths.h"
@@ -112,6 +113,26 @@ TEST_F(BatchFiles, PathOutsideTheOemCodePageIsGivenByItsShortName) {
   for (char ch : firstLine) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << firstLine;
   for (char ch : firstLine) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << firstLine;
   EXPECT_TRUE(FileExists(shortName));
+}
+
+// The batch file's text in the OEM code page: a look-alike of a character the interpreter reads
+// as special (quote, "&", "|", ">", ":", "\") never becomes that character, and is told as
+// inexact; text the code page holds reads back exactly.
+TEST(BatchFileText, TakesNoLookAlikeOfACharacterTheInterpreterReads) {
+  const struct {
+    const wchar_t* text;
+    bool inexact;
+  } cases[] = {
+      {L"T\u201c", true}, {L"T\u201d", true}, {L"T\uff02", true}, {L"T\u02ba", true}, {L"T\uff06", true},
+      {L"T\uff5c", true}, {L"T\uff1e", true}, {L"T\uff1a", true}, {L"T\uff3c", true}, {L"Caf\u00e9 (x86)", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.text));
+    bool inexact = !c.inexact;
+    const std::string oem = ToOemCodePage(c.text, &inexact);
+    EXPECT_EQ(inexact, c.inexact);
+    EXPECT_EQ(oem.find_first_of("\"&|<>:\\"), std::string::npos) << oem;
+  }
 }
 
 // The stand-in client started the way the finish step starts it: through the batch file and
