@@ -9,6 +9,7 @@
 #include "core/folders.h"
 #include "pending_operations.h"
 #include "saved_globals.h"
+#include "sysutil/directory_walk.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/win_handles.h"
 #include "test_support.h"
@@ -53,6 +54,26 @@ TEST(DirTree, DeletesReadOnlyFilesAndTheFolderItselfWhenAsked) {
       EXPECT_TRUE(IsEmptyFolder(root));
     }
   }
+}
+
+// A folder that cannot be listed (held without delete sharing, as the setup holds its own folder:
+// Wine then refuses to list it by its path): nothing below it is reached, either deletion answers
+// that it failed, and nothing is scheduled, the folder itself neither.
+TEST(DirTree, AFolderThatCannotBeListedIsAFailure) {
+  test::ScratchDir scratch;
+  test::PendingCleanup pending(scratch.Path());
+  const std::wstring root = MakeTree(scratch);
+  const win::Handle held(CreateFileW(root.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  ASSERT_TRUE(held);
+  ASSERT_FALSE(ForEachEntry(root, L"*.*", [](const std::wstring&, DWORD) {})) << "listed while held";
+  for (bool removeSelf : {false, true}) {
+    SCOPED_TRACE(removeSelf ? "the folder too" : "below the folder");
+    EXPECT_FALSE(DeleteDirTree(root, removeSelf));
+    EXPECT_FALSE(DeleteDirTreeOrSchedule(root, removeSelf));
+  }
+  EXPECT_TRUE(test::FileExists(root + L"\\sub\\b.txt"));
+  EXPECT_TRUE(test::PendingDeletionsUnder(scratch.Path()).empty());
 }
 
 TEST(DirTree, OnlyFoldersOnADriveAreRemoved) {
