@@ -15,14 +15,14 @@ namespace tandu {
 
 namespace {
 
-struct TUrlParts {
+struct UrlParts {
   std::wstring host;
   INTERNET_PORT port = 0;
   std::wstring object;  // path and query
   bool secure = false;
 };
 
-bool SplitUrl(const TWinHttpApi& api, const std::wstring& address, TUrlParts& parts) {
+bool SplitUrl(const WinHttpApi& api, const std::wstring& address, UrlParts& parts) {
   URL_COMPONENTS c{};
   c.dwStructSize = sizeof(c);
   c.dwSchemeLength = c.dwHostNameLength = c.dwUrlPathLength = c.dwExtraInfoLength = static_cast<DWORD>(-1);
@@ -47,7 +47,7 @@ std::wstring Utf8ToText(const std::string& bytes) {
   return text;
 }
 
-bool StatusIsSuccess(const TWinHttpApi& api, HINTERNET request) {
+bool StatusIsSuccess(const WinHttpApi& api, HINTERNET request) {
   DWORD status = 0;
   DWORD size = sizeof(status);
   if (!api.QueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
@@ -60,17 +60,17 @@ bool StatusIsSuccess(const TWinHttpApi& api, HINTERNET request) {
 // One request shared by the thread that runs it and the caller that waits for it; the last of
 // the two to let go frees it. Every handle the request opens is held here, so that the caller can
 // close them when the deadline passes (WinHTTP then fails the call in progress on that handle).
-class TRequestJob {
+class RequestJob {
  public:
-  TRequestJob(const TWinHttpApi& AApi, std::wstring AAddress, DWORD AStarted, DWORD ADeadlineMs)
+  RequestJob(const WinHttpApi& AApi, std::wstring AAddress, DWORD AStarted, DWORD ADeadlineMs)
       : api(AApi),
         address(std::move(AAddress)),
         started(AStarted),
         deadlineMs(ADeadlineMs),
         done(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-  ~TRequestJob() { CloseAll(); }
-  TRequestJob(const TRequestJob&) = delete;
-  TRequestJob& operator=(const TRequestJob&) = delete;
+  ~RequestJob() { CloseAll(); }
+  RequestJob(const RequestJob&) = delete;
+  RequestJob& operator=(const RequestJob&) = delete;
 
   // Takes AHandle over; null when it is null or the caller has already given up (it is then
   // closed at once).
@@ -97,7 +97,7 @@ class TRequestJob {
   }
   bool Expired() const { return ::GetTickCount() - started >= deadlineMs; }
 
-  const TWinHttpApi& api;
+  const WinHttpApi& api;
   const std::wstring address;
   const DWORD started;
   const DWORD deadlineMs;
@@ -111,7 +111,7 @@ class TRequestJob {
 };
 
 // The body up to the size cap and the deadline; false when a read fails.
-bool ReadBody(TRequestJob& job, HINTERNET request, std::string& body) {
+bool ReadBody(RequestJob& job, HINTERNET request, std::string& body) {
   char buffer[4096];
   while (body.size() < kHttpMaxAnswerBytes && !job.Expired()) {
     const DWORD wanted = static_cast<DWORD>(std::min(sizeof(buffer), kHttpMaxAnswerBytes - body.size()));
@@ -123,9 +123,9 @@ bool ReadBody(TRequestJob& job, HINTERNET request, std::string& body) {
   return true;
 }
 
-std::wstring Get(TRequestJob& job) {
-  const TWinHttpApi& api = job.api;
-  TUrlParts url;
+std::wstring Get(RequestJob& job) {
+  const WinHttpApi& api = job.api;
+  UrlParts url;
   if (!SplitUrl(api, job.address, url)) return {};
 
   HINTERNET session = job.Adopt(
@@ -160,7 +160,7 @@ std::wstring Get(TRequestJob& job) {
 }
 
 // The request thread's body; it owns one reference to the job.
-void RunJob(std::shared_ptr<TRequestJob> job) {
+void RunJob(std::shared_ptr<RequestJob> job) {
   AtThreadEntry([&job] { job->answer = Get(*job); });  // an exception leaves no answer
   job->CloseAll();
   ::SetEvent(job->done.Get());
@@ -168,7 +168,7 @@ void RunJob(std::shared_ptr<TRequestJob> job) {
 
 // Waits for AEvent until the deadline, dispatching the thread's messages. False at the
 // deadline or when the application is terminating.
-bool WaitForAnswer(const TRequestJob& job, HANDLE AEvent) {
+bool WaitForAnswer(const RequestJob& job, HANDLE AEvent) {
   const DWORD elapsed = ::GetTickCount() - job.started;
   return elapsed < job.deadlineMs && WaitPumping(AEvent, job.deadlineMs - elapsed) == WaitEnd::Signalled;
 }
@@ -179,9 +179,9 @@ std::wstring HttpGetText(const std::wstring& AAddress, DWORD ADeadlineMs) {
   if (AAddress.empty()) return {};
   return AtGuardedStep(std::wstring(), [&]() -> std::wstring {
     const DWORD started = ::GetTickCount();
-    const TWinHttpApi* api = WinHttp();
+    const WinHttpApi* api = WinHttp();
     if (!api) return {};
-    auto job = std::make_shared<TRequestJob>(*api, AAddress, started, ADeadlineMs);
+    auto job = std::make_shared<RequestJob>(*api, AAddress, started, ADeadlineMs);
     if (!job->done) return {};
     std::thread(RunJob, job).detach();
     if (!WaitForAnswer(*job, job->done.Get())) {

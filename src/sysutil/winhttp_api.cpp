@@ -9,7 +9,7 @@ namespace tandu {
 
 namespace {
 
-bool Resolve(const win::Library& library, TWinHttpApi& api) {
+bool Resolve(const win::Library& library, WinHttpApi& api) {
   bool all = true;
   auto get = [&](auto& entry, const char* name) {
     entry = win::Proc<std::remove_reference_t<decltype(entry)>>(library, name);
@@ -31,9 +31,9 @@ bool Resolve(const win::Library& library, TWinHttpApi& api) {
 
 }  // namespace
 
-const TWinHttpApi* WinHttp() {
+const WinHttpApi* WinHttp() {
   static std::mutex lock;
-  static TWinHttpApi api{};
+  static WinHttpApi api{};
   static bool loaded = false;
 
   std::lock_guard<std::mutex> guard(lock);

@@ -9,7 +9,7 @@
 
 namespace tandu {
 
-struct TWinHttpApi {
+struct WinHttpApi {
   decltype(&::WinHttpCrackUrl) CrackUrl;
   decltype(&::WinHttpOpen) Open;
   decltype(&::WinHttpSetTimeouts) SetTimeouts;
@@ -26,7 +26,7 @@ struct TWinHttpApi {
 // The table, filled on the first call from the System folder's winhttp.dll, which then stays
 // loaded for the life of the process. Null when the library or one of the functions is
 // missing (asked again on the next call). Callable from any thread.
-const TWinHttpApi* WinHttp();
+const WinHttpApi* WinHttp();
 
 // A session, connection or request handle; closed through the table (valid only once WinHttp()
 // answered it).
