@@ -21,7 +21,7 @@ namespace tandu {
 
 // The action codes: the kind of change, the first two characters of an uninstall line.
 // 16...20 are the kinds that an update keeps.
-enum TActionCode : uint8_t {
+enum ActionCode : uint8_t {
   acFile = 11,
   acShortcut = 12,
   acRegistry = 13,

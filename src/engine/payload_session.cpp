@@ -26,9 +26,9 @@ namespace {
 
 // The output stream of one staged item. A failed write is recorded and the rest of the item
 // is discarded, but the pass goes on for the other items.
-class TStageStream final : public ComObject<ISequentialOutStream> {
+class StageStream final : public ComObject<ISequentialOutStream> {
  public:
-  explicit TStageStream(win::Handle file) : FFile(std::move(file)) {}
+  explicit StageStream(win::Handle file) : FFile(std::move(file)) {}
 
   HRESULT STDMETHODCALLTYPE Write(const void* data, UINT32 size, UINT32* processedSize) override {
     if (!FFailed && size > 0) {
@@ -59,10 +59,10 @@ class TStageStream final : public ComObject<ISequentialOutStream> {
 };
 
 // Receives the items of the pass and writes each into its staged file.
-class TStageCallback final : public ComObject<IArchiveExtractCallback> {
+class StageCallback final : public ComObject<IArchiveExtractCallback> {
  public:
-  TStageCallback(IInArchive* archive, TStagedItems& items, const std::wstring& stageDir, HANDLE stageFolder,
-                 const TPassProgress& progress)
+  StageCallback(IInArchive* archive, StagedPayloadItems& items, const std::wstring& stageDir, HANDLE stageFolder,
+                const PassProgress& progress)
       : FArchive(archive), FItems(items), FStageDir(stageDir), FStageFolder(stageFolder), FProgress(progress) {}
 
   HRESULT STDMETHODCALLTYPE SetTotal(UINT64 total) override {
@@ -86,7 +86,7 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
     const auto found = FItems.find(index);
     if (askExtractMode != kAskExtract || found == FItems.end()) return S_OK;
     return AtLibraryCallback([&]() -> HRESULT {
-      TStagedItem& item = found->second;
+      StagedPayloadItem& item = found->second;
       FCurrentName = std::to_wstring(index);
       item.File = FStageDir + FCurrentName;
       const DWORD attributes = ItemCreationAttributes(ItemNumber(FArchive, index, kpidAttrib));
@@ -101,7 +101,7 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
         FWriteFailed = true;
         return S_OK;  // the library skips this item and goes on with the others
       }
-      FStream = win::ComPtr<TStageStream>(new TStageStream(std::move(file)));
+      FStream = win::ComPtr<StageStream>(new StageStream(std::move(file)));
       FCurrent = &item;
       FModified = {};
       PropVariant time;
@@ -150,14 +150,14 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
   }
 
   IInArchive* FArchive;
-  TStagedItems& FItems;
+  StagedPayloadItems& FItems;
   std::wstring FStageDir;
   HANDLE FStageFolder;  // the open folder of FStageDir, owned by the caller
-  const TPassProgress& FProgress;
+  const PassProgress& FProgress;
   UINT64 FTotal = 0;
-  TStagedItem* FCurrent = nullptr;
+  StagedPayloadItem* FCurrent = nullptr;
   std::wstring FCurrentName;  // FCurrent's name in the stage folder
-  win::ComPtr<TStageStream> FStream;
+  win::ComPtr<StageStream> FStream;
   FILETIME FModified{};
   bool FHasTime = false;
   bool FWriteFailed = false;
@@ -165,7 +165,7 @@ class TStageCallback final : public ComObject<IArchiveExtractCallback> {
 
 }  // namespace
 
-int TPayloadSession::Open(const std::wstring& ALibDir, const std::wstring& ALibResName, std::string_view AArchive) {
+int PayloadSession::Open(const std::wstring& ALibDir, const std::wstring& ALibResName, std::string_view AArchive) {
   Close();
   const int code = AtGuardedStep(kExtractException, [&]() -> int {
     const std::wstring libFile = IncludeTrailingDelimiter(ALibDir) + L"7zxa.dll";
@@ -190,27 +190,27 @@ int TPayloadSession::Open(const std::wstring& ALibDir, const std::wstring& ALibR
   return code;
 }
 
-int TPayloadSession::IndexOf(const std::wstring& AItemName) const {
+int PayloadSession::IndexOf(const std::wstring& AItemName) const {
   const auto found = FIndexes.find(UpperCase(AItemName));
   return found == FIndexes.end() ? -1 : static_cast<int>(found->second);
 }
 
-bool TPayloadSession::Stage(TStagedItems& AItems, const std::wstring& AStageDir, const TPassProgress& AOnProgress) {
+bool PayloadSession::Stage(StagedPayloadItems& AItems, const std::wstring& AStageDir, const PassProgress& AOnProgress) {
   if (!FArchive) return false;
   std::vector<UINT32> indexes;
   for (const auto& entry : AItems) indexes.push_back(entry.first);  // the map keeps them sorted
   if (indexes.empty()) return true;
   const win::Handle folder = OpenWorkFolder(AStageDir, true);
   if (!folder) return false;
-  win::ComPtr<TStageCallback> callback(
-      new TStageCallback(FArchive.Get(), AItems, IncludeTrailingDelimiter(AStageDir), folder.Get(), AOnProgress));
+  win::ComPtr<StageCallback> callback(
+      new StageCallback(FArchive.Get(), AItems, IncludeTrailingDelimiter(AStageDir), folder.Get(), AOnProgress));
   const HRESULT result = FArchive->Extract(indexes.data(), static_cast<UINT32>(indexes.size()), 0, callback.Get());
   callback->Abandon();
   if (result == S_OK && AOnProgress && callback->Total() > 0) AOnProgress(callback->Total(), callback->Total());
   return !callback->WriteFailed();
 }
 
-void TPayloadSession::Close() {
+void PayloadSession::Close() {
   if (FArchive) FArchive->Close();
   FArchive.Reset();
   FIndexes.clear();
@@ -218,20 +218,20 @@ void TPayloadSession::Close() {
   FLibraryLock.Reset();
 }
 
-TStagedItem* TPayloadPlan::Add(const TPayloadSession& APayload, const std::wstring& AItem) {
+StagedPayloadItem* PayloadPlan::Add(const PayloadSession& APayload, const std::wstring& AItem) {
   if (AItem.empty()) return nullptr;
   const int index = APayload.IndexOf(AItem);
   if (index < 0) return &FMissing;
-  TStagedItem& staged = FItems[static_cast<uint32_t>(index)];
+  StagedPayloadItem& staged = FItems[static_cast<uint32_t>(index)];
   ++staged.UsesLeft;
   return &staged;
 }
 
-bool TPayloadPlan::Stage(TPayloadSession& APayload, const std::wstring& AStageDir, const TPassProgress& AOnProgress) {
+bool PayloadPlan::Stage(PayloadSession& APayload, const std::wstring& AStageDir, const PassProgress& AOnProgress) {
   return APayload.Stage(FItems, AStageDir, AOnProgress);
 }
 
-void TPayloadPlan::Release() {
+void PayloadPlan::Release() {
   for (auto& entry : FItems) entry.second.Held.Reset();
 }
 
@@ -277,7 +277,7 @@ void DeleteHeld(win::Handle& AFile) {
 
 }  // namespace
 
-int PlaceStagedItem(TStagedItem& AItem, const std::wstring& ATarget) {
+int PlaceStagedItem(StagedPayloadItem& AItem, const std::wstring& ATarget) {
   if (AItem.Code != kExtractOK) return AItem.Code;
   const bool last = --AItem.UsesLeft <= 0;
   const bool held = static_cast<bool>(AItem.Held);

@@ -18,7 +18,7 @@
 namespace tandu {
 
 // One payload item of the run, with its ExtractArchiveFile code.
-struct TStagedItem {
+struct StagedPayloadItem {
   int Code = kExtractIncomplete;  // until the pass has written it completely
   std::wstring File;              // the complete staged file while Code is kExtractOK
   int UsesLeft = 0;               // targets still to receive it; the last one takes the file
@@ -28,18 +28,18 @@ struct TStagedItem {
 };
 
 // Item index -> its staged item.
-using TStagedItems = std::map<uint32_t, TStagedItem>;
+using StagedPayloadItems = std::map<uint32_t, StagedPayloadItem>;
 
 // The library's byte progress during a pass: done of total bytes decoded. Called on the thread
 // that runs the pass.
-using TPassProgress = std::function<void(uint64_t done, uint64_t total)>;
+using PassProgress = std::function<void(uint64_t done, uint64_t total)>;
 
-class TPayloadSession {
+class PayloadSession {
  public:
-  TPayloadSession() = default;
-  ~TPayloadSession() { Close(); }
-  TPayloadSession(const TPayloadSession&) = delete;
-  TPayloadSession& operator=(const TPayloadSession&) = delete;
+  PayloadSession() = default;
+  ~PayloadSession() { Close(); }
+  PayloadSession(const PayloadSession&) = delete;
+  PayloadSession& operator=(const PayloadSession&) = delete;
 
   // Provides ALibDir + "7zxa.dll" (reused only when its bytes equal the resource ALibResName),
   // loads it and opens the archive AArchive, which must outlive the session. Answers kExtractOK,
@@ -56,7 +56,7 @@ class TPayloadSession {
   // could not be written). False when a file could not be written:
   // the run must not go on as if the payload were in place. AOnProgress (optional) hears the
   // library's byte progress, and (total, total) once a pass has run to its end.
-  bool Stage(TStagedItems& AItems, const std::wstring& AStageDir, const TPassProgress& AOnProgress = {});
+  bool Stage(StagedPayloadItems& AItems, const std::wstring& AStageDir, const PassProgress& AOnProgress = {});
 
   // Releases the archive and unloads the library (so its file can be deleted).
   void Close();
@@ -69,20 +69,20 @@ class TPayloadSession {
 };
 
 // The items the copy actions of one run need, staged by one pass of a session.
-class TPayloadPlan {
+class PayloadPlan {
  public:
   // Plans a copy action's item (TCopyFileAction::PlannedItem): the staged item to give the
   // action (one shared by every action whose item the payload lacks), or null for an empty name
   // (the action's width or .NET rule skips it).
-  TStagedItem* Add(const TPayloadSession& APayload, const std::wstring& AItem);
-  // The pass over every planned item, into AStageDir (created here); TPayloadSession::Stage.
-  bool Stage(TPayloadSession& APayload, const std::wstring& AStageDir, const TPassProgress& AOnProgress = {});
+  StagedPayloadItem* Add(const PayloadSession& APayload, const std::wstring& AItem);
+  // The pass over every planned item, into AStageDir (created here); PayloadSession::Stage.
+  bool Stage(PayloadSession& APayload, const std::wstring& AStageDir, const PassProgress& AOnProgress = {});
   // Lets go of the staged files no action took, so that their folder can be removed.
   void Release();
 
  private:
-  TStagedItems FItems;
-  TStagedItem FMissing{kExtractNoSuchItem};
+  StagedPayloadItems FItems;
+  StagedPayloadItem FMissing{kExtractNoSuchItem};
 };
 
 // Puts a staged item at ATarget (whose folder exists and whose old file is gone): the last use
@@ -90,6 +90,6 @@ class TPayloadPlan {
 // an item without one); either way the file reaches ATarget only complete, through a temporary
 // name beside it. Answers the item's code, or kExtractException
 // when the file could not be placed (nothing is left at ATarget then).
-int PlaceStagedItem(TStagedItem& AItem, const std::wstring& ATarget);
+int PlaceStagedItem(StagedPayloadItem& AItem, const std::wstring& ATarget);
 
 }  // namespace tandu
