@@ -31,17 +31,17 @@ constexpr int kMinHeight = 362;
 // display name.
 struct Place {
   int csidl;
-  std::wstring TFolderDialogNames::*caption;
+  std::wstring FolderDialogNames::*caption;
 };
-const Place kPlaces[] = {{CSIDL_DESKTOPDIRECTORY, &TFolderDialogNames::Desktop},
-                         {CSIDL_PERSONAL, &TFolderDialogNames::Documents},
-                         {CSIDL_DRIVES, &TFolderDialogNames::Computer},
+const Place kPlaces[] = {{CSIDL_DESKTOPDIRECTORY, &FolderDialogNames::Desktop},
+                         {CSIDL_PERSONAL, &FolderDialogNames::Documents},
+                         {CSIDL_DRIVES, &FolderDialogNames::Computer},
                          {CSIDL_PROGRAM_FILES, nullptr}};
 
-class TFolderDialog : public ui::Form {
+class FolderDialog : public ui::Form {
  public:
-  TFolderDialog(bool AShowPlaces, const std::wstring& ACaption, const std::wstring& AOK, const std::wstring& ACancel,
-                const std::wstring& ACreate, const TFolderDialogNames& ANames)
+  FolderDialog(bool AShowPlaces, const std::wstring& ACaption, const std::wstring& AOK, const std::wstring& ACancel,
+               const std::wstring& ACreate, const FolderDialogNames& ANames)
       : Form(ACaption, kMinWidth, kMinHeight - 24, ui::FormStyle{true, true, false, false}),
         Tree(Add<ui::ShellTree>(CSIDL_DRIVES, kFolderTree)),
         ButtonCreate(Add<ui::Button>(ui::WithAccessKeys({{ACreate, L'C'}})[0], ui::mrNone, kFolderCreate)),
@@ -154,10 +154,10 @@ std::wstring InitialFolder(const std::wstring& APath) {
 }
 
 bool SelectFolder(std::wstring& APath, bool AShowPlaces, const std::wstring& ACaption, const std::wstring& AOK,
-                  const std::wstring& ACancel, const std::wstring& ACreate, const TFolderDialogNames& ANames,
+                  const std::wstring& ACancel, const std::wstring& ACreate, const FolderDialogNames& ANames,
                   HWND AOwner) {
   win::ComInit com;
-  TFolderDialog dialog(AShowPlaces, ACaption, AOK, ACancel, ACreate, ANames);
+  FolderDialog dialog(AShowPlaces, ACaption, AOK, ACancel, ACreate, ANames);
   const std::wstring initial = InitialFolder(APath);
   if (initial.empty()) {
     dialog.Tree.SelectFirst();

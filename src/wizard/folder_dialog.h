@@ -11,7 +11,7 @@ namespace tandu {
 // The dialog's texts in the user's language besides its captions: the places bar's desktop,
 // documents and computer (the program-files place shows the shell's own name of its folder),
 // and the name of a folder made by Create.
-struct TFolderDialogNames {
+struct FolderDialogNames {
   std::wstring Desktop, Documents, Computer, NewFolder;
 };
 
@@ -19,7 +19,7 @@ struct TFolderDialogNames {
 // when the user confirmed; APath is then the selected folder when it is an existing one (a
 // selection without a folder, such as the computer itself, leaves APath unchanged).
 bool SelectFolder(std::wstring& APath, bool AShowPlaces, const std::wstring& ACaption, const std::wstring& AOK,
-                  const std::wstring& ACancel, const std::wstring& ACreate, const TFolderDialogNames& ANames,
+                  const std::wstring& ACancel, const std::wstring& ACreate, const FolderDialogNames& ANames,
                   HWND AOwner = nullptr);
 
 // The nearest existing folder for the initial selection: APath cut at its last backslash until

@@ -70,7 +70,7 @@ std::wstring ProductFolderIn(const std::wstring& AFolder) {
 }
 
 TFormDefLocation::TFormDefLocation(ui::Container& ASheet)
-    : TPageForm(ASheet),
+    : PageForm(ASheet),
       ImageLocationTop(Add<ui::Image>()),
       BevelLocationTop(Add<ui::Bevel>()),
       LabelLocationHint(Add<ui::Label>(L"", kLocationHint)),
@@ -134,7 +134,7 @@ void TFormDefLocation::DE_LocationBeforeDialog(std::wstring& AName) {
   if (!texts) return;
   AName = FolderToBrowseFrom(AName);
   const TLocationPageTranslation& page = texts->LocationPageTranslation;
-  const TFolderDialogNames names{page.DialogDesktop, page.DialogDocuments, page.DialogComputer, page.DialogNewFolder};
+  const FolderDialogNames names{page.DialogDesktop, page.DialogDocuments, page.DialogComputer, page.DialogNewFolder};
   if (SelectFolder(AName, true, page.DialogTitle + L":", texts->Common.OK, texts->Common.Cancel,
                    page.DialogCreateButton, names, OwnerForm().Handle())) {
     DE_Location.SetText(ProductFolderIn(AName));

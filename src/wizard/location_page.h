@@ -11,7 +11,7 @@
 
 namespace tandu {
 
-class TFormDefLocation : public TPageForm {
+class TFormDefLocation : public PageForm {
  public:
   explicit TFormDefLocation(ui::Container& ASheet);
 

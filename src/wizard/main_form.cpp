@@ -175,7 +175,7 @@ bool TFormMain::PagesCreate() {
   });
 }
 
-bool TFormMain::GetTabAndPage(TInstallPage APageType, TPageForm*& ANextPage, ui::Panel*& ANextTab) {
+bool TFormMain::GetTabAndPage(TInstallPage APageType, PageForm*& ANextPage, ui::Panel*& ANextTab) {
   switch (APageType) {
     case ipWelcome: ANextPage = FormDefWelcome; break;
     case ipLocation: ANextPage = FormDefLocation; break;
@@ -214,7 +214,7 @@ void TFormMain::SetPageButtons(TInstallPage APageType) {
 
 bool TFormMain::ShowPage(TInstallPage APageType, bool AForward) {
   return AtGuardedStep(false, [&]() -> bool {
-    TPageForm* page = nullptr;
+    PageForm* page = nullptr;
     ui::Panel* tab = nullptr;
     if (!GetTabAndPage(APageType, page, tab) || !page || !tab) return false;
     if (!(APageType == ipWelcome && AForward) && !DoAfterPage(CurrentPage, CurrentPageIT, AForward)) return false;
@@ -308,7 +308,7 @@ bool TFormMain::FormCloseQuery() {
   });
 }
 
-bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AForward) {
+bool TFormMain::DoBeforePage(PageForm* APage, TInstallPage APageType, bool AForward) {
   switch (APageType) {
     case ipWelcome: {
       const bool result = APage->OnBeforePage(APageType, AForward);
@@ -350,7 +350,7 @@ bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AFor
   }
 }
 
-bool TFormMain::DoAfterPage(TPageForm* APage, TInstallPage APageType, bool AForward) {
+bool TFormMain::DoAfterPage(PageForm* APage, TInstallPage APageType, bool AForward) {
   if (!APage) return false;
   switch (APageType) {
     case ipWelcome:

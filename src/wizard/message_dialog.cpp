@@ -16,7 +16,7 @@ namespace tandu {
 namespace {
 
 // The dialog's own button glyph list: two images of three 16-pixel states each.
-constexpr TButtonImageList kOwnButtonGlyphs{48, 16, ui::Glyph::Accept, ui::Glyph::Refuse};
+constexpr ButtonImageList kOwnButtonGlyphs{48, 16, ui::Glyph::Accept, ui::Glyph::Refuse};
 constexpr int kButtonGap = 5;
 
 // Remembered "Don't ask" answers by identifier; main thread only, for the process's life.
@@ -172,7 +172,7 @@ ButtonChoice ChooseButtons(TFormMD& form, TMsgDlgButtons Buttons, TMsgDlgBtn Def
 // Step 2: measures the buttons (the widest caption, the timed one with its countdown, the glyph
 // and the margins) and lays the form out: the text (wrapped when too wide for the work area), the
 // countdown's bar, the row of buttons centred, the "do not ask again" box.
-void LayOut(TFormMD& form, ButtonChoice& choice, const TButtonImageList* glyphs, int ButtonWidth, int MaxShowTime,
+void LayOut(TFormMD& form, ButtonChoice& choice, const ButtonImageList* glyphs, int ButtonWidth, int MaxShowTime,
             bool ShowDontAsk, const std::wstring& DontAskMess) {
   const bool countdown = MaxShowTime > 1;
   int captionWidth = 0;
@@ -252,7 +252,7 @@ void StartCountdown(TFormMD& form, ui::Button* timed, int MaxShowTime) {
 int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                   TMsgDlgBtn DefaultButton, int MaxShowTime, int ButtonWidth, const std::wstring& OK,
                   const std::wstring& Cancel, const std::wstring& Yes, const std::wstring& NO, bool OwnerFormCenter,
-                  bool ShowButtonsGlyphs, const TButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions,
+                  bool ShowButtonsGlyphs, const ButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions,
                   bool ShowDontAsk, const std::wstring& DontAskID, const std::wstring& DontAskMess,
                   bool ShowCloseButton) {
   if (ShowDontAsk) {
@@ -265,8 +265,7 @@ int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlg
   form.LabelText.SetText(Text);
 
   ButtonChoice choice = ChooseButtons(form, Buttons, DefaultButton, OK, Cancel, Yes, NO, NoBlankCaptions);
-  const TButtonImageList* glyphs =
-      ShowButtonsGlyphs ? (CustomImageList ? CustomImageList : &kOwnButtonGlyphs) : nullptr;
+  const ButtonImageList* glyphs = ShowButtonsGlyphs ? (CustomImageList ? CustomImageList : &kOwnButtonGlyphs) : nullptr;
   (void)NumGlyphs;  // the glyphs are drawn in code at one size, whatever the states per image
   LayOut(form, choice, glyphs, ButtonWidth, MaxShowTime, ShowDontAsk, DontAskMess);
   form.SetDefaultButton(form.DButton);

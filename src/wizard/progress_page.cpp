@@ -19,7 +19,7 @@ constexpr int kPassParts = 100;
 }  // namespace
 
 TFormDefProgress::TFormDefProgress(ui::Container& ASheet)
-    : TPageForm(ASheet),
+    : PageForm(ASheet),
       ImageProgressTop(Add<ui::Image>()),
       BevelProgressTop(Add<ui::Bevel>()),
       LabelProgressDownload(Add<ui::Label>(L"Download progress:", kProgressDownloadLabel)),

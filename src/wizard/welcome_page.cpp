@@ -30,7 +30,7 @@ TLang CurrentLang() { return TranslationOrEnglish().Lang(); }
 }  // namespace
 
 TFormDefWelcome::TFormDefWelcome(ui::Container& ASheet)
-    : TPageForm(ASheet),
+    : PageForm(ASheet),
       ImageWelcomeLeft(Add<ui::Image>()),
       LabelTitle(Add<ui::Label>(L"", kWelcomeTitle)),
       LabelDescription(Add<ui::Label>(L"", kWelcomeDescription)),
