@@ -4,11 +4,11 @@
 
 namespace tandu {
 
-const TLanguageTable LanguageCodes = {
+const LanguageTable LanguageCodes = {
     L"en", L"ru", L"ar", L"cn", L"fr", L"de", L"it", L"ja", L"ko", L"ms", L"pl", L"pt", L"es", L"th", L"tr", L"vi",
 };
 
-const TLanguageTable LanguageNames = {
+const LanguageTable LanguageNames = {
     L"English", L"\u0420\u0443\u0441\u0441\u043A\u0438\u0439",
     L"Arabic",  L"Chinese",
     L"French",  L"German",
@@ -19,7 +19,7 @@ const TLanguageTable LanguageNames = {
     L"Turkish", L"Vietnamese",
 };
 
-const TLanguageTable LanguageFileNames = {
+const LanguageTable LanguageFileNames = {
     L"English.xml", L"Russian.xml",  L"Arabic.xml",  L"Chinese.xml",    L"French.xml", L"German.xml",
     L"Italian.xml", L"Japanese.xml", L"Korean.xml",  L"Malay.xml",      L"Polish.xml", L"Portuguese.xml",
     L"Spanish.xml", L"Thai.xml",     L"Turkish.xml", L"Vietnamese.xml",
@@ -27,7 +27,7 @@ const TLanguageTable LanguageFileNames = {
 
 std::array<std::wstring, kLangCount> LanguageCaptions;
 
-TLang FindLang(const TLanguageTable& ATable, const std::wstring& AText) {
+TLang FindLang(const LanguageTable& ATable, const std::wstring& AText) {
   for (int i = 0; i < kLangCount; ++i) {
     if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, ATable[i], -1, AText.c_str(),
                        static_cast<int>(AText.size())) == CSTR_EQUAL)

@@ -27,21 +27,21 @@ enum TLang : int {
 
 constexpr int kLangCount = 16;
 
-using TLanguageTable = std::array<const wchar_t*, kLangCount>;
+using LanguageTable = std::array<const wchar_t*, kLangCount>;
 
 // Two-letter code: compared with the system's language, given to the client after "-lng" and
 // sent in the statistics report. Chinese is "cn", Portuguese "pt".
-extern const TLanguageTable LanguageCodes;
+extern const LanguageTable LanguageCodes;
 // Built-in name: the key a translation table is created by (Russian in Cyrillic, others English).
-extern const TLanguageTable LanguageNames;
+extern const LanguageTable LanguageNames;
 // Language file name; without ".xml" and with "LNG_" before it, the name of the language resource.
-extern const TLanguageTable LanguageFileNames;
+extern const LanguageTable LanguageFileNames;
 // Captions of the language list. Empty until LoadLanguageCaptions fills them (main thread only).
 extern std::array<std::wstring, kLangCount> LanguageCaptions;
 
 // The first language whose entry in ATable equals AText ignoring letter case (user locale),
 // lEnglish when none does.
-TLang FindLang(const TLanguageTable& ATable, const std::wstring& AText);
+TLang FindLang(const LanguageTable& ATable, const std::wstring& AText);
 
 // The language whose built-in name equals AName ignoring letter case, else lEnglish.
 TLang LangFromName(const std::wstring& AName);

@@ -20,7 +20,7 @@ TPTranslation::TPTranslation(const std::wstring& ALanguage) : TPTranslationCommo
 TPTranslation::TPTranslation(TLang ALang) : TPTranslationCommon(ALang) { SetDefaults(); }
 
 void TPTranslation::SetDefaults() {
-  for (const TTextKey& key : TextKeys) key.Field(*this) = ExpandMacros(key.Default);
+  for (const TextKey& key : TextKeys) key.Field(*this) = ExpandMacros(key.Default);
 }
 
 namespace {

@@ -67,9 +67,9 @@ struct TFinishPageTranslation {
 };
 
 // Where Load takes its texts from.
-class TTranslationSource {
+class TranslationSource {
  public:
-  virtual ~TTranslationSource() = default;
+  virtual ~TranslationSource() = default;
   // The text of the key's element as written (no marker or macro processing), or nothing when
   // the group or key element is missing or empty. Throws XmlError when the source cannot be read.
   virtual std::optional<std::wstring> KeyText(const std::wstring& AGroup, const std::wstring& AKey) const = 0;
@@ -99,7 +99,7 @@ class TPTranslationCommon {
   bool Save(const std::wstring& Path) const;
   // The key-reading step of Load: stores every text ASource has (markers turned into line
   // breaks, macros expanded) over the current texts; on an exception stops and answers false.
-  bool ReadTexts(const TTranslationSource& ASource);
+  bool ReadTexts(const TranslationSource& ASource);
 
   const std::wstring& Language() const { return FLanguage; }
   const std::wstring& LanguageFile() const { return FLanguageFile; }

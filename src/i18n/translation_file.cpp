@@ -24,9 +24,9 @@ std::wstring ReplaceAll(std::wstring AText, const std::wstring& AFrom, const std
   return AText;
 }
 
-class TXmlTranslationSource : public TTranslationSource {
+class XmlTranslationSource : public TranslationSource {
  public:
-  explicit TXmlTranslationSource(XmlElement ARoot) : root_(std::move(ARoot)) {}
+  explicit XmlTranslationSource(XmlElement ARoot) : root_(std::move(ARoot)) {}
   std::optional<std::wstring> KeyText(const std::wstring& AGroup, const std::wstring& AKey) const override {
     std::optional<XmlElement> group = root_.FirstChild(AGroup);
     std::optional<XmlElement> key = group ? group->FirstChild(AKey) : std::nullopt;
@@ -47,15 +47,15 @@ bool TPTranslationCommon::Load(const std::wstring& Path, bool AIsResource) {
   try {
     win::ComInit com;
     XmlDocument doc = ParseLanguageSource(Path, AIsResource);
-    return ReadTexts(TXmlTranslationSource(doc.Root()));
+    return ReadTexts(XmlTranslationSource(doc.Root()));
   } catch (const XmlError&) {
     return false;  // not parsed: nothing was read, the defaults stand
   }
 }
 
-bool TPTranslationCommon::ReadTexts(const TTranslationSource& ASource) {
+bool TPTranslationCommon::ReadTexts(const TranslationSource& ASource) {
   try {
-    for (const TTextKey& key : TextKeys) {
+    for (const TextKey& key : TextKeys) {
       std::optional<std::wstring> text = ASource.KeyText(key.Group, key.Key);
       if (text) key.Field(*this) = ExpandMacros(ReplaceAll(*text, kNewLineMarker, kMarkedLineBreak));
     }
@@ -74,7 +74,7 @@ bool TPTranslationCommon::Save(const std::wstring& Path) const {
     root.Append(L"LanguageKey", L"en");
     std::optional<XmlElement> group;
     const wchar_t* groupName = nullptr;
-    for (const TTextKey& key : TextKeys) {
+    for (const TextKey& key : TextKeys) {
       if (!groupName || std::wcscmp(groupName, key.Group) != 0) {
         groupName = key.Group;
         group = root.Append(groupName);

@@ -9,7 +9,7 @@
 
 namespace tandu {
 
-struct TTextKey {
+struct TextKey {
   const wchar_t* Group;
   const wchar_t* Key;
   std::wstring& (*Field)(TPTranslationCommon&);
@@ -20,6 +20,6 @@ struct TTextKey {
 
 constexpr size_t kTextKeyCount = 74;
 
-extern const std::array<TTextKey, kTextKeyCount> TextKeys;
+extern const std::array<TextKey, kTextKeyCount> TextKeys;
 
 }  // namespace tandu

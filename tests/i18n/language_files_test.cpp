@@ -38,7 +38,7 @@ std::string ResourceBytes(const std::wstring& name) {
 std::map<std::wstring, std::wstring> RawTexts(const std::wstring& resource) {
   std::map<std::wstring, std::wstring> texts;
   XmlElement root = ParseLanguageSource(resource, true).Root();
-  for (const TTextKey& key : TextKeys) {
+  for (const TextKey& key : TextKeys) {
     auto group = root.FirstChild(key.Group);
     auto element = group ? group->FirstChild(key.Key) : std::nullopt;
     if (element) texts[std::wstring(key.Group) + L"." + key.Key] = element->Text();
@@ -112,7 +112,7 @@ TEST(LanguageFiles, AllSixteenAreWellFormedAndComplete) {
 
     const std::map<std::wstring, std::wstring> texts = RawTexts(resource);
     EXPECT_EQ(texts.size(), kTextKeyCount);
-    for (const TTextKey& key : TextKeys) {
+    for (const TextKey& key : TextKeys) {
       const std::wstring name = std::wstring(key.Group) + L"." + key.Key;
       SCOPED_TRACE(test::Narrow(name));
       ASSERT_EQ(texts.count(name), 1u);
@@ -131,9 +131,9 @@ TEST(LanguageFiles, AllSixteenAreWellFormedAndComplete) {
 TEST(LanguageFiles, EnglishResourceHoldsTheDefaults) {
   TPTranslation defaults(lEnglish);
   TPTranslation loaded(lEnglish);
-  for (const TTextKey& key : TextKeys) key.Field(loaded) = L"-";
+  for (const TextKey& key : TextKeys) key.Field(loaded) = L"-";
   ASSERT_TRUE(loaded.Load(L"LNG_ENGLISH", true));
-  for (const TTextKey& key : TextKeys) {
+  for (const TextKey& key : TextKeys) {
     // Loaded line breaks are LF CR where the defaults have CR LF.
     std::wstring expected = key.Value(defaults);
     for (size_t pos = expected.find(L"\r\n"); pos != std::wstring::npos; pos = expected.find(L"\r\n", pos + 2))
