@@ -10,7 +10,7 @@
 
 namespace tandu {
 
-struct TCompressionSetting {
+struct CompressionSetting {
   std::wstring Name;
   VARTYPE Type = VT_UI4;  // VT_UI4: Number; VT_BSTR: Text
   uint32_t Number = 0;
@@ -22,7 +22,7 @@ uint32_t CompressionLevel(TCompressStrength strength);
 
 // LZMA: X, s ("on" with AddSolid), d (when LZMAStrength > 0). PPMD: 0 = "PPMd", X, o, mem (each
 // when above 0). Then he = "on" when a password is set and AddEncryptFilename is in options.
-std::vector<TCompressionSetting> CompressionSettings(TCompressType type, TCompressStrength strength, int lzmaStrength,
-                                                     int ppmdSize, int ppmdMem, AddOpts options, bool passwordSet);
+std::vector<CompressionSetting> CompressionSettings(TCompressType type, TCompressStrength strength, int lzmaStrength,
+                                                    int ppmdSize, int ppmdMem, AddOpts options, bool passwordSet);
 
 }  // namespace tandu

@@ -6,14 +6,14 @@ namespace tandu {
 
 using namespace sevenzip;
 
-void* TMemoryInStream::FindInterface(REFIID iid) {
+void* MemoryInStream::FindInterface(REFIID iid) {
   if (iid == IID_IUnknown || iid == IID_ISequentialInStream || iid == IID_IInStream)
     return static_cast<IInStream*>(this);
   if (iid == IID_IStreamGetSize) return static_cast<IStreamGetSize*>(this);
   return nullptr;
 }
 
-HRESULT TMemoryInStream::Read(void* data, UINT32 size, UINT32* processedSize) {
+HRESULT MemoryInStream::Read(void* data, UINT32 size, UINT32* processedSize) {
   UINT32 done = 0;
   if (FPosition < FBytes.size()) {
     const uint64_t left = FBytes.size() - FPosition;
@@ -25,7 +25,7 @@ HRESULT TMemoryInStream::Read(void* data, UINT32 size, UINT32* processedSize) {
   return S_OK;
 }
 
-HRESULT TMemoryInStream::Seek(INT64 offset, UINT32 seekOrigin, UINT64* newPosition) {
+HRESULT MemoryInStream::Seek(INT64 offset, UINT32 seekOrigin, UINT64* newPosition) {
   int64_t base = 0;
   switch (seekOrigin) {
     case kSeekSet: base = 0; break;
@@ -39,7 +39,7 @@ HRESULT TMemoryInStream::Seek(INT64 offset, UINT32 seekOrigin, UINT64* newPositi
   return S_OK;
 }
 
-HRESULT TMemoryInStream::GetSize(UINT64* size) {
+HRESULT MemoryInStream::GetSize(UINT64* size) {
   if (!size) return E_POINTER;
   *size = FBytes.size();
   return S_OK;

@@ -177,7 +177,7 @@ int PayloadSession::Open(const std::wstring& ALibDir, const std::wstring& ALibRe
       Close();
       return kExtractException;
     }
-    win::ComPtr<IInStream> stream(new TMemoryInStream(AArchive));
+    win::ComPtr<IInStream> stream(new MemoryInStream(AArchive));
     UINT32 count = 0;
     if (FArchive->Open(stream.Get(), nullptr, nullptr) != S_OK || FArchive->GetNumberOfItems(&count) != S_OK) {
       Close();

@@ -49,9 +49,9 @@ class CreationTest : public ::testing::Test {
 };
 
 TEST(CompressionSettings, SentInOrderForLzmaAndPpmd) {
-  auto describe = [](const std::vector<TCompressionSetting>& settings) {
+  auto describe = [](const std::vector<CompressionSetting>& settings) {
     std::wstring text;
-    for (const TCompressionSetting& s : settings)
+    for (const CompressionSetting& s : settings)
       text += s.Name + L"=" + (s.Type == VT_BSTR ? s.Text : std::to_wstring(s.Number)) + L" ";
     return text;
   };
