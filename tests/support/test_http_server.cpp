@@ -38,7 +38,7 @@ TestHttpServer::TestHttpServer(bool AAnswer, std::string AStatusLine, std::strin
   Listen(APort);
 }
 
-TestHttpServer::TestHttpServer(TDrip ADrip, unsigned short APort) : answer_(true), drip_(std::move(ADrip)) {
+TestHttpServer::TestHttpServer(DripAnswer ADrip, unsigned short APort) : answer_(true), drip_(std::move(ADrip)) {
   Listen(APort);
 }
 

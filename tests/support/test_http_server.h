@@ -14,7 +14,7 @@ namespace tandu::test {
 
 // An answer that trickles: Head at once, then one byte of Unit (cycling) every IntervalMs until
 // the client goes away or the server ends.
-struct TDrip {
+struct DripAnswer {
   std::string Head;
   std::string Unit;
   int IntervalMs = 2000;
@@ -29,7 +29,7 @@ class TestHttpServer {
   explicit TestHttpServer(bool AAnswer = true, std::string AStatusLine = "200 OK", std::string ABody = "OK",
                           std::string AHeaders = "", unsigned short APort = 0);
   // Answers every request with ADrip, on APort (0: a free one).
-  explicit TestHttpServer(TDrip ADrip, unsigned short APort = 0);
+  explicit TestHttpServer(DripAnswer ADrip, unsigned short APort = 0);
   ~TestHttpServer();
   TestHttpServer(const TestHttpServer&) = delete;
   TestHttpServer& operator=(const TestHttpServer&) = delete;
@@ -51,7 +51,7 @@ class TestHttpServer {
 
   const bool answer_;
   const std::string statusLine_, body_, headers_;
-  const TDrip drip_;
+  const DripAnswer drip_;
   SOCKET listener_ = INVALID_SOCKET;
   unsigned short port_ = 0;
   std::atomic<bool> stop_{false};

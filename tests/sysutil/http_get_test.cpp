@@ -95,7 +95,7 @@ void CALLBACK NoteTick(HWND, UINT, UINT_PTR, DWORD) {
 TEST(HttpGetText, AServerThatTricklesItsAnswerIsLeftAtTheDeadline) {
   struct Case {
     const char* name;
-    test::TDrip drip;
+    test::DripAnswer drip;
   };
   const Case cases[] = {
       {"a header byte at a time", {"HTTP/1.1 200 OK\r\nX-Slow: ", "a"}},
