@@ -10,17 +10,17 @@
 namespace tandu {
 
 struct WinHttpApi {
-  decltype(&::WinHttpCrackUrl) CrackUrl;
-  decltype(&::WinHttpOpen) Open;
-  decltype(&::WinHttpSetTimeouts) SetTimeouts;
-  decltype(&::WinHttpConnect) Connect;
-  decltype(&::WinHttpOpenRequest) OpenRequest;
-  decltype(&::WinHttpSetOption) SetOption;
-  decltype(&::WinHttpSendRequest) SendRequest;
-  decltype(&::WinHttpReceiveResponse) ReceiveResponse;
-  decltype(&::WinHttpQueryHeaders) QueryHeaders;
-  decltype(&::WinHttpReadData) ReadData;
-  decltype(&::WinHttpCloseHandle) CloseHandle;
+  decltype(&::WinHttpCrackUrl) crackUrl;
+  decltype(&::WinHttpOpen) open;
+  decltype(&::WinHttpSetTimeouts) setTimeouts;
+  decltype(&::WinHttpConnect) connect;
+  decltype(&::WinHttpOpenRequest) openRequest;
+  decltype(&::WinHttpSetOption) setOption;
+  decltype(&::WinHttpSendRequest) sendRequest;
+  decltype(&::WinHttpReceiveResponse) receiveResponse;
+  decltype(&::WinHttpQueryHeaders) queryHeaders;
+  decltype(&::WinHttpReadData) readData;
+  decltype(&::WinHttpCloseHandle) closeHandle;
 };
 
 // The table, filled on the first call from the System folder's winhttp.dll, which then stays
@@ -34,7 +34,7 @@ struct WinHttpHandleTraits {
   using Type = HINTERNET;
   static Type Empty() { return nullptr; }
   static bool IsValid(Type h) { return h != nullptr; }
-  static void Close(Type h) { WinHttp()->CloseHandle(h); }
+  static void Close(Type h) { WinHttp()->closeHandle(h); }
 };
 using WinHttpHandle = win::UniqueHandle<WinHttpHandleTraits>;
 
