@@ -19,12 +19,12 @@ namespace tandu {
 
 // One payload item of the run, with its ExtractArchiveFile code.
 struct StagedPayloadItem {
-  int Code = kExtractIncomplete;  // until the pass has written it completely
-  std::wstring File;              // the complete staged file while Code is kExtractOK
-  int UsesLeft = 0;               // targets still to receive it; the last one takes the file
+  int code = kExtractIncomplete;  // until the pass has written it completely
+  std::wstring file;              // the complete staged file while `code` is kExtractOK
+  int usesLeft = 0;               // targets still to receive it; the last one takes the file
   // The staged file as the pass wrote it, held until its last use so that nobody can write,
   // rename or replace it meanwhile; it is copied from and moved through this handle.
-  win::Handle Held;
+  win::Handle held;
 };
 
 // Item index -> its staged item.
@@ -41,31 +41,31 @@ class PayloadSession {
   PayloadSession(const PayloadSession&) = delete;
   PayloadSession& operator=(const PayloadSession&) = delete;
 
-  // Provides ALibDir + "7zxa.dll" (reused only when its bytes equal the resource ALibResName),
-  // loads it and opens the archive AArchive, which must outlive the session. Answers kExtractOK,
+  // Provides `libDir` + "7zxa.dll" (reused only when its bytes equal the resource `libResName`),
+  // loads it and opens the archive `archive`, which must outlive the session. Answers kExtractOK,
   // kExtractNoLibrary or kExtractException (library not loadable, archive not openable).
-  int Open(const std::wstring& ALibDir, const std::wstring& ALibResName, std::string_view AArchive);
+  int Open(const std::wstring& libDir, const std::wstring& libResName, std::string_view archive);
 
   // The index of the item stored under this path (letter case ignored), or -1.
-  int IndexOf(const std::wstring& AItemName) const;
+  int IndexOf(const std::wstring& itemName) const;
 
-  // Extracts every listed item in one pass of the library, item i to AStageDir + i: AStageDir
+  // Extracts every listed item in one pass of the library, item i to `stageDir` + i: `stageDir`
   // (made when missing) is opened through OpenWorkFolder, and each file is made new through its
   // handle (a name already held, by a link too, fails that item). Each item answers kExtractOK,
   // kExtractIncomplete (damaged, or the pass ended before it) or kExtractException (its file
   // could not be written). False when a file could not be written:
-  // the run must not go on as if the payload were in place. AOnProgress (optional) hears the
+  // the run must not go on as if the payload were in place. `onProgress` (optional) hears the
   // library's byte progress, and (total, total) once a pass has run to its end.
-  bool Stage(StagedPayloadItems& AItems, const std::wstring& AStageDir, const PassProgress& AOnProgress = {});
+  bool Stage(StagedPayloadItems& items, const std::wstring& stageDir, const PassProgress& onProgress = {});
 
   // Releases the archive and unloads the library (so its file can be deleted).
   void Close();
 
  private:
-  win::Handle FLibraryLock;  // the library's file, held unchangeable while it is loaded
-  win::Library FLibrary;
-  win::ComPtr<sevenzip::IInArchive> FArchive;
-  std::unordered_map<std::wstring, uint32_t> FIndexes;  // upper-cased stored path -> index
+  win::Handle libraryLock_;  // the library's file, held unchangeable while it is loaded
+  win::Library library_;
+  win::ComPtr<sevenzip::IInArchive> archive_;
+  std::unordered_map<std::wstring, uint32_t> indexes_;  // upper-cased stored path -> index
 };
 
 // The items the copy actions of one run need, staged by one pass of a session.
@@ -74,22 +74,22 @@ class PayloadPlan {
   // Plans a copy action's item (TCopyFileAction::PlannedItem): the staged item to give the
   // action (one shared by every action whose item the payload lacks), or null for an empty name
   // (the action's width or .NET rule skips it).
-  StagedPayloadItem* Add(const PayloadSession& APayload, const std::wstring& AItem);
-  // The pass over every planned item, into AStageDir (created here); PayloadSession::Stage.
-  bool Stage(PayloadSession& APayload, const std::wstring& AStageDir, const PassProgress& AOnProgress = {});
+  StagedPayloadItem* Add(const PayloadSession& payload, const std::wstring& item);
+  // The pass over every planned item, into `stageDir` (created here); PayloadSession::Stage.
+  bool Stage(PayloadSession& payload, const std::wstring& stageDir, const PassProgress& onProgress = {});
   // Lets go of the staged files no action took, so that their folder can be removed.
   void Release();
 
  private:
-  StagedPayloadItems FItems;
-  StagedPayloadItem FMissing{kExtractNoSuchItem};
+  StagedPayloadItems items_;
+  StagedPayloadItem missing_{kExtractNoSuchItem};
 };
 
-// Puts a staged item at ATarget (whose folder exists and whose old file is gone): the last use
+// Puts a staged item at `target` (whose folder exists and whose old file is gone): the last use
 // moves the staged file, an earlier one copies it, both through the item's handle (by path for
-// an item without one); either way the file reaches ATarget only complete, through a temporary
+// an item without one); either way the file reaches `target` only complete, through a temporary
 // name beside it. Answers the item's code, or kExtractException
-// when the file could not be placed (nothing is left at ATarget then).
-int PlaceStagedItem(StagedPayloadItem& AItem, const std::wstring& ATarget);
+// when the file could not be placed (nothing is left at `target` then).
+int PlaceStagedItem(StagedPayloadItem& item, const std::wstring& target);
 
 }  // namespace tandu
