@@ -27,10 +27,10 @@ const LanguageTable LanguageFileNames = {
 
 std::array<std::wstring, kLangCount> LanguageCaptions;
 
-TLang FindLang(const LanguageTable& ATable, const std::wstring& AText) {
+TLang FindLang(const LanguageTable& table, const std::wstring& text) {
   for (int i = 0; i < kLangCount; ++i) {
-    if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, ATable[i], -1, AText.c_str(),
-                       static_cast<int>(AText.size())) == CSTR_EQUAL)
+    if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, table[i], -1, text.c_str(),
+                       static_cast<int>(text.size())) == CSTR_EQUAL)
       return static_cast<TLang>(i);
   }
   return lEnglish;
@@ -38,11 +38,11 @@ TLang FindLang(const LanguageTable& ATable, const std::wstring& AText) {
 
 TLang LangFromName(const std::wstring& AName) { return FindLang(LanguageNames, AName); }
 
-std::wstring LanguageResourceName(TLang ALang) {
-  std::wstring name = LanguageFileNames[ALang];
+std::wstring LanguageResourceName(TLang lang) {
+  std::wstring name = LanguageFileNames[lang];
   return L"LNG_" + name.substr(0, name.rfind(L'.'));
 }
 
-bool IsRightToLeft(TLang ALang) { return ALang == lArabic; }
+bool IsRightToLeft(TLang lang) { return lang == lArabic; }
 
 }  // namespace tandu

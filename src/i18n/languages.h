@@ -39,17 +39,17 @@ extern const LanguageTable LanguageFileNames;
 // Captions of the language list. Empty until LoadLanguageCaptions fills them (main thread only).
 extern std::array<std::wstring, kLangCount> LanguageCaptions;
 
-// The first language whose entry in ATable equals AText ignoring letter case (user locale),
+// The first language whose entry in `table` equals `text` ignoring letter case (user locale),
 // lEnglish when none does.
-TLang FindLang(const LanguageTable& ATable, const std::wstring& AText);
+TLang FindLang(const LanguageTable& table, const std::wstring& text);
 
 // The language whose built-in name equals AName ignoring letter case, else lEnglish.
 TLang LangFromName(const std::wstring& AName);
 
 // Whether the language is written right to left (Arabic): its windows are laid out mirrored.
-bool IsRightToLeft(TLang ALang);
+bool IsRightToLeft(TLang lang);
 
 // "LNG_" followed by the language's file name without extension ("LNG_English").
-std::wstring LanguageResourceName(TLang ALang);
+std::wstring LanguageResourceName(TLang lang);
 
 }  // namespace tandu

@@ -72,7 +72,7 @@ class TranslationSource {
   virtual ~TranslationSource() = default;
   // The text of the key's element as written (no marker or macro processing), or nothing when
   // the group or key element is missing or empty. Throws XmlError when the source cannot be read.
-  virtual std::optional<std::wstring> KeyText(const std::wstring& AGroup, const std::wstring& AKey) const = 0;
+  virtual std::optional<std::wstring> KeyText(const std::wstring& groupName, const std::wstring& keyName) const = 0;
 };
 
 class TPTranslationCommon {
@@ -141,7 +141,7 @@ const TPTranslation* Translation();
 // The published table, or the built-in English one while none is published: the one fallback
 // of every reader that shows texts before (or without) the language choice.
 const TPTranslation& TranslationOrEnglish();
-void PublishTranslation(std::unique_ptr<TPTranslation> ATable);
+void PublishTranslation(std::unique_ptr<TPTranslation> table);
 // Clears the reference, then frees the table.
 void FreeTranslation();
 

@@ -30,8 +30,8 @@ TEST(Translation, DefaultsAreExpandedAndJoinedByCrLf) {
 
 TEST(Translation, EveryKeyHasItsOwnField) {
   TPTranslation t(lEnglish);
-  for (const TextKey& key : TextKeys) key.Field(t) = std::wstring(key.Group) + L"." + key.Key;
-  for (const TextKey& key : TextKeys) EXPECT_EQ(key.Value(t), std::wstring(key.Group) + L"." + key.Key);
+  for (const TextKey& key : TextKeys) key.field(t) = std::wstring(key.group) + L"." + key.key;
+  for (const TextKey& key : TextKeys) EXPECT_EQ(key.value(t), std::wstring(key.group) + L"." + key.key);
   EXPECT_EQ(t.ProgressPageTranslation.ButtonDetails, L"ProgressPageTranslation.ButtonDetails");
 }
 
