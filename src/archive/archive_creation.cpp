@@ -26,14 +26,14 @@ class PropertyList {
  public:
   explicit PropertyList(const std::vector<CompressionSetting>& settings) {
     for (const CompressionSetting& s : settings) {
-      names_.push_back(::SysAllocString(s.Name.c_str()));
+      names_.push_back(::SysAllocString(s.name.c_str()));
       PROPVARIANT value;
       ::PropVariantInit(&value);
-      value.vt = s.Type;
-      if (s.Type == VT_BSTR) {
-        value.bstrVal = ::SysAllocString(s.Text.c_str());
+      value.vt = s.type;
+      if (s.type == VT_BSTR) {
+        value.bstrVal = ::SysAllocString(s.text.c_str());
       } else {
-        value.ulVal = s.Number;
+        value.ulVal = s.number;
       }
       values_.push_back(value);
     }
@@ -140,15 +140,15 @@ void TSevenZipEx::CollectItems(TMyArchiveUpdateCallback& callback, int64_t& tota
         const size_t cut = callback.RootDir.empty() ? 3 : callback.RootDir.size();
         const std::wstring name = folder.size() > cut ? ExcludeTrailingDelimiter(folder.substr(cut)) : L"";
         const WideFileInfo info = WideFindFileInfo(ExcludeTrailingDelimiter(folder));
-        if (!name.empty()) callback.AddItem(name, 0, info.LastWrite, info.Attributes);
+        if (!name.empty()) callback.AddItem(name, 0, info.lastWrite, info.attributes);
       }
       CollectFolder(callback, folder, mask, total);
       continue;
     }
     const WideFileInfo info = WideFindFileInfo(entry);
-    if (info.Size < 0) continue;  // missing names are skipped
-    callback.AddItem(entry, info.Size, info.LastWrite, info.Attributes);
-    total += info.Size;
+    if (info.size < 0) continue;  // missing names are skipped
+    callback.AddItem(entry, info.size, info.lastWrite, info.attributes);
+    total += info.size;
   }
 }
 

@@ -11,10 +11,10 @@
 namespace tandu {
 
 struct CompressionSetting {
-  std::wstring Name;
-  VARTYPE Type = VT_UI4;  // VT_UI4: Number; VT_BSTR: Text
-  uint32_t Number = 0;
-  std::wstring Text;
+  std::wstring name;
+  VARTYPE type = VT_UI4;  // VT_UI4: `number`; VT_BSTR: `text`
+  uint32_t number = 0;
+  std::wstring text;
 };
 
 // The level sent for a strength: 0, 3, 5, 7, 9.

@@ -14,7 +14,7 @@ namespace tandu {
 
 class MemoryInStream final : public sevenzip::ComObject<sevenzip::IInStream, sevenzip::IStreamGetSize> {
  public:
-  explicit MemoryInStream(std::string_view bytes) : FBytes(bytes) {}
+  explicit MemoryInStream(std::string_view bytes) : bytes_(bytes) {}
 
   HRESULT STDMETHODCALLTYPE Read(void* data, UINT32 size, UINT32* processedSize) override;
   HRESULT STDMETHODCALLTYPE Seek(INT64 offset, UINT32 seekOrigin, UINT64* newPosition) override;
@@ -23,8 +23,8 @@ class MemoryInStream final : public sevenzip::ComObject<sevenzip::IInStream, sev
  private:
   void* FindInterface(REFIID iid) override;
 
-  std::string_view FBytes;
-  uint64_t FPosition = 0;
+  std::string_view bytes_;
+  uint64_t position_ = 0;
 };
 
 }  // namespace tandu

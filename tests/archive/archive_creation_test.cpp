@@ -52,7 +52,7 @@ TEST(CompressionSettings, SentInOrderForLzmaAndPpmd) {
   auto describe = [](const std::vector<CompressionSetting>& settings) {
     std::wstring text;
     for (const CompressionSetting& s : settings)
-      text += s.Name + L"=" + (s.Type == VT_BSTR ? s.Text : std::to_wstring(s.Number)) + L" ";
+      text += s.name + L"=" + (s.type == VT_BSTR ? s.text : std::to_wstring(s.number)) + L" ";
     return text;
   };
   struct Case {
