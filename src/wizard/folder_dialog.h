@@ -12,7 +12,7 @@ namespace tandu {
 // documents and computer (the program-files place shows the shell's own name of its folder),
 // and the name of a folder made by Create.
 struct FolderDialogNames {
-  std::wstring Desktop, Documents, Computer, NewFolder;
+  std::wstring desktop, documents, computer, newFolder;
 };
 
 // Shows the dialog on APath's nearest existing folder (the first node when none exists). True
@@ -22,8 +22,8 @@ bool SelectFolder(std::wstring& APath, bool AShowPlaces, const std::wstring& ACa
                   const std::wstring& ACancel, const std::wstring& ACreate, const FolderDialogNames& ANames,
                   HWND AOwner = nullptr);
 
-// The nearest existing folder for the initial selection: APath cut at its last backslash until
+// The nearest existing folder for the initial selection: `folder` cut at its last backslash until
 // it names an existing folder; "" when no backslash is left.
-std::wstring InitialFolder(const std::wstring& APath);
+std::wstring InitialFolder(const std::wstring& folder);
 
 }  // namespace tandu

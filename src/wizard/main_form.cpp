@@ -96,7 +96,7 @@ void TFormMain::FormCreate() {
   if (ui::RightToLeftLayout()) ApplyLayoutDirection();
   SetTranslation(true);
   SetControls();
-  if (Callbacks.LanguageChosen) Callbacks.LanguageChosen(lang);
+  if (Callbacks.languageChosen) Callbacks.languageChosen(lang);
 }
 
 void TFormMain::FormDestroy() {
@@ -252,7 +252,7 @@ bool TFormMain::ChangePage(bool AForward, int /*AFlag*/) {
     FFinishDone = true;
     bool result = false;
     AtGuardedStep([&] {
-      if (DoAfterPage(CurrentPage, CurrentPageIT, true)) result = Callbacks.Finish && Callbacks.Finish();
+      if (DoAfterPage(CurrentPage, CurrentPageIT, true)) result = Callbacks.finish && Callbacks.finish();
     });
     AllowClosing = true;
     if (!InstallSucceeded) {
@@ -303,7 +303,7 @@ bool TFormMain::FormCloseQuery() {
                                      -1, 75, t.Common.OK, t.Common.Cancel, t.Common.Yes, t.Common.NO, true, true,
                                      nullptr, 0, false, false, L"", L"", true);
     if (answer != mrYes) return false;
-    if (Callbacks.Cancel) Callbacks.Cancel();
+    if (Callbacks.cancel) Callbacks.cancel();
     return true;
   });
 }

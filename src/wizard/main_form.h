@@ -14,13 +14,13 @@
 namespace tandu {
 
 // What the program entry does at the wizard's turning points; each may be empty.
-// LanguageChosen: after the language step published its translation. Finish: when the wizard
-// moves forward from its last page (its answer is the wizard's result). Cancel: after the user
+// `languageChosen`: after the language step published its translation. `finish`: when the wizard
+// moves forward from its last page (its answer is the wizard's result). `cancel`: after the user
 // confirmed cancelling.
 struct WizardCallbacks {
-  std::function<void(TLang)> LanguageChosen;
-  std::function<bool()> Finish;
-  std::function<void()> Cancel;
+  std::function<void(TLang)> languageChosen;
+  std::function<bool()> finish;
+  std::function<void()> cancel;
 };
 
 class TFormMain : public ui::Form {

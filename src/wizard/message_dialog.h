@@ -43,13 +43,13 @@ class TMsgDlgButtons {
   unsigned bits_ = 0;
 };
 
-// Button glyphs to use instead of the dialog's own: Width is the width of one image with all its
-// glyph states side by side (NumGlyphs of them), Height its height.
+// Button glyphs to use instead of the dialog's own: `width` is the width of one image with all
+// its glyph states side by side (NumGlyphs of them), `height` its height.
 struct ButtonImageList {
-  int Width;
-  int Height;
-  ui::Glyph Accepting;  // image 0: OK and Yes
-  ui::Glyph Refusing;   // image 1: Cancel and No
+  int width;
+  int height;
+  ui::Glyph accepting;  // image 0: OK and Yes
+  ui::Glyph refusing;   // image 1: Cancel and No
 };
 
 // Modal results of the dialog (closing by the close box answers mrCancel).
