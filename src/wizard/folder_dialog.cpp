@@ -54,7 +54,7 @@ class FolderDialog : public ui::Form {
         const std::wstring caption = place.caption ? names.*place.caption : ui::SpecialFolderName(place.csidl);
         ui::Button& b = Add<ui::Button>(caption, ui::mrNone, id++);
         const int csidl = place.csidl;
-        b.OnClick = [this, csidl] { GoToPlace(csidl); };
+        b.onClick = [this, csidl] { GoToPlace(csidl); };
         places_.push_back(&b);
         // The bar is as wide as its longest caption needs.
         placesWidth_ = std::max(placesWidth_, b.IdealWidth());
@@ -69,8 +69,8 @@ class FolderDialog : public ui::Form {
     buttonOk.SetGlyph(ui::Glyph::Accept);
     buttonCancel.SetGlyph(ui::Glyph::Refuse);
     const std::wstring newFolder = names.newFolder;
-    buttonCreate.OnClick = [this, newFolder] { tree.CreateFolderInSelection(newFolder); };
-    tree.OnSelect = [this] { buttonCreate.SetEnabled(!tree.SelectedPath().empty()); };
+    buttonCreate.onClick = [this, newFolder] { tree.CreateFolderInSelection(newFolder); };
+    tree.onSelect = [this] { buttonCreate.SetEnabled(!tree.SelectedPath().empty()); };
     SetDefaultButton(&buttonOk);
     SetCancelButton(&buttonCancel);
     SetInitialFocus(&tree);

@@ -87,8 +87,8 @@ TFormDefLocation::TFormDefLocation(ui::Container& ASheet)
   ButtonBrowse.SetGlyphOnly(true);
   LabelSpaceRequired.SetBounds(8, kSpaceTop, 0, 0);
   LabelSpaceFree.SetBounds(8, kSpaceTop + 16, 0, 0);
-  DE_Location.OnChange = [this] { DE_LocationChange(); };
-  ButtonBrowse.OnClick = [this] {
+  DE_Location.onChange = [this] { DE_LocationChange(); };
+  ButtonBrowse.onClick = [this] {
     std::wstring name = DE_Location.Text();
     DE_LocationBeforeDialog(name);
   };

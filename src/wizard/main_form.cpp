@@ -57,13 +57,13 @@ TFormMain::TFormMain(WizardCallbacks callbacks)
   ButtonFinish.SetBounds(0, 0, 75, 25);
   ButtonInstall.SetVisible(false);
   ButtonFinish.SetVisible(false);
-  ButtonNext.OnClick = [this] { ButtonNextClick(); };
-  ButtonInstall.OnClick = [this] { ButtonNextClick(); };
-  ButtonFinish.OnClick = [this] { ButtonNextClick(); };
-  ButtonPrev.OnClick = [this] { ButtonPrevClick(); };
-  ButtonCancel.OnClick = [this] { ButtonCancelClick(); };
+  ButtonNext.onClick = [this] { ButtonNextClick(); };
+  ButtonInstall.onClick = [this] { ButtonNextClick(); };
+  ButtonFinish.onClick = [this] { ButtonNextClick(); };
+  ButtonPrev.onClick = [this] { ButtonPrevClick(); };
+  ButtonCancel.onClick = [this] { ButtonCancelClick(); };
   SetCancelButton(&ButtonCancel);
-  OnCloseQuery = [this] { return FormCloseQuery(); };
+  onCloseQuery = [this] { return FormCloseQuery(); };
   for (int i = 0; i < kPageCount; ++i) PC_Main.AddPage();
   FormCreate();
 }

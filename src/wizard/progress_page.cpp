@@ -36,7 +36,7 @@ TFormDefProgress::TFormDefProgress(ui::Container& ASheet)
   ButtonDetails.SetBounds(8, 152, 75, 25);
   MemoDetails.SetBounds(8, 184, 481, 129);
   MemoDetails.SetVisible(false);
-  ButtonDetails.OnClick = [this] { ButtonDetailsClick(); };
+  ButtonDetails.onClick = [this] { ButtonDetailsClick(); };
   FormCreate();
 }
 
