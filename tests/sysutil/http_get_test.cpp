@@ -117,7 +117,7 @@ TEST(HttpGetText, AServerThatTricklesItsAnswerIsLeftAtTheDeadline) {
     EXPECT_LT(elapsed, kHttpDeadlineMs + 1000);
     EXPECT_LT(longestGap, 1500u) << "the waiting thread's timer messages were dispatched all the while";
     EXPECT_EQ(server.Requests().size(), 1u);
-    RecordProperty(std::string("trickling_ms_") + (c.drip.Head.find("Length") == std::string::npos ? "head" : "body"),
+    RecordProperty(std::string("trickling_ms_") + (c.drip.head.find("Length") == std::string::npos ? "head" : "body"),
                    static_cast<int>(elapsed));
   }
   KillTimer(nullptr, timer);
