@@ -68,10 +68,10 @@ std::wstring BaseNameWithoutExtension(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring ClientParameters(bool AAsUpdate, bool ANoRestart, const std::wstring& languageArgument) {
-  std::wstring params = AAsUpdate ? L"-update" : L"-install";
-  if (ANoRestart) params += L" -norestart";
-  if (!AAsUpdate && !languageArgument.empty()) params += L" " + languageArgument;
+std::wstring ClientParameters(bool asUpdate, bool noRestart, const std::wstring& languageArgument) {
+  std::wstring params = asUpdate ? L"-update" : L"-install";
+  if (noRestart) params += L" -norestart";
+  if (!asUpdate && !languageArgument.empty()) params += L" " + languageArgument;
   return params;
 }
 
@@ -85,18 +85,18 @@ void LaunchClient(bool AAsUpdate, bool ANoRestart) {
   }
 }
 
-std::wstring WriteLaunchBatchFile(const std::wstring& AFileName, const std::wstring& AParams) {
+std::wstring WriteLaunchBatchFile(const std::wstring& fileName, const std::wstring& parameters) {
   // Under the system's temporary folder: the user can neither rename the batch file's folder
   // nor delete it there, before or while the elevated interpreter reads it.
   const std::wstring tempPath = GetSystemTempDir();
-  const std::wstring base = BaseNameWithoutExtension(AFileName) + L"-tmp-";
+  const std::wstring base = BaseNameWithoutExtension(fileName) + L"-tmp-";
   // "start" lets the client run on its own: the batch file and the interpreter end at once
   // instead of waiting for the client. The empty title keeps the quoted path the program's name;
   // the client works in its own folder.
-  const std::string folderArg = BatchQuoted(ExcludeTrailingDelimiter(FolderPart(AFileName)));
-  const std::string fileArg = BatchQuoted(AFileName);
+  const std::string folderArg = BatchQuoted(ExcludeTrailingDelimiter(FolderPart(fileName)));
+  const std::string fileArg = BatchQuoted(fileName);
   bool inexact = false;
-  const std::string params = ToOemCodePage(AParams, &inexact);
+  const std::string params = ToOemCodePage(parameters, &inexact);
   if (folderArg.empty() || fileArg.empty() || inexact) return {};
   const std::string firstLine = "start \"\" /D " + folderArg + " " + fileArg + " " + EscapePercent(params) + "\r\n";
 
@@ -134,11 +134,11 @@ std::wstring WriteLaunchBatchFile(const std::wstring& AFileName, const std::wstr
   throw std::runtime_error("no free name for the launch batch file");
 }
 
-std::wstring LaunchCommandParameters(const std::wstring& ABatchPath) {
+std::wstring LaunchCommandParameters(const std::wstring& batchPath) {
   // "call" returns to this line after the batch file has deleted itself and the interpreter has
   // let go of it; then the emptied folder goes too ("rd" never removes a folder with content).
   // /s: the outer quotes are the command line's own, the rest is kept as written.
-  return L"/s /c \"call \"" + ABatchPath + L"\" & rd \"" + ExcludeTrailingDelimiter(FolderPart(ABatchPath)) + L"\"\"";
+  return L"/s /c \"call \"" + batchPath + L"\" & rd \"" + ExcludeTrailingDelimiter(FolderPart(batchPath)) + L"\"\"";
 }
 
 void LaunchThroughBatchFile(const std::wstring& AFileName, const std::wstring& AParams) {

@@ -22,16 +22,16 @@ std::wstring StatsEndpoint = std::wstring(L"http://") + kStatsHost + L"/desktop_
 
 std::wstring BuildTag() { return std::wstring(SourceTag) + kBuildNumber; }
 
-std::wstring InstallStatsAddress(const std::wstring& AEndpoint, const std::wstring& ALangCode,
-                                 const std::wstring& AToolbar, bool AUpdated, const std::wstring& AMachineId) {
-  std::wstring address = AEndpoint;
+std::wstring InstallStatsAddress(const std::wstring& endpoint, const std::wstring& langCode,
+                                 const std::wstring& toolbar, bool updated, const std::wstring& machineId) {
+  std::wstring address = endpoint;
   if (!address.empty() && address.back() != L'?') address += L'?';
   address += L"install=true&";
   address += L"build=" + BuildTag() + L"&";
-  address += L"tb=" + AToolbar + L"&";
-  address += L"langdesk=" + ALangCode + L"&";
-  address += std::wstring(L"updated=") + (AUpdated ? L"True" : L"False") + L"&";
-  address += L"guid=" + AMachineId;
+  address += L"tb=" + toolbar + L"&";
+  address += L"langdesk=" + langCode + L"&";
+  address += std::wstring(L"updated=") + (updated ? L"True" : L"False") + L"&";
+  address += L"guid=" + machineId;
   return address;
 }
 

@@ -12,10 +12,10 @@ extern std::wstring StatsEndpoint;
 // The build tag: the source tag followed by the build number ("Lumo121323689").
 std::wstring BuildTag();
 
-// The report's address: AEndpoint, "?" unless it already ends in one, then install, build, tb,
+// The report's address: `endpoint`, "?" unless it already ends in one, then install, build, tb,
 // langdesk, updated ("True"/"False") and guid, joined by "&", values as given (not encoded).
-std::wstring InstallStatsAddress(const std::wstring& AEndpoint, const std::wstring& ALangCode,
-                                 const std::wstring& AToolbar, bool AUpdated, const std::wstring& AMachineId);
+std::wstring InstallStatsAddress(const std::wstring& endpoint, const std::wstring& langCode,
+                                 const std::wstring& toolbar, bool updated, const std::wstring& machineId);
 
 // The machine identifier: HKLM "Software\Tandu" value "guid" (32-bit view). When it is missing
 // or empty a new GUID is made and stored there (stored even when empty, so a later report

@@ -167,7 +167,7 @@ HRESULT TMyArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream*
     const int64_t size = static_cast<int64_t>(ItemNumber(archive, index, kpidSize));
     const bool isDir = ItemIsDir(archive, index);
     const DWORD attributes = ItemCreationAttributes(ItemNumber(archive, index, kpidAttrib));
-    const TDateTime modified = ItemDateTime(archive, index, kpidMTime);
+    const DateTime modified = ItemDateTime(archive, index, kpidMTime);
     const bool noPath = (FSevenzip.ExtractOptions() & ExtractNoPath) != 0;
 
     const std::wstring relative = CheckedRelativeName(path, noPath);

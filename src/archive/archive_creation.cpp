@@ -24,16 +24,16 @@ namespace {
 // call returns, freed here afterwards.
 class PropertyList {
  public:
-  explicit PropertyList(const std::vector<TCompressionSetting>& settings) {
-    for (const TCompressionSetting& s : settings) {
-      names_.push_back(::SysAllocString(s.Name.c_str()));
+  explicit PropertyList(const std::vector<CompressionSetting>& settings) {
+    for (const CompressionSetting& s : settings) {
+      names_.push_back(::SysAllocString(s.name.c_str()));
       PROPVARIANT value;
       ::PropVariantInit(&value);
-      value.vt = s.Type;
-      if (s.Type == VT_BSTR) {
-        value.bstrVal = ::SysAllocString(s.Text.c_str());
+      value.vt = s.type;
+      if (s.type == VT_BSTR) {
+        value.bstrVal = ::SysAllocString(s.text.c_str());
       } else {
-        value.ulVal = s.Number;
+        value.ulVal = s.number;
       }
       values_.push_back(value);
     }
@@ -54,7 +54,7 @@ class PropertyList {
   std::vector<PROPVARIANT> values_;
 };
 
-TDateTime CurrentDateTime() {
+DateTime CurrentDateTime() {
   FILETIME now{};
   ::GetSystemTimeAsFileTime(&now);
   return FileTimeToDateTime(now);
@@ -86,11 +86,11 @@ uint32_t CompressionLevel(TCompressStrength strength) {
   return 5;
 }
 
-std::vector<TCompressionSetting> CompressionSettings(TCompressType type, TCompressStrength strength, int lzmaStrength,
-                                                     int ppmdSize, int ppmdMem, AddOpts options, bool passwordSet) {
-  auto number = [](const wchar_t* name, uint32_t value) { return TCompressionSetting{name, VT_UI4, value, {}}; };
-  auto text = [](const wchar_t* name, const wchar_t* value) { return TCompressionSetting{name, VT_BSTR, 0, value}; };
-  std::vector<TCompressionSetting> settings;
+std::vector<CompressionSetting> CompressionSettings(TCompressType type, TCompressStrength strength, int lzmaStrength,
+                                                    int ppmdSize, int ppmdMem, AddOpts options, bool passwordSet) {
+  auto number = [](const wchar_t* name, uint32_t value) { return CompressionSetting{name, VT_UI4, value, {}}; };
+  auto text = [](const wchar_t* name, const wchar_t* value) { return CompressionSetting{name, VT_BSTR, 0, value}; };
+  std::vector<CompressionSetting> settings;
   const uint32_t level = CompressionLevel(strength);
   if (type == TCompressType::LZMA) {
     settings.push_back(number(L"X", level));
@@ -139,16 +139,16 @@ void TSevenZipEx::CollectItems(TMyArchiveUpdateCallback& callback, int64_t& tota
         // The folder's own item, named relative to the root folder (or without its drive).
         const size_t cut = callback.RootDir.empty() ? 3 : callback.RootDir.size();
         const std::wstring name = folder.size() > cut ? ExcludeTrailingDelimiter(folder.substr(cut)) : L"";
-        const TWideFileInfo info = WideFindFileInfo(ExcludeTrailingDelimiter(folder));
-        if (!name.empty()) callback.AddItem(name, 0, info.LastWrite, info.Attributes);
+        const WideFileInfo info = WideFindFileInfo(ExcludeTrailingDelimiter(folder));
+        if (!name.empty()) callback.AddItem(name, 0, info.lastWrite, info.attributes);
       }
       CollectFolder(callback, folder, mask, total);
       continue;
     }
-    const TWideFileInfo info = WideFindFileInfo(entry);
-    if (info.Size < 0) continue;  // missing names are skipped
-    callback.AddItem(entry, info.Size, info.LastWrite, info.Attributes);
-    total += info.Size;
+    const WideFileInfo info = WideFindFileInfo(entry);
+    if (info.size < 0) continue;  // missing names are skipped
+    callback.AddItem(entry, info.size, info.lastWrite, info.attributes);
+    total += info.size;
   }
 }
 

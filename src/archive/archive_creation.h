@@ -10,11 +10,11 @@
 
 namespace tandu {
 
-struct TCompressionSetting {
-  std::wstring Name;
-  VARTYPE Type = VT_UI4;  // VT_UI4: Number; VT_BSTR: Text
-  uint32_t Number = 0;
-  std::wstring Text;
+struct CompressionSetting {
+  std::wstring name;
+  VARTYPE type = VT_UI4;  // VT_UI4: `number`; VT_BSTR: `text`
+  uint32_t number = 0;
+  std::wstring text;
 };
 
 // The level sent for a strength: 0, 3, 5, 7, 9.
@@ -22,7 +22,7 @@ uint32_t CompressionLevel(TCompressStrength strength);
 
 // LZMA: X, s ("on" with AddSolid), d (when LZMAStrength > 0). PPMD: 0 = "PPMd", X, o, mem (each
 // when above 0). Then he = "on" when a password is set and AddEncryptFilename is in options.
-std::vector<TCompressionSetting> CompressionSettings(TCompressType type, TCompressStrength strength, int lzmaStrength,
-                                                     int ppmdSize, int ppmdMem, AddOpts options, bool passwordSet);
+std::vector<CompressionSetting> CompressionSettings(TCompressType type, TCompressStrength strength, int lzmaStrength,
+                                                    int ppmdSize, int ppmdMem, AddOpts options, bool passwordSet);
 
 }  // namespace tandu

@@ -9,14 +9,14 @@ constexpr double kTicksPerDay = 864000000000.0;
 constexpr double kDateTimeOf1601 = -109205.0;  // 1 January 1601 as a date-time
 }  // namespace
 
-TDateTime FileTimeToDateTime(const FILETIME& utc) {
+DateTime FileTimeToDateTime(const FILETIME& utc) {
   FILETIME local{};
   if (!::FileTimeToLocalFileTime(&utc, &local)) local = utc;
   const uint64_t ticks = (static_cast<uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
   return static_cast<double>(ticks) / kTicksPerDay + kDateTimeOf1601;
 }
 
-uint32_t DateTimeToDosDateTime(TDateTime value) {
+uint32_t DateTimeToDosDateTime(DateTime value) {
   SYSTEMTIME st{};
   if (!::VariantTimeToSystemTime(value, &st)) return 0;
   if (st.wYear < 1980 || st.wYear > 2107) return 0;
@@ -26,7 +26,7 @@ uint32_t DateTimeToDosDateTime(TDateTime value) {
   return (date << 16) | time;
 }
 
-bool SetFileDate(HANDLE file, TDateTime value) {
+bool SetFileDate(HANDLE file, DateTime value) {
   const uint32_t dos = DateTimeToDosDateTime(value);
   if (dos == 0) return true;
   FILETIME local{}, utc{};

@@ -48,7 +48,7 @@ std::optional<FILETIME> ItemFileTime(IInArchive* archive, uint32_t index, PROPID
   return v.Get().filetime;
 }
 
-TDateTime ItemDateTime(IInArchive* archive, uint32_t index, PROPID id) {
+DateTime ItemDateTime(IInArchive* archive, uint32_t index, PROPID id) {
   const std::optional<FILETIME> time = ItemFileTime(archive, index, id);
   return time ? FileTimeToDateTime(*time) : 0;
 }

@@ -32,7 +32,7 @@ class PropVariant {
 std::wstring ItemString(IInArchive* archive, uint32_t index, PROPID id);
 uint64_t ItemNumber(IInArchive* archive, uint32_t index, PROPID id);
 // The modification time as a local date-time; 0 when the item has none.
-TDateTime ItemDateTime(IInArchive* archive, uint32_t index, PROPID id);
+DateTime ItemDateTime(IInArchive* archive, uint32_t index, PROPID id);
 // The time exactly as stored (UTC), or none.
 std::optional<FILETIME> ItemFileTime(IInArchive* archive, uint32_t index, PROPID id);
 // A folder by its folder flag or, for archives that keep none, its directory attribute.

@@ -1,4 +1,4 @@
-// TMemoryInStream: the library's input stream over bytes already in memory (the payload
+// MemoryInStream: the library's input stream over bytes already in memory (the payload
 // resource mapped with the executable). It reports the real size, which the 7z handler needs
 // to open anything. The bytes are not owned and must outlive every reference the library
 // keeps (a resource of the running executable does).
@@ -12,9 +12,9 @@
 
 namespace tandu {
 
-class TMemoryInStream final : public sevenzip::ComObject<sevenzip::IInStream, sevenzip::IStreamGetSize> {
+class MemoryInStream final : public sevenzip::ComObject<sevenzip::IInStream, sevenzip::IStreamGetSize> {
  public:
-  explicit TMemoryInStream(std::string_view bytes) : FBytes(bytes) {}
+  explicit MemoryInStream(std::string_view bytes) : bytes_(bytes) {}
 
   HRESULT STDMETHODCALLTYPE Read(void* data, UINT32 size, UINT32* processedSize) override;
   HRESULT STDMETHODCALLTYPE Seek(INT64 offset, UINT32 seekOrigin, UINT64* newPosition) override;
@@ -23,8 +23,8 @@ class TMemoryInStream final : public sevenzip::ComObject<sevenzip::IInStream, se
  private:
   void* FindInterface(REFIID iid) override;
 
-  std::string_view FBytes;
-  uint64_t FPosition = 0;
+  std::string_view bytes_;
+  uint64_t position_ = 0;
 };
 
 }  // namespace tandu

@@ -185,7 +185,7 @@ int TSevenZipEx::List() {
       const uint32_t crc = static_cast<uint32_t>(ItemNumber(inA.Get(), index, kpidCRC));
       const bool isDir = ItemIsDir(inA.Get(), index);
       const std::wstring method = (isDir || size == 0) ? L"None" : ItemString(inA.Get(), index, kpidMethod);
-      const TDateTime modified = ItemDateTime(inA.Get(), index, kpidMTime);
+      const DateTime modified = ItemDateTime(inA.Get(), index, kpidMTime);
       if (isDir) path = IncludeTrailingDelimiter(path);
       Ffiles.AddString(path);
       if (OnListfile)

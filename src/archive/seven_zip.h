@@ -52,7 +52,7 @@ class TMyArchiveUpdateCallback;
 
 using T7zListfileEvent = std::function<void(TSevenZipEx& Sender, const std::wstring& Filename, int64_t Fileindex,
                                             int64_t FileSizeU, int64_t FileSizeP, int64_t Fileattr, int64_t Filecrc,
-                                            const std::wstring& Filemethod, TDateTime FileTime)>;
+                                            const std::wstring& Filemethod, DateTime FileTime)>;
 using T7zExtractfileEvent = std::function<void(TSevenZipEx& Sender, const std::wstring& Filename, int64_t Filesize)>;
 using T7zAddFileEvent = T7zExtractfileEvent;
 using T7zMessageEvent = std::function<void(TSevenZipEx& Sender, int32_t ErrCode, const std::wstring& Message,

@@ -9,10 +9,10 @@ namespace tandu {
 
 using namespace sevenzip;
 
-HRESULT ReportUnreadableFile(TSevenZipEx* Owner, const std::wstring& name, DWORD error) {
-  if (Owner) {
-    Owner->SetLastError(static_cast<int>(error));
-    Owner->ReportError(kErrCouldNotReadFile, name);
+HRESULT ReportUnreadableFile(TSevenZipEx* owner, const std::wstring& name, DWORD error) {
+  if (owner) {
+    owner->SetLastError(static_cast<int>(error));
+    owner->ReportError(kErrCouldNotReadFile, name);
   }
   return error != 0 ? HRESULT_FROM_WIN32(error) : E_FAIL;
 }

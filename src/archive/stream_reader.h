@@ -43,7 +43,7 @@ constexpr int kMaxVolumeNumber = 99999;
 
 // A file being added that cannot be opened or read: LastError := error, code 21 with its name;
 // the failure the library is answered with, so the update ends.
-HRESULT ReportUnreadableFile(TSevenZipEx* Owner, const std::wstring& name, DWORD error);
+HRESULT ReportUnreadableFile(TSevenZipEx* owner, const std::wstring& name, DWORD error);
 
 class TMyStreamReader final : public sevenzip::ComObject<sevenzip::IInStream, sevenzip::IStreamGetSize> {
  public:

@@ -6,7 +6,7 @@ namespace tandu {
 
 using namespace sevenzip;
 
-TMyStreamWriter::TMyStreamWriter(int* PLastError, const std::wstring& sz, TDateTime szDate, DWORD FAttr,
+TMyStreamWriter::TMyStreamWriter(int* PLastError, const std::wstring& sz, DateTime szDate, DWORD FAttr,
                                  int32_t VolumeSize, bool CreateSFX)
     : arcName(sz),
       arcDate(szDate),
@@ -22,7 +22,7 @@ TMyStreamWriter::~TMyStreamWriter() {
   if (MyLastError != 0 && FPLastError) *FPLastError = MyLastError;
 }
 
-win::ComPtr<TMyStreamWriter> TMyStreamWriter::Create(int* PLastError, const std::wstring& sz, TDateTime szDate,
+win::ComPtr<TMyStreamWriter> TMyStreamWriter::Create(int* PLastError, const std::wstring& sz, DateTime szDate,
                                                      DWORD FAttr, int32_t VolumeSize, bool CreateSFX) {
   win::ComPtr<TMyStreamWriter> writer(new TMyStreamWriter(PLastError, sz, szDate, FAttr, VolumeSize, CreateSFX));
   if (!writer->CreateNextVolume()) return {};  // the release stores the error into *PLastError

@@ -24,7 +24,7 @@ class TMyStreamWriter final : public sevenzip::ComObject<sevenzip::IOutStream> {
   // itself, or sz.001 with a VolumeSize above 0. With CreateSFX, sz is an existing executable
   // opened for appending and counts toward the first volume. Null when the file cannot be
   // created or dated; the system error is then in *PLastError, which must outlive the writer.
-  static win::ComPtr<TMyStreamWriter> Create(int* PLastError, const std::wstring& sz, TDateTime szDate, DWORD FAttr,
+  static win::ComPtr<TMyStreamWriter> Create(int* PLastError, const std::wstring& sz, DateTime szDate, DWORD FAttr,
                                              int32_t VolumeSize = 0, bool CreateSFX = false);
 
   HRESULT STDMETHODCALLTYPE Write(const void* data, UINT32 size, UINT32* processedSize) override;
@@ -35,7 +35,7 @@ class TMyStreamWriter final : public sevenzip::ComObject<sevenzip::IOutStream> {
   std::vector<std::wstring> VolumeNames() const;
 
  private:
-  TMyStreamWriter(int* PLastError, const std::wstring& sz, TDateTime szDate, DWORD FAttr, int32_t VolumeSize,
+  TMyStreamWriter(int* PLastError, const std::wstring& sz, DateTime szDate, DWORD FAttr, int32_t VolumeSize,
                   bool CreateSFX);
   ~TMyStreamWriter() override;
   void* FindInterface(REFIID iid) override;
@@ -47,7 +47,7 @@ class TMyStreamWriter final : public sevenzip::ComObject<sevenzip::IOutStream> {
   void RecordError() { MyLastError = static_cast<int>(::GetLastError()); }
 
   std::wstring arcName;
-  TDateTime arcDate;
+  DateTime arcDate;
   DWORD arcAttr;
   bool arcCreateSFX;
   uint32_t arcVolumeSize;

@@ -69,8 +69,8 @@ HMODULE CommonDialogs() {
 
 // A function of that library; null when not available.
 template <typename Fn>
-Fn CommonDialogFunction(const char* AName) {
-  return win::Proc<Fn>(CommonDialogs(), AName);
+Fn CommonDialogFunction(const char* name) {
+  return win::Proc<Fn>(CommonDialogs(), name);
 }
 
 }  // namespace

@@ -23,12 +23,12 @@ bool WideForceDirectories(const std::wstring& path, DWORD attributes) {
   return true;
 }
 
-TWideFileInfo WideFindFileInfo(const std::wstring& path) {
-  TWideFileInfo info;
+WideFileInfo WideFindFileInfo(const std::wstring& path) {
+  WideFileInfo info;
   ForEachFound(path, [&info](const WIN32_FIND_DATAW& data) {
-    info.Size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    info.LastWrite = data.ftLastWriteTime;
-    info.Attributes = data.dwFileAttributes;
+    info.size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    info.lastWrite = data.ftLastWriteTime;
+    info.attributes = data.dwFileAttributes;
     return false;
   });
   return info;

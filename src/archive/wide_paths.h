@@ -20,12 +20,12 @@ std::wstring WideChangeFileExt(const std::wstring& path, const std::wstring& ext
 bool WideForceDirectories(const std::wstring& path, DWORD attributes = 0);
 // Size, last-write time (UTC) and attributes of a file or folder from a directory search (the
 // first match when path holds "*" or "?").
-struct TWideFileInfo {
-  int64_t Size = -1;  // -1: not found
-  FILETIME LastWrite{};
-  DWORD Attributes = 0;
+struct WideFileInfo {
+  int64_t size = -1;  // -1: not found
+  FILETIME lastWrite{};
+  DWORD attributes = 0;
 };
-TWideFileInfo WideFindFileInfo(const std::wstring& path);
+WideFileInfo WideFindFileInfo(const std::wstring& path);
 // Size of a file opened for shared reading, as 32 bits; 0 when it cannot be opened.
 uint32_t WideFileSize(const std::wstring& path);
 // The drive named by the first two characters is not a fixed disk.

@@ -130,10 +130,10 @@ win::Handle TempDirHandle() {
   return g_tempDirHold.Duplicate();
 }
 
-bool ReleaseTempDir(bool ARemove) {
+bool ReleaseTempDir(bool remove) {
   std::lock_guard<std::mutex> lock(g_tempDirLock);
   if (!g_tempDirHold.Held()) return false;
-  if (ARemove) return g_tempDirHold.RemoveAndRelease();
+  if (remove) return g_tempDirHold.RemoveAndRelease();
   g_tempDirHold.Release();
   return true;
 }

@@ -65,9 +65,9 @@ bool TempDirHeld();
 // it; see sysutil/folder_entries.h), which the caller closes; empty when none is held. Any thread.
 win::Handle TempDirHandle();
 
-// Lets go of TempDir; with ARemove it is deleted through the hold first (it must be empty by
-// then). True when the folder was held and, with ARemove, is gone. Any thread; once.
-bool ReleaseTempDir(bool ARemove);
+// Lets go of TempDir; with `remove` it is deleted through the hold first (it must be empty by
+// then). True when the folder was held and, with `remove`, is gone. Any thread; once.
+bool ReleaseTempDir(bool remove);
 
 // The recorded installation folder: HKLM "Software\Tandu" value "Install_Dir" (32-bit view).
 // Opening the key creates it, so the product key exists after start-up. False, and ADir

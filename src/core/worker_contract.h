@@ -19,10 +19,10 @@ class InstallProgressView {
   virtual void SetProgressPosition(int position) = 0;
   virtual void SetProgressMax(int max) = 0;
   virtual int ProgressMax() const = 0;
-  // The extraction pass before the first action: ADone of ATotal bytes decoded. Calls come
-  // before the first SetProgressPosition of a run, with ADone rising and ATotal fixed; the
-  // last call of a complete pass has ADone == ATotal. Sent at most once per percent.
-  virtual void SetPassProgress(uint64_t /*ADone*/, uint64_t /*ATotal*/) {}
+  // The extraction pass before the first action: `done` of `total` bytes decoded. Calls come
+  // before the first SetProgressPosition of a run, with `done` rising and `total` fixed; the
+  // last call of a complete pass has `done` == `total`. Sent at most once per percent.
+  virtual void SetPassProgress(uint64_t /*done*/, uint64_t /*total*/) {}
 
  protected:
   ~InstallProgressView() = default;
@@ -38,10 +38,10 @@ constexpr UINT WM_CHANGEPAGE = WM_USER + 401;  // 1425: move on; WParam 1, LPara
 constexpr UINT WM_SETRESULT = WM_USER + 402;   // 1426: WParam OK; LParam the result flags
 
 // WM_SETRESULT's LParam: low word nonzero = do not restart Explorer, high word nonzero = update.
-inline LPARAM MakeResultFlags(bool ADoNotRestartExplorer, bool AIsUpdating) {
-  return MAKELPARAM(ADoNotRestartExplorer ? 1 : 0, AIsUpdating ? 1 : 0);
+inline LPARAM MakeResultFlags(bool doNotRestartExplorer, bool isUpdating) {
+  return MAKELPARAM(doNotRestartExplorer ? 1 : 0, isUpdating ? 1 : 0);
 }
-inline bool ResultDoNotRestartExplorer(LPARAM AFlags) { return LOWORD(AFlags) != 0; }
-inline bool ResultIsUpdating(LPARAM AFlags) { return HIWORD(AFlags) != 0; }
+inline bool ResultDoNotRestartExplorer(LPARAM flags) { return LOWORD(flags) != 0; }
+inline bool ResultIsUpdating(LPARAM flags) { return HIWORD(flags) != 0; }
 
 }  // namespace tandu

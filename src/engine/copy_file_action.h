@@ -9,7 +9,7 @@
 
 namespace tandu {
 
-struct TStagedItem;
+struct StagedPayloadItem;
 
 class TCopyFileAction : public TCommonAction {
  public:
@@ -36,7 +36,7 @@ class TCopyFileAction : public TCommonAction {
   const std::vector<std::wstring>* FileVerList = nullptr;
   // Not owned: the item as the install worker's payload pass staged it, placed by Execute
   // instead of an extraction of its own; null: Execute extracts from TempDir + "Data.dat".
-  TStagedItem* StagedItem = nullptr;
+  StagedPayloadItem* StagedItem = nullptr;
 
  private:
   void ExpandFields();

@@ -99,11 +99,11 @@ bool EmptyFolder(HANDLE folder, const std::wstring& path) {
 
 }  // namespace
 
-bool IsLinkedFolder(unsigned long AAttributes) {
-  return (AAttributes & FILE_ATTRIBUTE_DIRECTORY) && (AAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+bool IsLinkedFolder(unsigned long attributes) {
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-bool IsDeletableFolderPath(const std::wstring& ADir) { return ADir.size() > 3 && ADir[1] == L':'; }
+bool IsDeletableFolderPath(const std::wstring& dir) { return dir.size() > 3 && dir[1] == L':'; }
 
 bool DeleteDirTree(const std::wstring& ADir, bool ARemoveSelf) { return DeleteTree(ADir, ARemoveSelf, false); }
 
@@ -125,8 +125,8 @@ bool RemoveTempDirTree() {
   return MarkDeleted(folder) && emptied;
 }
 
-bool DeleteWorkFolderTree(const std::wstring& ADir) {
-  const std::wstring dir = ExcludeTrailingDelimiter(ADir);
+bool DeleteWorkFolderTree(const std::wstring& path) {
+  const std::wstring dir = ExcludeTrailingDelimiter(path);
   const win::Handle parent = OpenWorkFolder(FolderPart(dir), false);
   win::Handle folder;
   if (!parent || OpenEntry(parent.Get(), FileNamePart(dir), true, EntryOpen::kExisting, DELETE,

@@ -24,10 +24,10 @@ bool DeleteDirTreeOrSchedule(const std::wstring& ADir, bool ARemoveSelf);
 // a folder): then it stays. False when it stays or a listing failed. Any thread.
 bool RemoveTempDirTree();
 
-// Deletes ADir, a folder in TempDir, with everything in it through the folders' handles
+// Deletes `path`, a folder in TempDir, with everything in it through the folders' handles
 // (OpenWorkFolder): a link in it goes itself or stays, what it leads to is never touched. What
-// cannot go now inside is scheduled, ADir itself never is. False when anything stays. Any thread.
-bool DeleteWorkFolderTree(const std::wstring& ADir);
+// cannot go now inside is scheduled, `path` itself never is. False when anything stays. Any thread.
+bool DeleteWorkFolderTree(const std::wstring& path);
 
 // Removes an empty folder, or schedules it for the next start when it stays. True for a path
 // that is not a folder on a drive (nothing is attempted).
@@ -35,10 +35,10 @@ bool RemoveDirOrSchedule(const std::wstring& ADir);
 
 // Search attributes of a folder link (junction, symbolic link, mount point): the link is removed,
 // what it points to is never entered.
-bool IsLinkedFolder(unsigned long AAttributes);
+bool IsLinkedFolder(unsigned long attributes);
 
 // Whether the tree deletions may delete the folder itself: a folder on a drive letter, not the
 // drive's root (longer than 3 characters, ":" second).
-bool IsDeletableFolderPath(const std::wstring& ADir);
+bool IsDeletableFolderPath(const std::wstring& dir);
 
 }  // namespace tandu

@@ -6,9 +6,9 @@
 
 namespace tandu {
 
-std::wstring DetailsLine(const std::wstring& ALabel, const std::wstring& ASubject, bool AOK) {
+std::wstring DetailsLine(const std::wstring& label, const std::wstring& subject, bool ok) {
   const TPTranslation& texts = ActionTexts();
-  return ALabel + L": " + ASubject + L" - " + (AOK ? texts.Common.ResultOK : texts.Common.ResultFailed);
+  return label + L": " + subject + L" - " + (ok ? texts.Common.ResultOK : texts.Common.ResultFailed);
 }
 
 std::wstring FormatRegLine(HKEY ARoot, const std::wstring& AKey, const std::wstring& AName) {
@@ -19,13 +19,13 @@ std::wstring FormatRegLine(HKEY ARoot, const std::wstring& AKey, const std::wstr
 namespace {
 
 // A whole text of decimal digits (an optional leading minus), as a 64-bit number.
-bool ParseDecimal(const std::wstring& AText, int64_t& AValue) {
-  if (AText.empty() || AText.size() > 20) return false;
+bool ParseDecimal(const std::wstring& text, int64_t& value) {
+  if (text.empty() || text.size() > 20) return false;
   wchar_t* end = nullptr;
   errno = 0;
-  long long v = std::wcstoll(AText.c_str(), &end, 10);
-  if (errno != 0 || end != AText.c_str() + AText.size() || !(iswdigit(AText[0]) || AText[0] == L'-')) return false;
-  AValue = v;
+  long long v = std::wcstoll(text.c_str(), &end, 10);
+  if (errno != 0 || end != text.c_str() + text.size() || !(iswdigit(text[0]) || text[0] == L'-')) return false;
+  value = v;
   return true;
 }
 
@@ -51,10 +51,10 @@ bool ParseRegLine(const std::wstring& ABody, HKEY& ARoot, std::wstring& AKey, st
   return true;
 }
 
-std::wstring UninstallLine(int ACode, const std::wstring& ABody) {
-  wchar_t code[8];
-  std::swprintf(code, 8, L"%02d", ACode);
-  return code + ABody;
+std::wstring UninstallLine(int code, const std::wstring& body) {
+  wchar_t digits[8];
+  std::swprintf(digits, 8, L"%02d", code);
+  return digits + body;
 }
 
 void TCommonAction::AddToDetailsEx(const std::wstring& AStr) const {

@@ -21,7 +21,7 @@ namespace tandu {
 
 // The action codes: the kind of change, the first two characters of an uninstall line.
 // 16...20 are the kinds that an update keeps.
-enum TActionCode : uint8_t {
+enum ActionCode : uint8_t {
   acFile = 11,
   acShortcut = 12,
   acRegistry = 13,
@@ -33,10 +33,10 @@ enum TActionCode : uint8_t {
   acDirKeep = 19,
   acRegistryEntryKeep = 20,
 };
-constexpr bool IsKeptOnUpdate(int ACode) { return ACode >= 16 && ACode <= 20; }
+constexpr bool IsKeptOnUpdate(int code) { return code >= 16 && code <= 20; }
 
 // "<label>: <subject> - <OK|failed>", the result words from the translation table.
-std::wstring DetailsLine(const std::wstring& ALabel, const std::wstring& ASubject, bool AOK);
+std::wstring DetailsLine(const std::wstring& label, const std::wstring& subject, bool ok);
 
 // The registry body of an uninstall line: "<length of name>*<root as unsigned>*<key>*<name>".
 // A whole-key record uses the name "*".
@@ -45,7 +45,7 @@ std::wstring FormatRegLine(HKEY ARoot, const std::wstring& AKey, const std::wstr
 bool ParseRegLine(const std::wstring& ABody, HKEY& ARoot, std::wstring& AKey, std::wstring& AName);
 
 // The two-digit code followed by the body.
-std::wstring UninstallLine(int ACode, const std::wstring& ABody);
+std::wstring UninstallLine(int code, const std::wstring& body);
 
 class TCommonAction {
  public:

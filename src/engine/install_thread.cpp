@@ -25,9 +25,9 @@ void TInstallThread::Execute() {
     std::vector<std::wstring> verList;  // the worker's own; what the constructor got is not used
     FDoNotRestartExplorer = true;
     FIsUpdating = !PrevInstallDir.empty();
-    TPayloadSession payload;
-    TPayloadPlan plan;
-    std::vector<TStagedItem*> staged;  // per action index
+    PayloadSession payload;
+    PayloadPlan plan;
+    std::vector<StagedPayloadItem*> staged;  // per action index
     // The earlier installation goes only once the new one is in place to replace it.
     if (StagePayload(payload, plan, staged)) {
       payload.Close();
@@ -55,7 +55,8 @@ void TInstallThread::Execute() {
   Finish();
 }
 
-bool TInstallThread::StagePayload(TPayloadSession& APayload, TPayloadPlan& APlan, std::vector<TStagedItem*>& AStaged) {
+bool TInstallThread::StagePayload(PayloadSession& APayload, PayloadPlan& APlan,
+                                  std::vector<StagedPayloadItem*>& AStaged) {
   if (APayload.Open(TempDir, L"LZMALIB", OwnResourceBytes(L"LZMADATA")) != kExtractOK) return false;
   AStaged.assign(static_cast<size_t>(InstallActions.Count()), nullptr);
   for (int i = 0; i < InstallActions.Count(); ++i) {
@@ -74,7 +75,7 @@ namespace {
 // however it ends.
 class CopyActionInputs {
  public:
-  CopyActionInputs(TCopyFileAction& action, const std::vector<std::wstring>& verList, TStagedItem* staged)
+  CopyActionInputs(TCopyFileAction& action, const std::vector<std::wstring>& verList, StagedPayloadItem* staged)
       : action_(action) {
     action_.FileVerList = &verList;
     action_.StagedItem = staged;
@@ -92,7 +93,8 @@ class CopyActionInputs {
 
 }  // namespace
 
-void TInstallThread::RunActions(const std::vector<std::wstring>& AVerList, const std::vector<TStagedItem*>& AStaged) {
+void TInstallThread::RunActions(const std::vector<std::wstring>& AVerList,
+                                const std::vector<StagedPayloadItem*>& AStaged) {
   for (int i = 0; i < InstallActions.Count(); ++i) {
     Done = i + 1;
     if (TCommonAction* action = InstallActions.GetAction(i)) {

@@ -22,8 +22,8 @@ class TInstallThread : public TCommonInstallThread {
  private:
   // Opens the payload and stages the items of every copy action that will run; fills APlan
   // (per action index: its staged item, or null). False when the payload is not in place.
-  bool StagePayload(TPayloadSession& APayload, TPayloadPlan& APlan, std::vector<TStagedItem*>& AStaged);
-  void RunActions(const std::vector<std::wstring>& AVerList, const std::vector<TStagedItem*>& AStaged);
+  bool StagePayload(PayloadSession& APayload, PayloadPlan& APlan, std::vector<StagedPayloadItem*>& AStaged);
+  void RunActions(const std::vector<std::wstring>& AVerList, const std::vector<StagedPayloadItem*>& AStaged);
 };
 
 }  // namespace tandu

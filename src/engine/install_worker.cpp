@@ -45,14 +45,14 @@ InstallWorkerParams MakeInstallWorkerParams(bool AUninstall, InstallProgressView
   return params;
 }
 
-bool WaitForInstallWorker(const InstallWorker& AWorker, bool& ADoNotRestartExplorer) {
+bool WaitForInstallWorker(const InstallWorker& worker, bool& doNotRestartExplorer) {
   // Up to 50 ms between polls, but a call the worker hands to this thread is served at once.
   WaitOptions options;
   options.stopOnQuit = false;
-  options.done = [&AWorker] { return AWorker.Finished(); };
-  while (!AWorker.Finished()) WaitPumping(nullptr, 50, options);
-  ADoNotRestartExplorer = AWorker.DoNotRestartExplorer();
-  return AWorker.OK();
+  options.done = [&worker] { return worker.Finished(); };
+  while (!worker.Finished()) WaitPumping(nullptr, 50, options);
+  doNotRestartExplorer = worker.DoNotRestartExplorer();
+  return worker.OK();
 }
 
 bool RunInstallWorker(bool AUninstall, InstallProgressView* AForm, HWND AHandleMes,

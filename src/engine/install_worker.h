@@ -41,10 +41,10 @@ InstallWorkerParams MakeInstallWorkerParams(bool AUninstall, InstallProgressView
                                             const TInstallProc& AInstallAddonProc, bool AWait, bool AIsUpdating,
                                             std::vector<std::wstring>* AVerList);
 
-// Polls AWorker's Finished every 50 ms, processing the calling thread's messages between polls
+// Polls `worker`'s Finished every 50 ms, processing the calling thread's messages between polls
 // (the worker hands its calls to the main thread), then answers OK and fills
-// ADoNotRestartExplorer. Keeps serving the hand-over when a message handler raises.
-bool WaitForInstallWorker(const InstallWorker& AWorker, bool& ADoNotRestartExplorer);
+// `doNotRestartExplorer`. Keeps serving the hand-over when a message handler raises.
+bool WaitForInstallWorker(const InstallWorker& worker, bool& doNotRestartExplorer);
 
 // Creates the worker; without AWait returns true at once (the worker deletes itself at its end
 // and reports it by messages to AHandleMes). With AWait waits as WaitForInstallWorker does.

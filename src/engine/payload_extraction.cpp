@@ -15,77 +15,77 @@
 
 namespace tandu {
 
-std::wstring PartName(const std::wstring& AFileName) { return AFileName + L".new~"; }
+std::wstring PartName(const std::wstring& fileName) { return fileName + L".new~"; }
 
 namespace {
 
-bool WriteBytes(HANDLE AFile, std::string_view ABytes) {
+bool WriteBytes(HANDLE file, std::string_view bytes) {
   size_t offset = 0;
-  while (offset < ABytes.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(ABytes.size() - offset, 1u << 24));
+  while (offset < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - offset, 1u << 24));
     DWORD written = 0;
-    if (!WriteFile(AFile, ABytes.data() + offset, chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(file, bytes.data() + offset, chunk, &written, nullptr) || written == 0) return false;
     offset += written;
   }
   return true;
 }
 
-// Every byte written under the temporary name, then renamed over AFileName; on any failure the
-// temporary file is removed and AFileName is left as it was.
-bool WriteWholeFile(const std::wstring& AFileName, std::string_view ABytes) {
-  const std::wstring part = PartName(AFileName);
+// Every byte written under the temporary name, then renamed over `fileName`; on any failure the
+// temporary file is removed and `fileName` is left as it was.
+bool WriteWholeFile(const std::wstring& fileName, std::string_view bytes) {
+  const std::wstring part = PartName(fileName);
   bool written = false;
   {
     win::Handle file = win::OpenFileHandle(part, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     if (!file) return false;
-    written = WriteBytes(file.Get(), ABytes);
+    written = WriteBytes(file.Get(), bytes);
   }
   if (written) {
-    SetFileAttributesW(AFileName.c_str(), FILE_ATTRIBUTE_NORMAL);
-    written = MoveFileExW(part.c_str(), AFileName.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    SetFileAttributesW(fileName.c_str(), FILE_ATTRIBUTE_NORMAL);
+    written = MoveFileExW(part.c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
   }
   if (!written) DeleteFileW(part.c_str());
   return written;
 }
 
 // True when the open file holds exactly these bytes (read from its start).
-bool FileHoldsBytes(const win::Handle& file, std::string_view ABytes) {
+bool FileHoldsBytes(const win::Handle& file, std::string_view bytes) {
   LARGE_INTEGER size{};
   const LARGE_INTEGER start{};
-  if (!file || !GetFileSizeEx(file.Get(), &size) || static_cast<uint64_t>(size.QuadPart) != ABytes.size() ||
+  if (!file || !GetFileSizeEx(file.Get(), &size) || static_cast<uint64_t>(size.QuadPart) != bytes.size() ||
       !SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN)) {
     return false;
   }
   std::string buffer(1 << 16, '\0');
   size_t offset = 0;
-  while (offset < ABytes.size()) {
+  while (offset < bytes.size()) {
     DWORD got = 0;
     if (!ReadFile(file.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) || got == 0) {
       return false;
     }
-    if (std::memcmp(buffer.data(), ABytes.data() + offset, got) != 0) return false;
+    if (std::memcmp(buffer.data(), bytes.data() + offset, got) != 0) return false;
     offset += got;
   }
   return true;
 }
 
-// Opens the file AName of the open folder for reading and holds it so that nobody can write,
+// Opens the file `name` of the open folder for reading and holds it so that nobody can write,
 // rename or delete it while the handle is open. Refuses a link.
-DWORD OpenLockedEntry(HANDLE AFolder, const std::wstring& AName, win::Handle& AFile) {
-  return OpenEntry(AFolder, AName, false, EntryOpen::kExisting, GENERIC_READ, FILE_SHARE_READ, AFile);
+DWORD OpenLockedEntry(HANDLE folder, const std::wstring& name, win::Handle& file) {
+  return OpenEntry(folder, name, false, EntryOpen::kExisting, GENERIC_READ, FILE_SHARE_READ, file);
 }
 
 // WriteWholeFile inside the open folder: the temporary name is made new (whatever held it goes
-// first, a link itself), and renamed over AName through the folder.
-bool WriteWholeEntry(HANDLE AFolder, const std::wstring& AName, std::string_view ABytes) {
-  const std::wstring part = PartName(AName);
-  DeleteEntry(AFolder, part);
+// first, a link itself), and renamed over `name` through the folder.
+bool WriteWholeEntry(HANDLE folder, const std::wstring& name, std::string_view bytes) {
+  const std::wstring part = PartName(name);
+  DeleteEntry(folder, part);
   win::Handle file;
-  if (OpenEntry(AFolder, part, false, EntryOpen::kNew, GENERIC_WRITE | DELETE, 0, file) != ERROR_SUCCESS) {
+  if (OpenEntry(folder, part, false, EntryOpen::kNew, GENERIC_WRITE | DELETE, 0, file) != ERROR_SUCCESS) {
     return false;
   }
-  DeleteEntry(AFolder, AName);  // read-only or a link: gone, so that the rename replaces nothing
-  if (WriteBytes(file.Get(), ABytes) && RenameIntoFolder(file.Get(), AFolder, AName)) return true;
+  DeleteEntry(folder, name);  // read-only or a link: gone, so that the rename replaces nothing
+  if (WriteBytes(file.Get(), bytes) && RenameIntoFolder(file.Get(), folder, name)) return true;
   FILE_DISPOSITION_INFO disposition{TRUE};
   ::SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition, sizeof disposition);
   return false;
@@ -93,13 +93,13 @@ bool WriteWholeEntry(HANDLE AFolder, const std::wstring& AName, std::string_view
 
 }  // namespace
 
-bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResName, win::Handle& ALocked) {
-  const std::string_view library = OwnResourceBytes(ALibResName);
+bool ProvideLibrary(const std::wstring& libFile, const std::wstring& libResName, win::Handle& held) {
+  const std::string_view library = OwnResourceBytes(libResName);
   if (library.empty()) return false;  // nothing to compare with: never load an unknown file
   // Everything through the folder's handle: a link at the name, or one put in the folder's place,
   // sends nothing elsewhere.
-  const win::Handle folder = OpenWorkFolder(FolderPart(ALibFile), false);
-  const std::wstring name = FileNamePart(ALibFile);
+  const win::Handle folder = OpenWorkFolder(FolderPart(libFile), false);
+  const std::wstring name = FileNamePart(libFile);
   if (!folder) return false;
   // Compared only through a handle that keeps everyone from changing the file afterwards.
   win::Handle locked;
@@ -110,7 +110,7 @@ bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResNam
       return false;
     }
   }
-  ALocked = std::move(locked);
+  held = std::move(locked);
   return true;
 }
 

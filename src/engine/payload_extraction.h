@@ -18,22 +18,22 @@ enum : int {
   kExtractException = 8,   // library not loadable, archive not openable, write error
 };
 
-// The temporary name beside AFileName under which its new content is written until complete.
-std::wstring PartName(const std::wstring& AFileName);
+// The temporary name beside `fileName` under which its new content is written until complete.
+std::wstring PartName(const std::wstring& fileName);
 
 // Writes the own executable's RCDATA resource AResName to AFileName (created or replaced). The
 // bytes go to a temporary name beside it first and replace AFileName only when every byte was
 // written; false (and nothing new at AFileName) otherwise.
 bool ExtractResourceToFile(const std::wstring& AResName, const std::wstring& AFileName);
 
-// Makes ALibFile hold exactly the bytes of the resource ALibResName: a file already there is
+// Makes `libFile` hold exactly the bytes of the resource `libResName`: a file already there is
 // used only when it is byte for byte that library, anything else is replaced before it could
 // be loaded. The file is read, written and renamed through its folder's handle
-// (OpenWorkFolder), never through a link. The bytes are compared through ALocked, which then
-// holds the file so that nobody can write, rename or delete it: load it while ALocked is open and
-// the library loaded is the one compared. False, and ALocked untouched, when that cannot be done
-// (no such resource included, a link at ALibFile).
-bool ProvideLibrary(const std::wstring& ALibFile, const std::wstring& ALibResName, win::Handle& ALocked);
+// (OpenWorkFolder), never through a link. The bytes are compared through `held`, which then
+// holds the file so that nobody can write, rename or delete it: load it while `held` is open and
+// the library loaded is the one compared. False, and `held` untouched, when that cannot be done
+// (no such resource included, a link at `libFile`).
+bool ProvideLibrary(const std::wstring& libFile, const std::wstring& libResName, win::Handle& held);
 
 // Extracts the item AItemName (case-insensitive; "" extracts everything) of AArchiveFile into
 // AExtractDir, as ANewName (a relative path) when given and different from AItemName. A single

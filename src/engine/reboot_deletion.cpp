@@ -18,8 +18,8 @@ const wchar_t kPendingOperations[] = L"PendingFileRenameOperations";
 // The deletions this process scheduled: the path, and the RunOnce base name when the commands
 // took it ("" for the pending-operations list).
 struct Scheduled {
-  std::wstring Path;
-  std::wstring RunOnceBase;
+  std::wstring path;
+  std::wstring runOnceBase;
 };
 std::mutex g_journalLock;
 std::vector<Scheduled> g_journal;
@@ -119,22 +119,22 @@ bool DeleteOnReboot(const std::wstring& APath, bool AIsFile) {
   });
 }
 
-bool ReplaceOnReboot(const std::wstring& ASource, const std::wstring& ATarget) {
-  return RebootDeletionServices.queueDeletion(ASource.c_str(), ATarget.c_str(),
+bool ReplaceOnReboot(const std::wstring& source, const std::wstring& target) {
+  return RebootDeletionServices.queueDeletion(source.c_str(), target.c_str(),
                                               MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
-bool WithdrawDeletionOnReboot(const std::wstring& APath) {
+bool WithdrawDeletionOnReboot(const std::wstring& path) {
   return AtGuardedStep(false, [&]() -> bool {
     std::lock_guard<std::mutex> lock(g_journalLock);
     bool ok = true;
     for (auto entry = g_journal.begin(); entry != g_journal.end();) {
-      if (!SamePath(entry->Path, APath)) {
+      if (!SamePath(entry->path, path)) {
         ++entry;
         continue;
       }
       const bool removed =
-          entry->RunOnceBase.empty() ? RemovePendingDeletion(APath) : RemoveRunOnceCommands(entry->RunOnceBase);
+          entry->runOnceBase.empty() ? RemovePendingDeletion(path) : RemoveRunOnceCommands(entry->runOnceBase);
       ok = ok && removed;
       entry = removed ? g_journal.erase(entry) : entry + 1;
     }

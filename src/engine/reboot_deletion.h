@@ -20,17 +20,17 @@ std::wstring RenameToBackup(const std::wstring& APath, bool ADeleteOnReboot);
 // Never throws.
 bool DeleteOnReboot(const std::wstring& APath, bool AIsFile);
 
-// Schedules ASource to be moved over ATarget (replacing it) at the next start, through the
+// Schedules `source` to be moved over `target` (replacing it) at the next start, through the
 // system's pending-operations list. False when the list refuses it.
-bool ReplaceOnReboot(const std::wstring& ASource, const std::wstring& ATarget);
+bool ReplaceOnReboot(const std::wstring& source, const std::wstring& target);
 
 // Moves APath to a backup name and schedules whichever name the file ends up under.
 bool RenameAndDeleteOnReboot(const std::wstring& APath);
 
-// Takes back every deletion of APath itself that this process scheduled (pending-operations
-// entries and RunOnce commands), so that a new file put at APath survives the restart. Entries
+// Takes back every deletion of `path` itself that this process scheduled (pending-operations
+// entries and RunOnce commands), so that a new file put at `path` survives the restart. Entries
 // of other programs are left alone. True when none of ours remains.
-bool WithdrawDeletionOnReboot(const std::wstring& APath);
+bool WithdrawDeletionOnReboot(const std::wstring& path);
 
 // The system calls the helpers above make. Tests replace one (test::SavedGlobals restores it) to
 // show what Wine never gives; only while no helper runs.

@@ -45,8 +45,8 @@ std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 }  // namespace
 
-std::wstring RegistrationToolFor(const std::wstring& ALibrary) {
-  const WORD machine = ImageMachine(ALibrary);
+std::wstring RegistrationToolFor(const std::wstring& library) {
+  const WORD machine = ImageMachine(library);
   std::wstring tool;
   if (sizeof(void*) == 8 && machine == IMAGE_FILE_MACHINE_I386) {
     const std::wstring wow64 = FolderFrom(::GetSystemWow64DirectoryW);

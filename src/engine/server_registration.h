@@ -27,6 +27,6 @@ bool IsServerFile(const std::wstring& APath);
 // process runs under WOW64 (where that alias is missing, the system folder's copy, which a 32-bit
 // process is shown as the WOW64 one; that tool hands 64-bit libraries on itself); otherwise the
 // copy in the system folder.
-std::wstring RegistrationToolFor(const std::wstring& ALibrary);
+std::wstring RegistrationToolFor(const std::wstring& library);
 
 }  // namespace tandu

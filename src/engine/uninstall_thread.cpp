@@ -25,15 +25,15 @@ namespace {
 // What RegKey::DeleteTree needs on the key it deletes below.
 constexpr REGSAM kTreeDeletionAccess = DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE;
 
-std::wstring LastComponent(const std::wstring& APath) { return FileNamePart(ExcludeTrailingDelimiter(APath)); }
+std::wstring LastComponent(const std::wstring& path) { return FileNamePart(ExcludeTrailingDelimiter(path)); }
 
 // Deletes a file; a locked one is moved aside and scheduled for deletion at restart.
 // Answers whether it is gone from its name; counts a scheduled one.
-bool DeleteOrSchedule(const std::wstring& APath, int& ARestartCount) {
-  DeleteFileW(APath.c_str());
-  if (!FileExists(APath)) return true;
-  ++ARestartCount;
-  return RenameAndDeleteOnReboot(APath);
+bool DeleteOrSchedule(const std::wstring& path, int& restartCount) {
+  DeleteFileW(path.c_str());
+  if (!FileExists(path)) return true;
+  ++restartCount;
+  return RenameAndDeleteOnReboot(path);
 }
 
 }  // namespace

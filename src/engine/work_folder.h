@@ -9,9 +9,9 @@
 
 namespace tandu {
 
-// Opens ADir for listing, making and deleting in it: the held TempDir through its hold, a folder
-// below it folder by folder from the hold (with ACreate, made where missing), any other folder by
-// its path (with ACreate, made with its parents first). A link is never opened. Empty on failure.
-win::Handle OpenWorkFolder(const std::wstring& ADir, bool ACreate);
+// Opens `path` for listing, making and deleting in it: the held TempDir through its hold, a folder
+// below it folder by folder from the hold (with `create`, made where missing), any other folder by
+// its path (with `create`, made with its parents first). A link is never opened. Empty on failure.
+win::Handle OpenWorkFolder(const std::wstring& path, bool create);
 
 }  // namespace tandu

@@ -154,8 +154,8 @@ bool DeclaresUtf8OrNothing(std::string_view decl) {
 
 }  // namespace
 
-std::optional<std::wstring> ReadLeadingCaption(std::string_view AXml) {
-  const std::string_view s = AXml;
+std::optional<std::wstring> ReadLeadingCaption(std::string_view xml) {
+  const std::string_view s = xml;
   size_t i = StartsAt(s, 0, "\xEF\xBB\xBF") ? 3 : 0;
   if (StartsAt(s, i, "<?xml")) {
     const size_t end = s.find("?>", i);

@@ -14,6 +14,6 @@ namespace tandu {
 // string: the element is empty. No value: the bytes take another form (another encoding, a
 // document type, markup inside the caption, another first child, bad UTF-8, an unknown entity),
 // which only the XML parser answers. Leading and trailing blanks are not part of the text.
-std::optional<std::wstring> ReadLeadingCaption(std::string_view AXml);
+std::optional<std::wstring> ReadLeadingCaption(std::string_view xml);
 
 }  // namespace tandu

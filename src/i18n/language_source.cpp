@@ -8,15 +8,15 @@
 
 namespace tandu {
 
-bool LanguageSourceExists(const std::wstring& APath, bool AIsResource) {
-  return AIsResource ? ResourceExists(APath) : FileExists(APath);
+bool LanguageSourceExists(const std::wstring& path, bool isResource) {
+  return isResource ? ResourceExists(path) : FileExists(path);
 }
 
-XmlDocument ParseLanguageSource(const std::wstring& APath, bool AIsResource) {
-  if (!AIsResource) return XmlDocument::ParseFile(APath, kMaxLanguageFileBytes);
+XmlDocument ParseLanguageSource(const std::wstring& path, bool isResource) {
+  if (!isResource) return XmlDocument::ParseFile(path, kMaxLanguageFileBytes);
   win::ComPtr<IStream> buffer;
   buffer.Reset(SHCreateMemStream(nullptr, 0));
-  if (!buffer || !LoadResourceToStream(APath, buffer.Get())) throw XmlError("cannot copy the resource");
+  if (!buffer || !LoadResourceToStream(path, buffer.Get())) throw XmlError("cannot copy the resource");
   return XmlDocument::Parse(buffer.Get());
 }
 

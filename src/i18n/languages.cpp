@@ -4,11 +4,11 @@
 
 namespace tandu {
 
-const TLanguageTable LanguageCodes = {
+const LanguageTable LanguageCodes = {
     L"en", L"ru", L"ar", L"cn", L"fr", L"de", L"it", L"ja", L"ko", L"ms", L"pl", L"pt", L"es", L"th", L"tr", L"vi",
 };
 
-const TLanguageTable LanguageNames = {
+const LanguageTable LanguageNames = {
     L"English", L"\u0420\u0443\u0441\u0441\u043A\u0438\u0439",
     L"Arabic",  L"Chinese",
     L"French",  L"German",
@@ -19,7 +19,7 @@ const TLanguageTable LanguageNames = {
     L"Turkish", L"Vietnamese",
 };
 
-const TLanguageTable LanguageFileNames = {
+const LanguageTable LanguageFileNames = {
     L"English.xml", L"Russian.xml",  L"Arabic.xml",  L"Chinese.xml",    L"French.xml", L"German.xml",
     L"Italian.xml", L"Japanese.xml", L"Korean.xml",  L"Malay.xml",      L"Polish.xml", L"Portuguese.xml",
     L"Spanish.xml", L"Thai.xml",     L"Turkish.xml", L"Vietnamese.xml",
@@ -27,10 +27,10 @@ const TLanguageTable LanguageFileNames = {
 
 std::array<std::wstring, kLangCount> LanguageCaptions;
 
-TLang FindLang(const TLanguageTable& ATable, const std::wstring& AText) {
+TLang FindLang(const LanguageTable& table, const std::wstring& text) {
   for (int i = 0; i < kLangCount; ++i) {
-    if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, ATable[i], -1, AText.c_str(),
-                       static_cast<int>(AText.size())) == CSTR_EQUAL)
+    if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, table[i], -1, text.c_str(),
+                       static_cast<int>(text.size())) == CSTR_EQUAL)
       return static_cast<TLang>(i);
   }
   return lEnglish;
@@ -38,11 +38,11 @@ TLang FindLang(const TLanguageTable& ATable, const std::wstring& AText) {
 
 TLang LangFromName(const std::wstring& AName) { return FindLang(LanguageNames, AName); }
 
-std::wstring LanguageResourceName(TLang ALang) {
-  std::wstring name = LanguageFileNames[ALang];
+std::wstring LanguageResourceName(TLang lang) {
+  std::wstring name = LanguageFileNames[lang];
   return L"LNG_" + name.substr(0, name.rfind(L'.'));
 }
 
-bool IsRightToLeft(TLang ALang) { return ALang == lArabic; }
+bool IsRightToLeft(TLang lang) { return lang == lArabic; }
 
 }  // namespace tandu

@@ -20,7 +20,7 @@ TPTranslation::TPTranslation(const std::wstring& ALanguage) : TPTranslationCommo
 TPTranslation::TPTranslation(TLang ALang) : TPTranslationCommon(ALang) { SetDefaults(); }
 
 void TPTranslation::SetDefaults() {
-  for (const TTextKey& key : TextKeys) key.Field(*this) = ExpandMacros(key.Default);
+  for (const TextKey& key : TextKeys) key.field(*this) = ExpandMacros(key.defaultText);
 }
 
 namespace {
@@ -35,7 +35,7 @@ const TPTranslation& TranslationOrEnglish() {
   return english;
 }
 
-void PublishTranslation(std::unique_ptr<TPTranslation> ATable) { gTranslation = std::move(ATable); }
+void PublishTranslation(std::unique_ptr<TPTranslation> table) { gTranslation = std::move(table); }
 
 void FreeTranslation() {
   std::unique_ptr<TPTranslation> table = std::move(gTranslation);

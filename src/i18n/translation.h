@@ -67,12 +67,12 @@ struct TFinishPageTranslation {
 };
 
 // Where Load takes its texts from.
-class TTranslationSource {
+class TranslationSource {
  public:
-  virtual ~TTranslationSource() = default;
+  virtual ~TranslationSource() = default;
   // The text of the key's element as written (no marker or macro processing), or nothing when
   // the group or key element is missing or empty. Throws XmlError when the source cannot be read.
-  virtual std::optional<std::wstring> KeyText(const std::wstring& AGroup, const std::wstring& AKey) const = 0;
+  virtual std::optional<std::wstring> KeyText(const std::wstring& groupName, const std::wstring& keyName) const = 0;
 };
 
 class TPTranslationCommon {
@@ -99,7 +99,7 @@ class TPTranslationCommon {
   bool Save(const std::wstring& Path) const;
   // The key-reading step of Load: stores every text ASource has (markers turned into line
   // breaks, macros expanded) over the current texts; on an exception stops and answers false.
-  bool ReadTexts(const TTranslationSource& ASource);
+  bool ReadTexts(const TranslationSource& ASource);
 
   const std::wstring& Language() const { return FLanguage; }
   const std::wstring& LanguageFile() const { return FLanguageFile; }
@@ -141,7 +141,7 @@ const TPTranslation* Translation();
 // The published table, or the built-in English one while none is published: the one fallback
 // of every reader that shows texts before (or without) the language choice.
 const TPTranslation& TranslationOrEnglish();
-void PublishTranslation(std::unique_ptr<TPTranslation> ATable);
+void PublishTranslation(std::unique_ptr<TPTranslation> table);
 // Clears the reference, then frees the table.
 void FreeTranslation();
 

@@ -18,18 +18,18 @@ const std::wstring kNewLineMarker = L"$NEW_LINE$";
 // into the marker, so CR LF CR LF is written as CR, marker, LF.
 const std::wstring kMarkedLineBreak = L"\n\r";
 
-std::wstring ReplaceAll(std::wstring AText, const std::wstring& AFrom, const std::wstring& ATo) {
-  for (size_t pos = AText.find(AFrom); pos != std::wstring::npos; pos = AText.find(AFrom, pos + ATo.size()))
-    AText.replace(pos, AFrom.size(), ATo);
-  return AText;
+std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::wstring& to) {
+  for (size_t pos = text.find(from); pos != std::wstring::npos; pos = text.find(from, pos + to.size()))
+    text.replace(pos, from.size(), to);
+  return text;
 }
 
-class TXmlTranslationSource : public TTranslationSource {
+class XmlTranslationSource : public TranslationSource {
  public:
-  explicit TXmlTranslationSource(XmlElement ARoot) : root_(std::move(ARoot)) {}
-  std::optional<std::wstring> KeyText(const std::wstring& AGroup, const std::wstring& AKey) const override {
-    std::optional<XmlElement> group = root_.FirstChild(AGroup);
-    std::optional<XmlElement> key = group ? group->FirstChild(AKey) : std::nullopt;
+  explicit XmlTranslationSource(XmlElement root) : root_(std::move(root)) {}
+  std::optional<std::wstring> KeyText(const std::wstring& groupName, const std::wstring& keyName) const override {
+    std::optional<XmlElement> group = root_.FirstChild(groupName);
+    std::optional<XmlElement> key = group ? group->FirstChild(keyName) : std::nullopt;
     if (!key || !key->HasChildNodes()) return std::nullopt;
     return key->Text();
   }
@@ -47,17 +47,17 @@ bool TPTranslationCommon::Load(const std::wstring& Path, bool AIsResource) {
   try {
     win::ComInit com;
     XmlDocument doc = ParseLanguageSource(Path, AIsResource);
-    return ReadTexts(TXmlTranslationSource(doc.Root()));
+    return ReadTexts(XmlTranslationSource(doc.Root()));
   } catch (const XmlError&) {
     return false;  // not parsed: nothing was read, the defaults stand
   }
 }
 
-bool TPTranslationCommon::ReadTexts(const TTranslationSource& ASource) {
+bool TPTranslationCommon::ReadTexts(const TranslationSource& ASource) {
   try {
-    for (const TTextKey& key : TextKeys) {
-      std::optional<std::wstring> text = ASource.KeyText(key.Group, key.Key);
-      if (text) key.Field(*this) = ExpandMacros(ReplaceAll(*text, kNewLineMarker, kMarkedLineBreak));
+    for (const TextKey& key : TextKeys) {
+      std::optional<std::wstring> text = ASource.KeyText(key.group, key.key);
+      if (text) key.field(*this) = ExpandMacros(ReplaceAll(*text, kNewLineMarker, kMarkedLineBreak));
     }
     return true;
   } catch (const XmlError&) {
@@ -74,12 +74,12 @@ bool TPTranslationCommon::Save(const std::wstring& Path) const {
     root.Append(L"LanguageKey", L"en");
     std::optional<XmlElement> group;
     const wchar_t* groupName = nullptr;
-    for (const TTextKey& key : TextKeys) {
-      if (!groupName || std::wcscmp(groupName, key.Group) != 0) {
-        groupName = key.Group;
+    for (const TextKey& key : TextKeys) {
+      if (!groupName || std::wcscmp(groupName, key.group) != 0) {
+        groupName = key.group;
         group = root.Append(groupName);
       }
-      group->Append(key.Key, ReplaceAll(key.Value(*this), kMarkedLineBreak, kNewLineMarker));
+      group->Append(key.key, ReplaceAll(key.value(*this), kMarkedLineBreak, kNewLineMarker));
     }
     doc.Save(Path);
     return true;

@@ -4,12 +4,12 @@ namespace tandu {
 
 // One entry: group, key, the field holding it, its built-in English text.
 #define TANDU_TEXT_KEY(group, key, field, text)                                                  \
-  TTextKey {                                                                                     \
+  TextKey {                                                                                      \
     L"" #group, L"" #key, [](TPTranslationCommon& t) -> std::wstring& { return t.group.field; }, \
         [](const TPTranslationCommon& t) -> const std::wstring& { return t.group.field; }, text  \
   }
 
-const std::array<TTextKey, kTextKeyCount> TextKeys = {
+const std::array<TextKey, kTextKeyCount> TextKeys = {
     TANDU_TEXT_KEY(DialogMessages, ConfirmCancel, ConfirmCancel, L"Are You sure You want to cancel the installation?"),
     TANDU_TEXT_KEY(DialogMessages, ConfirmCancelUN, ConfirmCancelUN,
                    L"Are You sure You want to cancel the uninstallation?"),

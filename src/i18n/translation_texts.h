@@ -9,17 +9,17 @@
 
 namespace tandu {
 
-struct TTextKey {
-  const wchar_t* Group;
-  const wchar_t* Key;
-  std::wstring& (*Field)(TPTranslationCommon&);
-  const std::wstring& (*Value)(const TPTranslationCommon&);
+struct TextKey {
+  const wchar_t* group;
+  const wchar_t* key;
+  std::wstring& (*field)(TPTranslationCommon&);
+  const std::wstring& (*value)(const TPTranslationCommon&);
   // Built-in English text before macro expansion.
-  const wchar_t* Default;
+  const wchar_t* defaultText;
 };
 
 constexpr size_t kTextKeyCount = 74;
 
-extern const std::array<TTextKey, kTextKeyCount> TextKeys;
+extern const std::array<TextKey, kTextKeyCount> TextKeys;
 
 }  // namespace tandu

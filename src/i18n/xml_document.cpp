@@ -61,7 +61,7 @@ win::ComPtr<IXMLDOMDocument> NewDomDocument() {
 
 }  // namespace
 
-std::optional<XmlElement> XmlElement::FirstChild(const std::wstring& AName) const {
+std::optional<XmlElement> XmlElement::FirstChild(const std::wstring& childName) const {
   win::ComPtr<IXMLDOMNode> child;
   Check(node_->get_firstChild(child.Put()), "get_firstChild");
   while (child) {
@@ -70,7 +70,7 @@ std::optional<XmlElement> XmlElement::FirstChild(const std::wstring& AName) cons
     if (type == NODE_ELEMENT) {
       Bstr name;
       Check(child->get_nodeName(name.Put()), "get_nodeName");
-      if (TextOf(name) == AName) return XmlElement(child);
+      if (TextOf(name) == childName) return XmlElement(child);
     }
     win::ComPtr<IXMLDOMNode> next;
     Check(child->get_nextSibling(next.Put()), "get_nextSibling");
@@ -91,13 +91,13 @@ std::wstring XmlElement::Text() const {
   return TextOf(text);
 }
 
-XmlElement XmlElement::Append(const std::wstring& AName, const std::wstring& AText) {
+XmlElement XmlElement::Append(const std::wstring& name, const std::wstring& text) {
   win::ComPtr<IXMLDOMDocument> doc;
   Check(node_->get_ownerDocument(doc.Put()), "get_ownerDocument");
   if (!doc) throw XmlError("node without document");
   win::ComPtr<IXMLDOMElement> element;
-  Check(doc->createElement(NewBstr(AName).Get(), element.Put()), "createElement");
-  if (!AText.empty()) Check(element->put_text(NewBstr(AText).Get()), "put_text");
+  Check(doc->createElement(NewBstr(name).Get(), element.Put()), "createElement");
+  if (!text.empty()) Check(element->put_text(NewBstr(text).Get()), "put_text");
   win::ComPtr<IXMLDOMNode> added;
   Check(node_->appendChild(element.Get(), added.Put()), "appendChild");
   return XmlElement(added);
@@ -105,35 +105,35 @@ XmlElement XmlElement::Append(const std::wstring& AName, const std::wstring& ATe
 
 XmlDocument::XmlDocument() : doc_(NewDomDocument()) {}
 
-XmlDocument XmlDocument::Parse(IStream* AStream) {
-  if (!AStream) throw XmlError("no stream");
+XmlDocument XmlDocument::Parse(IStream* stream) {
+  if (!stream) throw XmlError("no stream");
   LARGE_INTEGER start{};
-  Check(AStream->Seek(start, STREAM_SEEK_SET, nullptr), "Seek");
+  Check(stream->Seek(start, STREAM_SEEK_SET, nullptr), "Seek");
   XmlDocument result;
   Variant source;
-  Variant::SetUnknown(source, AStream);
+  Variant::SetUnknown(source, stream);
   VARIANT_BOOL ok = VARIANT_FALSE;
   HRESULT hr = result.doc_->load(source.Get(), &ok);
   if (FAILED(hr) || ok != VARIANT_TRUE) throw XmlError("not well-formed XML");
   return result;
 }
 
-XmlDocument XmlDocument::ParseFile(const std::wstring& APath, unsigned long long AMaxBytes) {
+XmlDocument XmlDocument::ParseFile(const std::wstring& path, unsigned long long maxBytes) {
   win::ComPtr<IStream> file;
   // Nobody writes the file while it is open, so the size checked is the size read.
-  Check(SHCreateStreamOnFileEx(APath.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE, nullptr,
+  Check(SHCreateStreamOnFileEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE, nullptr,
                                file.Put()),
         "cannot open the file");
   STATSTG stat{};
   Check(file->Stat(&stat, STATFLAG_NONAME), "cannot read the file's size");
-  if (stat.cbSize.QuadPart > AMaxBytes) throw XmlError("the file is too large");
+  if (stat.cbSize.QuadPart > maxBytes) throw XmlError("the file is too large");
   return Parse(file.Get());
 }
 
-XmlDocument XmlDocument::Create(const std::wstring& ARootName) {
+XmlDocument XmlDocument::Create(const std::wstring& rootName) {
   XmlDocument result;
   win::ComPtr<IXMLDOMElement> root;
-  Check(result.doc_->createElement(NewBstr(ARootName).Get(), root.Put()), "createElement");
+  Check(result.doc_->createElement(NewBstr(rootName).Get(), root.Put()), "createElement");
   Check(result.doc_->putref_documentElement(root.Get()), "putref_documentElement");
   return result;
 }
@@ -147,9 +147,9 @@ XmlElement XmlDocument::Root() const {
   return XmlElement(node);
 }
 
-void XmlDocument::Save(const std::wstring& APath) const {
+void XmlDocument::Save(const std::wstring& path) const {
   Variant target;
-  Variant::SetString(target, APath);
+  Variant::SetString(target, path);
   Check(doc_->save(target.Get()), "cannot write the file");
 }
 

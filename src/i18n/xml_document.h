@@ -22,13 +22,13 @@ class XmlElement {
  public:
   explicit XmlElement(win::ComPtr<IXMLDOMNode> node) : node_(std::move(node)) {}
 
-  // The first child element named exactly AName (letter case included), if any.
-  std::optional<XmlElement> FirstChild(const std::wstring& AName) const;
+  // The first child element named exactly `childName` (letter case included), if any.
+  std::optional<XmlElement> FirstChild(const std::wstring& childName) const;
   bool HasChildNodes() const;
   // The text content of the element and its descendants.
   std::wstring Text() const;
-  // Appends a child element holding AText; an empty AText gives an empty element.
-  XmlElement Append(const std::wstring& AName, const std::wstring& AText = {});
+  // Appends a child element holding `text`; an empty `text` gives an empty element.
+  XmlElement Append(const std::wstring& name, const std::wstring& text = {});
 
  private:
   win::ComPtr<IXMLDOMNode> node_;
@@ -39,15 +39,15 @@ class XmlDocument {
   // Parses a stream from its first byte (the stream is rewound). Without a declaration or
   // byte-order mark the text is read as UTF-8. White-space-only text is dropped and leading
   // and trailing blanks of a text are not part of it.
-  static XmlDocument Parse(IStream* AStream);
-  // Parses the file; a file larger than AMaxBytes is refused (XmlError) before it is read.
-  static XmlDocument ParseFile(const std::wstring& APath, unsigned long long AMaxBytes);
-  // A new document holding only its document element ARootName.
-  static XmlDocument Create(const std::wstring& ARootName);
+  static XmlDocument Parse(IStream* stream);
+  // Parses the file; a file larger than `maxBytes` is refused (XmlError) before it is read.
+  static XmlDocument ParseFile(const std::wstring& path, unsigned long long maxBytes);
+  // A new document holding only its document element `rootName`.
+  static XmlDocument Create(const std::wstring& rootName);
 
   XmlElement Root() const;
   // Writes the document as UTF-8 without declaration or indentation.
-  void Save(const std::wstring& APath) const;
+  void Save(const std::wstring& path) const;
 
  private:
   XmlDocument();

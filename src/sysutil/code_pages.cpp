@@ -6,22 +6,22 @@ namespace tandu {
 
 namespace {
 
-// AText converted with the given flags; empty when the system refuses them.
-std::string Converted(const std::wstring& AText, DWORD flags) {
-  const int size = static_cast<int>(AText.size());
-  const int len = ::WideCharToMultiByte(CP_OEMCP, flags, AText.data(), size, nullptr, 0, nullptr, nullptr);
+// `text` converted with the given flags; empty when the system refuses them.
+std::string Converted(const std::wstring& text, DWORD flags) {
+  const int size = static_cast<int>(text.size());
+  const int len = ::WideCharToMultiByte(CP_OEMCP, flags, text.data(), size, nullptr, 0, nullptr, nullptr);
   if (len <= 0) return {};
   std::string out(static_cast<size_t>(len), '\0');
-  ::WideCharToMultiByte(CP_OEMCP, flags, AText.data(), size, out.data(), len, nullptr, nullptr);
+  ::WideCharToMultiByte(CP_OEMCP, flags, text.data(), size, out.data(), len, nullptr, nullptr);
   return out;
 }
 
-std::wstring ReadBack(const std::string& AText) {
-  const int size = static_cast<int>(AText.size());
-  const int len = ::MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, AText.data(), size, nullptr, 0);
+std::wstring ReadBack(const std::string& text) {
+  const int size = static_cast<int>(text.size());
+  const int len = ::MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
   if (len <= 0) return {};
   std::wstring out(static_cast<size_t>(len), L'\0');
-  ::MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, AText.data(), size, out.data(), len);
+  ::MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, text.data(), size, out.data(), len);
   return out;
 }
 

@@ -5,9 +5,9 @@
 
 namespace tandu {
 
-bool ForEachFound(const std::wstring& APattern, const std::function<bool(const WIN32_FIND_DATAW& entry)>& visit) {
+bool ForEachFound(const std::wstring& pattern, const std::function<bool(const WIN32_FIND_DATAW& entry)>& visit) {
   WIN32_FIND_DATAW entry;
-  win::FindHandle find(::FindFirstFileW(APattern.c_str(), &entry));
+  win::FindHandle find(::FindFirstFileW(pattern.c_str(), &entry));
   if (!find) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
   do {
     if (!visit(entry)) {
@@ -22,9 +22,9 @@ bool ForEachFound(const std::wstring& APattern, const std::function<bool(const W
   return stop == ERROR_NO_MORE_FILES;
 }
 
-bool ForEachEntry(const std::wstring& AFolder, const std::wstring& AMask,
+bool ForEachEntry(const std::wstring& folder, const std::wstring& mask,
                   const std::function<void(const std::wstring& name, DWORD attributes)>& visit) {
-  return ForEachFound(IncludeTrailingDelimiter(AFolder) + AMask, [&](const WIN32_FIND_DATAW& entry) {
+  return ForEachFound(IncludeTrailingDelimiter(folder) + mask, [&](const WIN32_FIND_DATAW& entry) {
     const std::wstring name = entry.cFileName;
     if (name != L"." && name != L"..") visit(name, entry.dwFileAttributes);
     return true;

@@ -6,25 +6,25 @@
 
 namespace tandu {
 
-unsigned DriveTypeOfRoot(const std::wstring& ARoot) { return ::GetDriveTypeW(ARoot.c_str()); }
+unsigned DriveTypeOfRoot(const std::wstring& root) { return ::GetDriveTypeW(root.c_str()); }
 
-bool FreeBytesForUser(const std::wstring& ADir, uint64_t& ABytes) {
+bool FreeBytesForUser(const std::wstring& dir, uint64_t& bytes) {
   ULARGE_INTEGER available{};
-  if (!::GetDiskFreeSpaceExW(ADir.c_str(), &available, nullptr, nullptr)) return false;
-  ABytes = available.QuadPart;
+  if (!::GetDiskFreeSpaceExW(dir.c_str(), &available, nullptr, nullptr)) return false;
+  bytes = available.QuadPart;
   return true;
 }
 
 namespace {
 
-bool IsFolder(const std::wstring& APath) {
-  const DWORD attributes = ::GetFileAttributesW(APath.c_str());
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// One byte written to a new file in ADir, which goes again when it is closed.
-bool WriteProbeFile(const std::wstring& ADir) {
-  const std::wstring name = ADir + L"\\~tandu-probe-" + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
+// One byte written to a new file in `dir`, which goes again when it is closed.
+bool WriteProbeFile(const std::wstring& dir) {
+  const std::wstring name = dir + L"\\~tandu-probe-" + std::to_wstring(::GetCurrentProcessId()) + L".tmp";
   win::Handle file =
       win::OpenFileHandle(name, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
   if (!file) return false;
@@ -37,8 +37,8 @@ bool WriteProbeFile(const std::wstring& ADir) {
 
 }  // namespace
 
-bool FolderIsWritable(const std::wstring& ADir) {
-  std::wstring dir = ADir;
+bool FolderIsWritable(const std::wstring& folder) {
+  std::wstring dir = folder;
   while (dir.size() > 3 && dir.back() == L'\\') dir.pop_back();
   if (dir.empty()) return false;
   // The deepest folder that exists; a file in the way ends the search. No missing folder is made

@@ -118,21 +118,21 @@ void ReadFlags(const VS_FIXEDFILEINFO& fixed, TFileVersionInfo& info) {
 
 }  // namespace
 
-std::wstring FileFunctionText(DWORD AFileType, DWORD AFileSubtype) {
+std::wstring FileFunctionText(DWORD fileType, DWORD fileSubtype) {
   static const wchar_t* const kDrivers[] = {L"Unknown Driver",  L"Printer Driver",       L"Keyboard Driver",
                                             L"Language Driver", L"Display Driver",       L"Mouse Driver",
                                             L"Network Driver",  L"System Driver",        L"InstallableDriver",
                                             L"Sound Driver",    L"Communications Driver"};
   static const wchar_t* const kFonts[] = {L"Unknown Font", L"Raster Font", L"Vector Font", L"Truetype Font"};
-  switch (AFileType) {
+  switch (fileType) {
     case VFT_UNKNOWN: return L"Unknown";
     case VFT_APP: return L"Application";
     case VFT_DLL: return L"DLL";
-    case VFT_DRV: return IndexedText(kDrivers, ARRAYSIZE(kDrivers), AFileSubtype);
-    case VFT_FONT: return IndexedText(kFonts, ARRAYSIZE(kFonts), AFileSubtype);
+    case VFT_DRV: return IndexedText(kDrivers, ARRAYSIZE(kDrivers), fileSubtype);
+    case VFT_FONT: return IndexedText(kFonts, ARRAYSIZE(kFonts), fileSubtype);
     case VFT_VXD: {
       wchar_t id[9];
-      std::swprintf(id, ARRAYSIZE(id), L"%.8lX", static_cast<unsigned long>(AFileSubtype));
+      std::swprintf(id, ARRAYSIZE(id), L"%.8lX", static_cast<unsigned long>(fileSubtype));
       return std::wstring(L"Virtual Defice Identifier = ") + id;
     }
     case VFT_STATIC_LIB: return L"Static-link Library";

@@ -42,6 +42,6 @@ void ReadFileVersionInfo(const std::wstring& AFileName, TFileVersionInfo& AInfo)
 
 // "Application", "DLL", "Printer Driver", ... for a fixed part's file type and sub-type; "" for
 // combinations without a name.
-std::wstring FileFunctionText(DWORD AFileType, DWORD AFileSubtype);
+std::wstring FileFunctionText(DWORD fileType, DWORD fileSubtype);
 
 }  // namespace tandu

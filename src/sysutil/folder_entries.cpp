@@ -51,7 +51,7 @@ DWORD ErrorOf(NTSTATUS status) {
   return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;
 }
 
-// NtCreateFile of AName under AFolder, never following a link at the name itself.
+// NtCreateFile of `name` under `folder`, never following a link at the name itself.
 DWORD CreateRelative(HANDLE folder, const std::wstring& name, ACCESS_MASK access, ULONG attributes, ULONG share,
                      ULONG disposition, ULONG options, win::Handle& out) {
   if (!Nt().createFile || name.empty() || name.find(L'\\') != std::wstring::npos ||
@@ -104,34 +104,34 @@ bool IsEntryItself(HANDLE folder, HANDLE entry, const std::wstring& name) {
 
 }  // namespace
 
-DWORD OpenEntry(HANDLE AFolder, const std::wstring& AName, bool AIsFolder, EntryOpen AHow, DWORD AAccess, DWORD AShare,
-                win::Handle& AEntry, DWORD AAttributes) {
-  const ULONG options = FILE_SYNCHRONOUS_IO_NONALERT | (AIsFolder ? FILE_DIRECTORY_FILE : FILE_NON_DIRECTORY_FILE);
-  const DWORD access = AAccess | (AIsFolder ? FILE_LIST_DIRECTORY | FILE_TRAVERSE : 0) | FILE_READ_ATTRIBUTES;
-  const ULONG attributes = AIsFolder ? FILE_ATTRIBUTE_NORMAL : AAttributes;
+DWORD OpenEntry(HANDLE folder, const std::wstring& name, bool isFolder, EntryOpen how, DWORD desiredAccess, DWORD share,
+                win::Handle& opened, DWORD newAttributes) {
+  const ULONG options = FILE_SYNCHRONOUS_IO_NONALERT | (isFolder ? FILE_DIRECTORY_FILE : FILE_NON_DIRECTORY_FILE);
+  const DWORD access = desiredAccess | (isFolder ? FILE_LIST_DIRECTORY | FILE_TRAVERSE : 0) | FILE_READ_ATTRIBUTES;
+  const ULONG attributes = isFolder ? FILE_ATTRIBUTE_NORMAL : newAttributes;
   // "Open or create" is made of the two, so that creating never follows a link that leads
   // nowhere (Wine would make its target).
-  if (AHow != EntryOpen::kExisting) {
-    const DWORD error = CreateRelative(AFolder, AName, access, attributes, AShare, FILE_CREATE, options, AEntry);
+  if (how != EntryOpen::kExisting) {
+    const DWORD error = CreateRelative(folder, name, access, attributes, share, FILE_CREATE, options, opened);
     const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-    if (AHow == EntryOpen::kNew || !taken) return error;
+    if (how == EntryOpen::kNew || !taken) return error;
   }
   win::Handle entry;
-  const DWORD error = CreateRelative(AFolder, AName, access, attributes, AShare, FILE_OPEN, options, entry);
+  const DWORD error = CreateRelative(folder, name, access, attributes, share, FILE_OPEN, options, entry);
   if (error != ERROR_SUCCESS) return error;
-  if (!IsEntryItself(AFolder, entry.Get(), AName)) return ERROR_REPARSE_TAG_MISMATCH;
-  AEntry = std::move(entry);
+  if (!IsEntryItself(folder, entry.Get(), name)) return ERROR_REPARSE_TAG_MISMATCH;
+  opened = std::move(entry);
   return ERROR_SUCCESS;
 }
 
-bool ForEachEntryOf(HANDLE AFolder, const std::function<void(const std::wstring& name, DWORD attributes)>& visit) {
+bool ForEachEntryOf(HANDLE folder, const std::function<void(const std::wstring& name, DWORD attributes)>& visit) {
   if (!Nt().queryDirectory) {
     ::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
     return false;
   }
   std::vector<BYTE> buffer(64 * 1024);
   for (bool restart = true;; restart = false) {
-    const NTSTATUS status = QueryEntries(AFolder, buffer, restart);
+    const NTSTATUS status = QueryEntries(folder, buffer, restart);
     if (status == kStatusNoMoreFiles || (restart && status == kStatusNoSuchFile)) return true;
     if (status < 0) {
       ::SetLastError(ErrorOf(status));
@@ -147,12 +147,12 @@ bool ForEachEntryOf(HANDLE AFolder, const std::function<void(const std::wstring&
   }
 }
 
-bool DeleteEntry(HANDLE AFolder, const std::wstring& AName) {
+bool DeleteEntry(HANDLE folder, const std::wstring& name) {
   win::Handle entry;
-  DWORD error = CreateRelative(AFolder, AName, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, 0,
+  DWORD error = CreateRelative(folder, name, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, 0,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN,
                                FILE_SYNCHRONOUS_IO_NONALERT, entry);
-  if (error == ERROR_SUCCESS && !IsEntryItself(AFolder, entry.Get(), AName) && !IsReparsePoint(entry.Get())) {
+  if (error == ERROR_SUCCESS && !IsEntryItself(folder, entry.Get(), name) && !IsReparsePoint(entry.Get())) {
     error = ERROR_REPARSE_TAG_MISMATCH;  // Wine opened what a link leads to: that is never deleted
   }
   if (error != ERROR_SUCCESS) {
@@ -169,22 +169,22 @@ bool DeleteEntry(HANDLE AFolder, const std::wstring& AName) {
   return ::SetFileInformationByHandle(entry.Get(), FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
-bool RenameIntoFolder(HANDLE AFile, HANDLE AFolder, const std::wstring& ANewName) {
+bool RenameIntoFolder(HANDLE file, HANDLE folder, const std::wstring& newName) {
   if (!Nt().setInformation) {
     ::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
     return false;
   }
   // The system's own call: the documented one makes a relative name a path of the current folder.
-  const size_t nameBytes = ANewName.size() * sizeof(wchar_t);
+  const size_t nameBytes = newName.size() * sizeof(wchar_t);
   std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
   auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
   info->ReplaceIfExists = TRUE;
-  info->RootDirectory = AFolder;
+  info->RootDirectory = folder;
   info->FileNameLength = static_cast<DWORD>(nameBytes);
-  std::memcpy(info->FileName, ANewName.data(), nameBytes);
+  std::memcpy(info->FileName, newName.data(), nameBytes);
   IO_STATUS_BLOCK io{};
   const NTSTATUS status =
-      Nt().setInformation(AFile, &io, info, static_cast<ULONG>(buffer.size()), kFileRenameInformation);
+      Nt().setInformation(file, &io, info, static_cast<ULONG>(buffer.size()), kFileRenameInformation);
   if (status < 0) ::SetLastError(ErrorOf(status));
   return status >= 0;
 }

@@ -20,29 +20,29 @@ enum class EntryOpen {
   kNewOrOpen,  // opens what is there, or creates it
 };
 
-// Opens the entry AName (one name, no "\") of the open folder AFolder: a file, or with AIsFolder
+// Opens the entry `name` (one name, no "\") of the open folder `folder`: a file, or with `isFolder`
 // a folder (opened for listing, creating in and deleting). A link is never followed: it is
 // refused (ERROR_REPARSE_TAG_MISMATCH), told by the handle and by the name the system gives what
 // was opened (Wine opens what a host link points to). Creating never follows a link.
-// ERROR_SUCCESS or the system's code; AEntry takes the handle only on success. The handle is
-// synchronous; files made get AAttributes.
-DWORD OpenEntry(HANDLE AFolder, const std::wstring& AName, bool AIsFolder, EntryOpen AHow, DWORD AAccess, DWORD AShare,
-                win::Handle& AEntry, DWORD AAttributes = FILE_ATTRIBUTE_NORMAL);
+// ERROR_SUCCESS or the system's code; `opened` takes the handle only on success. The handle is
+// synchronous; files made get `newAttributes`.
+DWORD OpenEntry(HANDLE folder, const std::wstring& name, bool isFolder, EntryOpen how, DWORD desiredAccess, DWORD share,
+                win::Handle& opened, DWORD newAttributes = FILE_ATTRIBUTE_NORMAL);
 
-// Calls visit(name, attributes) for each entry of the open folder AFolder (opened with
+// Calls visit(name, attributes) for each entry of the open folder `folder` (opened with
 // FILE_LIST_DIRECTORY and for synchronous use), "." and ".." skipped, in the system's order;
 // attributes are those of the entry itself (a link shows FILE_ATTRIBUTE_REPARSE_POINT). True when
 // the listing ran to its end; false, with GetLastError telling why, when it failed.
-bool ForEachEntryOf(HANDLE AFolder, const std::function<void(const std::wstring& name, DWORD attributes)>& visit);
+bool ForEachEntryOf(HANDLE folder, const std::function<void(const std::wstring& name, DWORD attributes)>& visit);
 
-// Deletes the entry AName of the open folder: a file, an empty folder, or a link itself (what it
+// Deletes the entry `name` of the open folder: a file, an empty folder, or a link itself (what it
 // points to is never touched; where the system opens only that, as Wine does, the link stays).
 // A read-only file loses that attribute first. False, with GetLastError telling why, when it
 // stays.
-bool DeleteEntry(HANDLE AFolder, const std::wstring& AName);
+bool DeleteEntry(HANDLE folder, const std::wstring& name);
 
-// Renames the open file AFile to ANewName in the open folder AFolder, replacing what holds that
+// Renames the open file `file` to `newName` in the open folder `folder`, replacing what holds that
 // name (a link there is replaced itself, never followed).
-bool RenameIntoFolder(HANDLE AFile, HANDLE AFolder, const std::wstring& ANewName);
+bool RenameIntoFolder(HANDLE file, HANDLE folder, const std::wstring& newName);
 
 }  // namespace tandu

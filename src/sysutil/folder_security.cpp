@@ -49,55 +49,55 @@ class CallingUser {
     win::Handle token;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.Put())) return;
     DWORD size = 0;
-    if (::GetTokenInformation(token.Get(), TokenUser, FBuffer, sizeof FBuffer, &size)) {
-      FSid = reinterpret_cast<TOKEN_USER*>(FBuffer)->User.Sid;
+    if (::GetTokenInformation(token.Get(), TokenUser, buffer_, sizeof buffer_, &size)) {
+      sid_ = reinterpret_cast<TOKEN_USER*>(buffer_)->User.Sid;
     }
   }
-  bool Is(PSID sid) const { return FSid && ::EqualSid(sid, FSid); }
+  bool Is(PSID sid) const { return sid_ && ::EqualSid(sid, sid_); }
 
  private:
-  alignas(TOKEN_USER) BYTE FBuffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE]{};
-  PSID FSid = nullptr;
+  alignas(TOKEN_USER) BYTE buffer_[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE]{};
+  PSID sid_ = nullptr;
 };
 
 // Whether an entry of the list lets anyone but the trustees (and the calling user, when given)
-// have any of ARights; with AOwnOnly, entries that only hand rights down do not count. A null
+// have any of `rights`; with `ownOnly`, entries that only hand rights down do not count. A null
 // list lets everyone.
-bool GrantsOthers(PACL ADacl, ACCESS_MASK ARights, bool AOwnOnly, const CallingUser* AUser) {
-  if (!ADacl) return true;
-  for (DWORD i = 0; i < ADacl->AceCount; ++i) {
+bool GrantsOthers(PACL dacl, ACCESS_MASK rights, bool ownOnly, const CallingUser* user) {
+  if (!dacl) return true;
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
     void* ace = nullptr;
-    if (!::GetAce(ADacl, i, &ace)) return true;
+    if (!::GetAce(dacl, i, &ace)) return true;
     const auto* header = static_cast<const ACE_HEADER*>(ace);
     if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;  // a denial takes nothing away from us
-    if (AOwnOnly && (header->AceFlags & INHERIT_ONLY_ACE) != 0) continue;
+    if (ownOnly && (header->AceFlags & INHERIT_ONLY_ACE) != 0) continue;
     const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
     PSID sid = const_cast<DWORD*>(&allowed->SidStart);
-    if ((allowed->Mask & ARights) != 0 && !IsTrustee(sid) && !(AUser && AUser->Is(sid))) return true;
+    if ((allowed->Mask & rights) != 0 && !IsTrustee(sid) && !(user && user->Is(sid))) return true;
   }
   return false;
 }
 
 // Whether the folder's owner is someone but the trustees and the calling user (an owner may
-// always change the list), or its list lets such a one have any of ARights. A folder whose
+// always change the list), or its list lets such a one have any of `rights`. A folder whose
 // list cannot be read counts as open.
-bool FolderOpenToOthers(const std::wstring& dir, ACCESS_MASK ARights, bool AOwnOnly, const CallingUser& AUser) {
+bool FolderOpenToOthers(const std::wstring& dir, ACCESS_MASK rights, bool ownOnly, const CallingUser& user) {
   PACL dacl = nullptr;
   win::LocalMemory<PSECURITY_DESCRIPTOR> descriptor;
   if (SecurityServices.getDacl(dir, &dacl, descriptor.Put()) != ERROR_SUCCESS) return true;
   PSID owner = nullptr;
   BOOL defaulted = FALSE;
   if (::GetSecurityDescriptorOwner(descriptor.Get(), &owner, &defaulted) && owner && !IsTrustee(owner) &&
-      !AUser.Is(owner)) {
+      !user.Is(owner)) {
     return true;
   }
-  return GrantsOthers(dacl, ARights, AOwnOnly, &AUser);
+  return GrantsOthers(dacl, rights, ownOnly, &user);
 }
 
-// The folders of APath that do not exist yet, the outermost last.
-std::vector<std::wstring> MissingFolders(const std::wstring& APath) {
+// The folders of `path` that do not exist yet, the outermost last.
+std::vector<std::wstring> MissingFolders(const std::wstring& path) {
   std::vector<std::wstring> missing;
-  for (std::wstring dir = ExcludeTrailingDelimiter(APath); !dir.empty() && !DirectoryExists(dir);) {
+  for (std::wstring dir = ExcludeTrailingDelimiter(path); !dir.empty() && !DirectoryExists(dir);) {
     missing.push_back(dir);
     const std::wstring parent = ExcludeTrailingDelimiter(FolderPart(dir));
     if (parent == dir || parent.empty() || parent.back() == L':') break;
@@ -130,11 +130,11 @@ SecurityCalls SecurityServices{SystemGetDacl, SystemSetDacl};
 
 const wchar_t* const InstallFolderSddl = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
 
-bool LetsOthersChange(PACL ADacl) { return GrantsOthers(ADacl, kChangeRights, false, nullptr); }
+bool LetsOthersChange(PACL dacl) { return GrantsOthers(dacl, kChangeRights, false, nullptr); }
 
-bool OthersMayChangeInstallFolder(const std::wstring& APath) {
+bool OthersMayChangeInstallFolder(const std::wstring& path) {
   const CallingUser user;
-  const std::wstring dir = ExcludeTrailingDelimiter(APath);
+  const std::wstring dir = ExcludeTrailingDelimiter(path);
   if (DirectoryExists(dir) && FolderOpenToOthers(dir, kChangeRights, false, user)) return true;
   // Each folder above, up to the drive's root: whoever may rename one could put another folder
   // of that name, and their own installation folder in it, in its place. A root has no name to
@@ -150,11 +150,11 @@ bool OthersMayChangeInstallFolder(const std::wstring& APath) {
   return false;
 }
 
-bool CreateInstallFolder(const std::wstring& APath) {
-  const std::vector<std::wstring> missing = MissingFolders(APath);
+bool CreateInstallFolder(const std::wstring& path) {
+  const std::vector<std::wstring> missing = MissingFolders(path);
   // One that is there already (an earlier installation's, or one made since the folder was
   // chosen) gets the list as well; the folders above it are not ours.
-  bool ok = !missing.empty() || ProtectFolder(ExcludeTrailingDelimiter(APath));
+  bool ok = !missing.empty() || ProtectFolder(ExcludeTrailingDelimiter(path));
   for (auto dir = missing.rbegin(); dir != missing.rend(); ++dir) {
     if (!::CreateDirectoryW(dir->c_str(), nullptr)) {
       if (!DirectoryExists(*dir)) return false;
@@ -162,13 +162,13 @@ bool CreateInstallFolder(const std::wstring& APath) {
     }
     ok = ProtectFolder(*dir) && ok;
   }
-  return DirectoryExists(APath) && ok;
+  return DirectoryExists(path) && ok;
 }
 
-DWORD InheritFolderSecurity(const std::wstring& APath) {
+DWORD InheritFolderSecurity(const std::wstring& path) {
   ACL empty;
   if (!::InitializeAcl(&empty, sizeof empty, ACL_REVISION)) return ::GetLastError();
-  return SecurityServices.setDacl(APath, DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION, &empty);
+  return SecurityServices.setDacl(path, DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION, &empty);
 }
 
 }  // namespace tandu

@@ -27,24 +27,24 @@ extern const wchar_t* const InstallFolderSddl;
 
 // Whether the list lets anyone but the administrators, the system, TrustedInstaller or a
 // creator-owner entry write, delete or take over what it guards. A null list lets everyone.
-bool LetsOthersChange(PACL ADacl);
+bool LetsOthersChange(PACL dacl);
 
 // Whether someone but the administrators, the system, TrustedInstaller and the calling user could
-// change the installation folder APath or put a folder of theirs in its place: APath, when it
+// change the installation folder `path` or put a folder of theirs in its place: `path`, when it
 // exists, is theirs or has an entry (one handed down included) that lets them change it; or an
 // existing folder above it, up to the drive's root, is theirs or has an entry of its own that lets
 // them delete or rename it or what it holds. A list that cannot be read counts as open.
-bool OthersMayChangeInstallFolder(const std::wstring& APath);
+bool OthersMayChangeInstallFolder(const std::wstring& path);
 
-// Creates APath and every missing folder above it. Each folder made here whose inherited list
+// Creates `path` and every missing folder above it. Each folder made here whose inherited list
 // lets others change it gets InstallFolderSddl instead (one that inherits a list of only the
-// administrators and the system keeps it), and so does APath when it exists already; folders
+// administrators and the system keeps it), and so does `path` when it exists already; folders
 // above it that exist are left as they are. True when the folder exists afterwards and every
 // list that was needed was applied.
-bool CreateInstallFolder(const std::wstring& APath);
+bool CreateInstallFolder(const std::wstring& path);
 
 // A file moved in from another folder keeps that folder's list: its own entries go and it takes
 // what its new folder hands down, as a file made there would. The system's code.
-DWORD InheritFolderSecurity(const std::wstring& APath);
+DWORD InheritFolderSecurity(const std::wstring& path);
 
 }  // namespace tandu

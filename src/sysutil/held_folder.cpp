@@ -28,21 +28,21 @@ bool TokenOwnerAndUser(std::vector<BYTE>& owner, std::vector<BYTE>& user) {
 
 }  // namespace
 
-bool IsReparsePoint(HANDLE AFile) {
+bool IsReparsePoint(HANDLE file) {
   FILE_ATTRIBUTE_TAG_INFO info{};
-  if (!::GetFileInformationByHandleEx(AFile, FileAttributeTagInfo, &info, sizeof info)) return true;
+  if (!::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &info, sizeof info)) return true;
   return (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-bool IsLinkedPath(const std::wstring& APath) {
-  const DWORD attributes = ::GetFileAttributesW(ExcludeTrailingDelimiter(APath).c_str());
+bool IsLinkedPath(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(ExcludeTrailingDelimiter(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-bool IsOwnedByAdministrators(HANDLE AFile) {
+bool IsOwnedByAdministrators(HANDLE file) {
   PSID owner = nullptr;
   win::LocalMemory<PSECURITY_DESCRIPTOR> sd;
-  if (::GetSecurityInfo(AFile, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+  if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
                         sd.Put()) != ERROR_SUCCESS ||
       !owner) {
     return false;
@@ -57,9 +57,9 @@ bool IsOwnedByAdministrators(HANDLE AFile) {
   return ::EqualSid(owner, user) || ::EqualSid(owner, defaultOwner);
 }
 
-DWORD HeldFolder::Create(const std::wstring& APath) {
+DWORD HeldFolder::Create(const std::wstring& path) {
   Release();
-  const std::wstring dir = ExcludeTrailingDelimiter(APath);
+  const std::wstring dir = ExcludeTrailingDelimiter(path);
   if (!CreateAdminOnlyDirectory(dir)) {
     const DWORD error = ::GetLastError();
     return PathExists(dir) ? ERROR_ALREADY_EXISTS : (error ? error : ERROR_PATH_NOT_FOUND);
@@ -73,37 +73,37 @@ DWORD HeldFolder::Create(const std::wstring& APath) {
   if (!folder) return ::GetLastError();
   const DWORD error = CheckOwnFolder(folder.Get(), dir);
   if (error != ERROR_SUCCESS) return error;  // not ours: left alone
-  FHandle = std::move(folder);
+  handle_ = std::move(folder);
   return ERROR_SUCCESS;
 }
 
 win::Handle HeldFolder::Duplicate() const {
   HANDLE copy = nullptr;
-  if (!Held() || !::DuplicateHandle(::GetCurrentProcess(), FHandle.Get(), ::GetCurrentProcess(), &copy, 0, FALSE,
+  if (!Held() || !::DuplicateHandle(::GetCurrentProcess(), handle_.Get(), ::GetCurrentProcess(), &copy, 0, FALSE,
                                     DUPLICATE_SAME_ACCESS)) {
     return {};
   }
   return win::Handle(copy);
 }
 
-DWORD CheckOwnFolder(HANDLE AFolder, const std::wstring& APath) {
+DWORD CheckOwnFolder(HANDLE folder, const std::wstring& path) {
   // The handle tells on Windows; the name too, as Wine opens what a host link points to.
-  if (IsReparsePoint(AFolder) || IsLinkedPath(APath)) return ERROR_REPARSE_TAG_MISMATCH;
-  return IsOwnedByAdministrators(AFolder) ? ERROR_SUCCESS : ERROR_INVALID_OWNER;
+  if (IsReparsePoint(folder) || IsLinkedPath(path)) return ERROR_REPARSE_TAG_MISMATCH;
+  return IsOwnedByAdministrators(folder) ? ERROR_SUCCESS : ERROR_INVALID_OWNER;
 }
 
 bool HeldFolder::RemoveAndRelease() {
   if (!Held()) return false;
   FILE_DISPOSITION_INFO disposition{TRUE};
   const bool marked =
-      ::SetFileInformationByHandle(FHandle.Get(), FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+      ::SetFileInformationByHandle(handle_.Get(), FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
   Release();  // the folder goes when this, its last handle, closes
   return marked;
 }
 
-win::Handle OpenFolderNoLink(const std::wstring& APath, DWORD AAccess) {
-  const std::wstring dir = ExcludeTrailingDelimiter(APath);
-  win::Handle folder = win::OpenFileHandle(dir, AAccess | FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+win::Handle OpenFolderNoLink(const std::wstring& path, DWORD access) {
+  const std::wstring dir = ExcludeTrailingDelimiter(path);
+  win::Handle folder = win::OpenFileHandle(dir, access | FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
                                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
   if (folder && (IsReparsePoint(folder.Get()) || IsLinkedPath(dir))) {
@@ -113,12 +113,12 @@ win::Handle OpenFolderNoLink(const std::wstring& APath, DWORD AAccess) {
   return folder;
 }
 
-DWORD OpenFileLocked(const std::wstring& APath, win::Handle& AFile) {
+DWORD OpenFileLocked(const std::wstring& path, win::Handle& locked) {
   win::Handle file =
-      win::OpenFileHandle(APath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+      win::OpenFileHandle(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
   if (!file) return ::GetLastError();
-  if (IsReparsePoint(file.Get()) || IsLinkedPath(APath)) return ERROR_REPARSE_TAG_MISMATCH;
-  AFile = std::move(file);
+  if (IsReparsePoint(file.Get()) || IsLinkedPath(path)) return ERROR_REPARSE_TAG_MISMATCH;
+  locked = std::move(file);
   return ERROR_SUCCESS;
 }
 

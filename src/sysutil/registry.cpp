@@ -155,8 +155,8 @@ std::vector<std::wstring> RegKey::SubKeyNames() const {
   });
 }
 
-bool StringOfValue(DWORD type, const std::vector<BYTE>& data, std::wstring& text, bool AllowExpandable) {
-  if (type != REG_SZ && !(AllowExpandable && type == REG_EXPAND_SZ)) return false;
+bool StringOfValue(DWORD type, const std::vector<BYTE>& data, std::wstring& text, bool allowExpandable) {
+  if (type != REG_SZ && !(allowExpandable && type == REG_EXPAND_SZ)) return false;
   text.assign(reinterpret_cast<const wchar_t*>(data.data()), data.size() / sizeof(wchar_t));
   const size_t end = text.find(L'\0');
   if (end != std::wstring::npos) text.resize(end);

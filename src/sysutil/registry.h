@@ -54,7 +54,7 @@ class RegKey {
 
 // The text of REG_SZ (or, when allowed, REG_EXPAND_SZ) data up to its first null; false for
 // other types.
-bool StringOfValue(DWORD type, const std::vector<BYTE>& data, std::wstring& text, bool AllowExpandable = false);
+bool StringOfValue(DWORD type, const std::vector<BYTE>& data, std::wstring& text, bool allowExpandable = false);
 
 // A string value's text (REG_SZ only), or "" when the key, the value or the type is wrong.
 // The value name "*" selects the first value of the key, "123" the first value whose name is a

@@ -4,9 +4,9 @@
 
 namespace tandu {
 
-std::string_view OwnResourceBytes(const std::wstring& AName) {
+std::string_view OwnResourceBytes(const std::wstring& name) {
   HMODULE self = GetModuleHandleW(nullptr);
-  HRSRC info = FindResourceW(self, AName.c_str(), RT_RCDATA);
+  HRSRC info = FindResourceW(self, name.c_str(), RT_RCDATA);
   if (!info) return {};
   HGLOBAL loaded = LoadResource(self, info);
   const void* data = loaded ? LockResource(loaded) : nullptr;

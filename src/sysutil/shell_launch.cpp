@@ -14,10 +14,10 @@ bool ExecuteFile(const std::wstring& AFileName, const std::wstring& AParams, int
   return reinterpret_cast<INT_PTR>(r) > 32;
 }
 
-void OpenInBrowser(const std::wstring& AAddress, HWND AOwner) {
-  auto startsWith = [&](const wchar_t* prefix) { return _wcsnicmp(AAddress.c_str(), prefix, wcslen(prefix)) == 0; };
+void OpenInBrowser(const std::wstring& address, HWND owner) {
+  auto startsWith = [&](const wchar_t* prefix) { return _wcsnicmp(address.c_str(), prefix, wcslen(prefix)) == 0; };
   if (!startsWith(L"https://") && !startsWith(L"http://")) return;
-  ShellExecuteW(AOwner, L"open", AAddress.c_str(), L"", L"", SW_SHOWNORMAL);
+  ShellExecuteW(owner, L"open", address.c_str(), L"", L"", SW_SHOWNORMAL);
 }
 
 void ShellExecuteProgram(const std::wstring& program, const std::wstring& params, const std::wstring& dir,

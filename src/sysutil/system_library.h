@@ -9,6 +9,6 @@ namespace tandu {
 
 // Loads the named library (a bare file name such as L"version.dll") from the System folder and
 // nowhere else. Empty when it cannot be loaded; GetLastError is left for the caller.
-win::Library LoadSystemLibrary(const wchar_t* AName);
+win::Library LoadSystemLibrary(const wchar_t* name);
 
 }  // namespace tandu

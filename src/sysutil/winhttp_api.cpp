@@ -9,31 +9,31 @@ namespace tandu {
 
 namespace {
 
-bool Resolve(const win::Library& library, TWinHttpApi& api) {
+bool Resolve(const win::Library& library, WinHttpApi& api) {
   bool all = true;
   auto get = [&](auto& entry, const char* name) {
     entry = win::Proc<std::remove_reference_t<decltype(entry)>>(library, name);
     all = all && entry != nullptr;
   };
-  get(api.CrackUrl, "WinHttpCrackUrl");
-  get(api.Open, "WinHttpOpen");
-  get(api.SetTimeouts, "WinHttpSetTimeouts");
-  get(api.Connect, "WinHttpConnect");
-  get(api.OpenRequest, "WinHttpOpenRequest");
-  get(api.SetOption, "WinHttpSetOption");
-  get(api.SendRequest, "WinHttpSendRequest");
-  get(api.ReceiveResponse, "WinHttpReceiveResponse");
-  get(api.QueryHeaders, "WinHttpQueryHeaders");
-  get(api.ReadData, "WinHttpReadData");
-  get(api.CloseHandle, "WinHttpCloseHandle");
+  get(api.crackUrl, "WinHttpCrackUrl");
+  get(api.open, "WinHttpOpen");
+  get(api.setTimeouts, "WinHttpSetTimeouts");
+  get(api.connect, "WinHttpConnect");
+  get(api.openRequest, "WinHttpOpenRequest");
+  get(api.setOption, "WinHttpSetOption");
+  get(api.sendRequest, "WinHttpSendRequest");
+  get(api.receiveResponse, "WinHttpReceiveResponse");
+  get(api.queryHeaders, "WinHttpQueryHeaders");
+  get(api.readData, "WinHttpReadData");
+  get(api.closeHandle, "WinHttpCloseHandle");
   return all;
 }
 
 }  // namespace
 
-const TWinHttpApi* WinHttp() {
+const WinHttpApi* WinHttp() {
   static std::mutex lock;
-  static TWinHttpApi api{};
+  static WinHttpApi api{};
   static bool loaded = false;
 
   std::lock_guard<std::mutex> guard(lock);

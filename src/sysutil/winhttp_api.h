@@ -9,24 +9,24 @@
 
 namespace tandu {
 
-struct TWinHttpApi {
-  decltype(&::WinHttpCrackUrl) CrackUrl;
-  decltype(&::WinHttpOpen) Open;
-  decltype(&::WinHttpSetTimeouts) SetTimeouts;
-  decltype(&::WinHttpConnect) Connect;
-  decltype(&::WinHttpOpenRequest) OpenRequest;
-  decltype(&::WinHttpSetOption) SetOption;
-  decltype(&::WinHttpSendRequest) SendRequest;
-  decltype(&::WinHttpReceiveResponse) ReceiveResponse;
-  decltype(&::WinHttpQueryHeaders) QueryHeaders;
-  decltype(&::WinHttpReadData) ReadData;
-  decltype(&::WinHttpCloseHandle) CloseHandle;
+struct WinHttpApi {
+  decltype(&::WinHttpCrackUrl) crackUrl;
+  decltype(&::WinHttpOpen) open;
+  decltype(&::WinHttpSetTimeouts) setTimeouts;
+  decltype(&::WinHttpConnect) connect;
+  decltype(&::WinHttpOpenRequest) openRequest;
+  decltype(&::WinHttpSetOption) setOption;
+  decltype(&::WinHttpSendRequest) sendRequest;
+  decltype(&::WinHttpReceiveResponse) receiveResponse;
+  decltype(&::WinHttpQueryHeaders) queryHeaders;
+  decltype(&::WinHttpReadData) readData;
+  decltype(&::WinHttpCloseHandle) closeHandle;
 };
 
 // The table, filled on the first call from the System folder's winhttp.dll, which then stays
 // loaded for the life of the process. Null when the library or one of the functions is
 // missing (asked again on the next call). Callable from any thread.
-const TWinHttpApi* WinHttp();
+const WinHttpApi* WinHttp();
 
 // A session, connection or request handle; closed through the table (valid only once WinHttp()
 // answered it).
@@ -34,7 +34,7 @@ struct WinHttpHandleTraits {
   using Type = HINTERNET;
   static Type Empty() { return nullptr; }
   static bool IsValid(Type h) { return h != nullptr; }
-  static void Close(Type h) { WinHttp()->CloseHandle(h); }
+  static void Close(Type h) { WinHttp()->closeHandle(h); }
 };
 using WinHttpHandle = win::UniqueHandle<WinHttpHandleTraits>;
 

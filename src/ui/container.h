@@ -110,7 +110,7 @@ class Control {
 
   // Key-down while this control has the focus, before the dialog keys are handled. Answer
   // true to keep the key from the dialog keys (it is then dispatched to the control only).
-  std::function<bool(WORD key)> OnKeyDown;
+  std::function<bool(WORD key)> onKeyDown;
 
  protected:
   Control(Container& parent, int id, const wchar_t* className, DWORD style, DWORD exStyle = 0);

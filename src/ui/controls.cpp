@@ -122,7 +122,7 @@ int Button::IdealWidth() const {
 
 bool Button::OnCommand(WORD code) {
   if (code != BN_CLICKED) return false;
-  if (OnClick) OnClick();
+  if (onClick) onClick();
   if (modalResult_ != mrNone) parent_.CloseOwnerForm(modalResult_);
   return true;
 }
@@ -151,7 +151,7 @@ void CheckBox::SetChecked(bool checked) { SendMessageW(hwnd_, BM_SETCHECK, check
 bool CheckBox::OnCommand(WORD code) {
   if (code != BN_CLICKED) return false;
   InvalidateRect(hwnd_, nullptr, TRUE);
-  if (OnClick) OnClick();
+  if (onClick) onClick();
   return true;
 }
 
@@ -301,7 +301,7 @@ SIZE LinkLabel::IdealSize() const {
 
 bool LinkLabel::OnCommand(WORD code) {
   if (code != BN_CLICKED) return false;
-  if (OnClick) OnClick(href_);
+  if (onClick) onClick(href_);
   return true;
 }
 
@@ -367,7 +367,7 @@ std::wstring ComboList::ItemText(int index) const {
 bool ComboList::OnCommand(WORD code) {
   if (code == CBN_SELCHANGE) {
     InvalidateRect(hwnd_, nullptr, TRUE);
-    if (OnChange) OnChange();
+    if (onChange) onChange();
     return true;
   }
   if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS || code == CBN_CLOSEUP) InvalidateRect(hwnd_, nullptr, TRUE);
@@ -476,7 +476,7 @@ void Edit::SetMaxLength(int characters) { SendMessageW(hwnd_, EM_SETLIMITTEXT, s
 
 bool Edit::OnCommand(WORD code) {
   if (code != EN_CHANGE) return false;
-  if (OnChange) OnChange();
+  if (onChange) onChange();
   return true;
 }
 

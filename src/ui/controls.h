@@ -54,7 +54,7 @@ class Button : public Control {
   Button(Container& parent, const std::wstring& caption, int modalResult = mrNone, int id = 0);
   // Runs on a click (mouse, Space, Enter as default, Escape as cancel, BM_CLICK); then the
   // button's modal result, if any, closes the form.
-  std::function<void()> OnClick;
+  std::function<void()> onClick;
   // A glyph beside the caption (drawn at the skin's glyph size), or none.
   void SetGlyph(std::optional<Glyph> glyph);
   // Shows the glyph alone: the caption stays the button's text (its name for screen readers) but
@@ -82,7 +82,7 @@ class CheckBox : public Control {
   CheckBox(Container& parent, const std::wstring& caption, int id = 0);
   bool Checked() const;
   void SetChecked(bool checked);
-  std::function<void()> OnClick;
+  std::function<void()> onClick;
 
  protected:
   bool OnCommand(WORD code) override;
@@ -142,7 +142,7 @@ class LinkLabel : public Control {
   // The size its text takes on one line with room for the focus frame, in units.
   SIZE IdealSize() const;
   // The link's href ("" when it has none), on a click, Space or Enter.
-  std::function<void(const std::wstring& href)> OnClick;
+  std::function<void(const std::wstring& href)> onClick;
 
  protected:
   bool OnCommand(WORD code) override;
@@ -163,7 +163,7 @@ class ComboList : public Control {
   int ItemIndex() const;
   void SetItemIndex(int index);
   bool DroppedDown() const;
-  std::function<void()> OnChange;
+  std::function<void()> onChange;
 
  protected:
   bool OnCommand(WORD code) override;
@@ -192,7 +192,7 @@ class ProgressBar : public Control {
   static LRESULT CALLBACK PaintProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 };
 
-// A one-line text field. Read-only fields change only through SetText (OnChange runs then too);
+// A one-line text field. Read-only fields change only through SetText (onChange runs then too);
 // they keep the focus and the caret so the text can be read and selected.
 class Edit : public Control {
  public:
@@ -201,7 +201,7 @@ class Edit : public Control {
   void SetMaxLength(int characters);
   // The text reads left to right, also in a mirrored form (paths).
   void SetLeftToRight();
-  std::function<void()> OnChange;
+  std::function<void()> onChange;
 
  protected:
   bool OnCommand(WORD code) override;

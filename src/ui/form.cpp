@@ -198,7 +198,7 @@ bool Form::PreTranslate(MSG& msg) {
   // The key goes to the focused control or one of its inner windows (a list's edit part).
   for (HWND w = msg.hwnd; w && w != hwnd_; w = GetParent(w)) {
     Control* found = FindControl(w);
-    if (found && found->OnKeyDown && found->OnKeyDown(static_cast<WORD>(msg.wParam))) {
+    if (found && found->onKeyDown && found->onKeyDown(static_cast<WORD>(msg.wParam))) {
       // The control took the key: it reaches the control itself, not the dialog keys.
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
@@ -282,7 +282,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (wp == SIZE_RESTORED && GetActiveWindow() == hwnd_ && (!GetFocus() || GetFocus() == hwnd_)) RestoreFocus();
       break;
     case WM_CLOSE:
-      if (style_.closeButton && (!OnCloseQuery || OnCloseQuery())) Close(mrCancel);
+      if (style_.closeButton && (!onCloseQuery || onCloseQuery())) Close(mrCancel);
       return 0;
     case WM_TIMER: {
       auto it = timers_.find(static_cast<UINT>(wp));
@@ -304,7 +304,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
       break;
     case WM_DESTROY:
-      if (OnDestroyed) OnDestroyed();
+      if (onDestroyed) onDestroyed();
       break;
     default: break;
   }

@@ -68,9 +68,9 @@ class Form : public Container {
   void Close(int result);
   int ModalResult() const { return modalResult_; }
   // Asked before the form closes by the close box or Escape-less WM_CLOSE; false keeps it open.
-  std::function<bool()> OnCloseQuery;
+  std::function<bool()> onCloseQuery;
   // Called when a modeless form's window is destroyed.
-  std::function<void()> OnDestroyed;
+  std::function<void()> onDestroyed;
 
   // A timer of the form; fn runs on every tick. Ids are the caller's.
   void StartTimer(UINT id, UINT intervalMs, std::function<void()> fn);

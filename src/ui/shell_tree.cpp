@@ -28,13 +28,13 @@ std::wstring PidlPath(LPCITEMIDLIST pidl) {
   return buf;
 }
 
-// The file-system name of one item of AFolder (its parsing name within the folder); "" when
+// The file-system name of one item of `folder` (its parsing name within the folder); "" when
 // it has none.
-std::wstring NameInFolder(IShellFolder* AFolder, LPCITEMIDLIST AChild) {
+std::wstring NameInFolder(IShellFolder* folder, LPCITEMIDLIST child) {
   STRRET name{};
-  if (FAILED(AFolder->GetDisplayNameOf(AChild, SHGDN_INFOLDER | SHGDN_FORPARSING, &name))) return L"";
+  if (FAILED(folder->GetDisplayNameOf(child, SHGDN_INFOLDER | SHGDN_FORPARSING, &name))) return L"";
   win::CoTaskMemory<LPWSTR> text;
-  if (FAILED(StrRetToStrW(&name, AChild, text.Put()))) return L"";
+  if (FAILED(StrRetToStrW(&name, child, text.Put()))) return L"";
   if (!text) return L"";
   return text.Get();
 }
@@ -271,7 +271,7 @@ bool ShellTree::OnNotify(NMHDR* hdr, LRESULT& result) {
       return true;
     }
     case TVN_SELCHANGEDW:
-      if (OnSelect) OnSelect();
+      if (onSelect) onSelect();
       return true;
     case TVN_BEGINLABELEDITW: {
       // Only a file-system folder below a drive can be renamed.

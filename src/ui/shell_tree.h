@@ -39,7 +39,7 @@ class ShellTree : public Control {
   // folder or the folder cannot be made.
   bool CreateFolderInSelection(const std::wstring& name);
   // Called when the selection changes.
-  std::function<void()> OnSelect;
+  std::function<void()> onSelect;
 
  protected:
   bool OnNotify(NMHDR* hdr, LRESULT& result) override;

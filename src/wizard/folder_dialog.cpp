@@ -31,49 +31,49 @@ constexpr int kMinHeight = 362;
 // display name.
 struct Place {
   int csidl;
-  std::wstring TFolderDialogNames::*caption;
+  std::wstring FolderDialogNames::*caption;
 };
-const Place kPlaces[] = {{CSIDL_DESKTOPDIRECTORY, &TFolderDialogNames::Desktop},
-                         {CSIDL_PERSONAL, &TFolderDialogNames::Documents},
-                         {CSIDL_DRIVES, &TFolderDialogNames::Computer},
+const Place kPlaces[] = {{CSIDL_DESKTOPDIRECTORY, &FolderDialogNames::desktop},
+                         {CSIDL_PERSONAL, &FolderDialogNames::documents},
+                         {CSIDL_DRIVES, &FolderDialogNames::computer},
                          {CSIDL_PROGRAM_FILES, nullptr}};
 
-class TFolderDialog : public ui::Form {
+class FolderDialog : public ui::Form {
  public:
-  TFolderDialog(bool AShowPlaces, const std::wstring& ACaption, const std::wstring& AOK, const std::wstring& ACancel,
-                const std::wstring& ACreate, const TFolderDialogNames& ANames)
-      : Form(ACaption, kMinWidth, kMinHeight - 24, ui::FormStyle{true, true, false, false}),
-        Tree(Add<ui::ShellTree>(CSIDL_DRIVES, kFolderTree)),
-        ButtonCreate(Add<ui::Button>(ui::WithAccessKeys({{ACreate, L'C'}})[0], ui::mrNone, kFolderCreate)),
-        ButtonOK(Add<ui::Button>(AOK, ui::mrOk, kFolderOK)),
-        ButtonCancel(Add<ui::Button>(ACancel, ui::mrCancel, kFolderCancel)),
-        showPlaces_(AShowPlaces) {
+  FolderDialog(bool showPlaces, const std::wstring& title, const std::wstring& ok, const std::wstring& cancel,
+               const std::wstring& create, const FolderDialogNames& names)
+      : Form(title, kMinWidth, kMinHeight - 24, ui::FormStyle{true, true, false, false}),
+        tree(Add<ui::ShellTree>(CSIDL_DRIVES, kFolderTree)),
+        buttonCreate(Add<ui::Button>(ui::WithAccessKeys({{create, L'C'}})[0], ui::mrNone, kFolderCreate)),
+        buttonOk(Add<ui::Button>(ok, ui::mrOk, kFolderOK)),
+        buttonCancel(Add<ui::Button>(cancel, ui::mrCancel, kFolderCancel)),
+        showPlaces_(showPlaces) {
     if (showPlaces_) {
       int id = kFolderPlaces;
       for (const Place& place : kPlaces) {
-        const std::wstring caption = place.caption ? ANames.*place.caption : ui::SpecialFolderName(place.csidl);
+        const std::wstring caption = place.caption ? names.*place.caption : ui::SpecialFolderName(place.csidl);
         ui::Button& b = Add<ui::Button>(caption, ui::mrNone, id++);
         const int csidl = place.csidl;
-        b.OnClick = [this, csidl] { GoToPlace(csidl); };
+        b.onClick = [this, csidl] { GoToPlace(csidl); };
         places_.push_back(&b);
         // The bar is as wide as its longest caption needs.
         placesWidth_ = std::max(placesWidth_, b.IdealWidth());
       }
       // The places come after the tree in the Tab order: tree, places, Create, OK, Cancel.
-      HWND after = Tree.Handle();
+      HWND after = tree.Handle();
       for (ui::Button* b : places_) {
         SetWindowPos(b->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         after = b->Handle();
       }
     }
-    ButtonOK.SetGlyph(ui::Glyph::Accept);
-    ButtonCancel.SetGlyph(ui::Glyph::Refuse);
-    const std::wstring newFolder = ANames.NewFolder;
-    ButtonCreate.OnClick = [this, newFolder] { Tree.CreateFolderInSelection(newFolder); };
-    Tree.OnSelect = [this] { ButtonCreate.SetEnabled(!Tree.SelectedPath().empty()); };
-    SetDefaultButton(&ButtonOK);
-    SetCancelButton(&ButtonCancel);
-    SetInitialFocus(&Tree);
+    buttonOk.SetGlyph(ui::Glyph::Accept);
+    buttonCancel.SetGlyph(ui::Glyph::Refuse);
+    const std::wstring newFolder = names.newFolder;
+    buttonCreate.onClick = [this, newFolder] { tree.CreateFolderInSelection(newFolder); };
+    tree.onSelect = [this] { buttonCreate.SetEnabled(!tree.SelectedPath().empty()); };
+    SetDefaultButton(&buttonOk);
+    SetCancelButton(&buttonCancel);
+    SetInitialFocus(&tree);
     // Resizable, with a minimum size; no minimise box.
     SetWindowLongW(Handle(), GWL_STYLE, GetWindowLongW(Handle(), GWL_STYLE) | WS_THICKFRAME);
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
@@ -81,10 +81,10 @@ class TFolderDialog : public ui::Form {
     LayOut();
   }
 
-  ui::ShellTree& Tree;
-  ui::Button& ButtonCreate;
-  ui::Button& ButtonOK;
-  ui::Button& ButtonCancel;
+  ui::ShellTree& tree;
+  ui::Button& buttonCreate;
+  ui::Button& buttonOk;
+  ui::Button& buttonCancel;
 
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
@@ -118,22 +118,22 @@ class TFolderDialog : public ui::Form {
       b->SetBounds(kMargin, top, placesWidth_, kPlaceHeight);
       top += kPlaceHeight + 4;
     }
-    Tree.SetBounds(treeLeft, kMargin, w - treeLeft - kMargin, buttonsTop - 2 * kMargin + 2);
-    ButtonCreate.SetBounds(treeLeft, buttonsTop, kButtonWidth + 20, kButtonHeight);
-    ButtonCancel.SetBounds(w - kMargin - kButtonWidth, buttonsTop, kButtonWidth, kButtonHeight);
-    ButtonOK.SetBounds(w - kMargin - 2 * kButtonWidth - 6, buttonsTop, kButtonWidth, kButtonHeight);
+    tree.SetBounds(treeLeft, kMargin, w - treeLeft - kMargin, buttonsTop - 2 * kMargin + 2);
+    buttonCreate.SetBounds(treeLeft, buttonsTop, kButtonWidth + 20, kButtonHeight);
+    buttonCancel.SetBounds(w - kMargin - kButtonWidth, buttonsTop, kButtonWidth, kButtonHeight);
+    buttonOk.SetBounds(w - kMargin - 2 * kButtonWidth - 6, buttonsTop, kButtonWidth, kButtonHeight);
     InvalidateRect(Handle(), nullptr, TRUE);
   }
 
   void GoToPlace(int csidl) {
     const std::wstring path = csidl == CSIDL_DRIVES ? L"" : ui::SpecialFolderPath(csidl);
     if (path.empty()) {
-      Tree.SelectFirst();
+      tree.SelectFirst();
     } else {
-      Tree.SelectPath(path);
-      Tree.ExpandSelected();
+      tree.SelectPath(path);
+      tree.ExpandSelected();
     }
-    Tree.Focus();
+    tree.Focus();
   }
 
   bool showPlaces_;
@@ -143,8 +143,8 @@ class TFolderDialog : public ui::Form {
 
 }  // namespace
 
-std::wstring InitialFolder(const std::wstring& APath) {
-  std::wstring path = APath;
+std::wstring InitialFolder(const std::wstring& folder) {
+  std::wstring path = folder;
   while (!path.empty() && !DirectoryExists(path)) {
     const size_t cut = path.find_last_of(L'\\');
     if (cut == std::wstring::npos) return L"";
@@ -154,20 +154,20 @@ std::wstring InitialFolder(const std::wstring& APath) {
 }
 
 bool SelectFolder(std::wstring& APath, bool AShowPlaces, const std::wstring& ACaption, const std::wstring& AOK,
-                  const std::wstring& ACancel, const std::wstring& ACreate, const TFolderDialogNames& ANames,
+                  const std::wstring& ACancel, const std::wstring& ACreate, const FolderDialogNames& ANames,
                   HWND AOwner) {
   win::ComInit com;
-  TFolderDialog dialog(AShowPlaces, ACaption, AOK, ACancel, ACreate, ANames);
+  FolderDialog dialog(AShowPlaces, ACaption, AOK, ACancel, ACreate, ANames);
   const std::wstring initial = InitialFolder(APath);
   if (initial.empty()) {
-    dialog.Tree.SelectFirst();
+    dialog.tree.SelectFirst();
   } else {
-    dialog.Tree.SelectPath(initial);
-    dialog.Tree.ExpandSelected();
+    dialog.tree.SelectPath(initial);
+    dialog.tree.ExpandSelected();
   }
   dialog.CenterOn(AOwner);
   if (dialog.ShowModal(AOwner) != ui::mrOk) return false;
-  const std::wstring chosen = dialog.Tree.SelectedPath();
+  const std::wstring chosen = dialog.tree.SelectedPath();
   if (!chosen.empty() && DirectoryExists(chosen)) APath = chosen;
   return true;
 }

@@ -18,8 +18,8 @@ constexpr int64_t kMinFreeSpace = 52428800;  // 50 MiB
 // The two system questions behind the checks. The defaults ask the system; tests replace them
 // for what Wine cannot show (a network drive, an exact free-space figure). Main thread.
 struct DriveCalls {
-  unsigned (*driveType)(const std::wstring& ARoot);
-  bool (*freeBytes)(const std::wstring& ADir, uint64_t& ABytes);
+  unsigned (*driveType)(const std::wstring& root);
+  bool (*freeBytes)(const std::wstring& dir, uint64_t& bytes);
 };
 extern DriveCalls DriveServices;
 

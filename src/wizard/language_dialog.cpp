@@ -26,7 +26,7 @@ TFormLang::TFormLang()
   SetDefaultButton(&ButtonOK);
   SetCancelButton(&ButtonCancel);
   SetInitialFocus(&CB_Lang);
-  CB_Lang.OnKeyDown = [this](WORD key) { return CB_LangKeyDown(key); };
+  CB_Lang.onKeyDown = [this](WORD key) { return CB_LangKeyDown(key); };
 }
 
 bool TFormLang::CB_LangKeyDown(WORD AKey) {

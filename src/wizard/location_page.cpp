@@ -27,8 +27,8 @@ constexpr int kSpaceTop = kFieldTop + 21 + 14;
 constexpr uint64_t kMiB = 1024 * 1024;
 constexpr uint64_t kGiB = 1024 * kMiB;
 
-bool UsesDecimalComma(TLang ALang) {
-  switch (ALang) {
+bool UsesDecimalComma(TLang lang) {
+  switch (lang) {
     case lRussian:
     case lFrench:
     case lGerman:
@@ -43,34 +43,32 @@ bool UsesDecimalComma(TLang ALang) {
 }
 
 // "Label: figure", without a space after a full-width colon.
-std::wstring Labelled(const std::wstring& ALabel, const std::wstring& AFigure) {
-  const bool wide = !ALabel.empty() && ALabel.back() == L'\uFF1A';
-  return ALabel + (wide ? L"" : L" ") + AFigure;
+std::wstring Labelled(const std::wstring& label, const std::wstring& figure) {
+  const bool wide = !label.empty() && label.back() == L'\uFF1A';
+  return label + (wide ? L"" : L" ") + figure;
 }
 
 }  // namespace
 
-std::wstring FormatSpace(uint64_t ABytes, const TLocationPageTranslation& ATexts, TLang ALang) {
-  if (ABytes < kGiB) return std::to_wstring((ABytes + kMiB / 2) / kMiB) + L" " + ATexts.SizeMB;
-  const uint64_t tenths = (ABytes * 10 + kGiB / 2) / kGiB;
-  return std::to_wstring(tenths / 10) + (UsesDecimalComma(ALang) ? L"," : L".") + std::to_wstring(tenths % 10) + L" " +
-         ATexts.SizeGB;
+std::wstring FormatSpace(uint64_t bytes, const TLocationPageTranslation& texts, TLang lang) {
+  if (bytes < kGiB) return std::to_wstring((bytes + kMiB / 2) / kMiB) + L" " + texts.SizeMB;
+  const uint64_t tenths = (bytes * 10 + kGiB / 2) / kGiB;
+  return std::to_wstring(tenths / 10) + (UsesDecimalComma(lang) ? L"," : L".") + std::to_wstring(tenths % 10) + L" " +
+         texts.SizeGB;
 }
 
-std::wstring FolderToBrowseFrom(const std::wstring& AName) {
-  std::wstring folder = ExcludeTrailingDelimiter(AName);
+std::wstring FolderToBrowseFrom(const std::wstring& name) {
+  std::wstring folder = ExcludeTrailingDelimiter(name);
   const size_t cut = folder.find_last_of(L'\\');
   const std::wstring last = cut == std::wstring::npos ? folder : folder.substr(cut + 1);
-  if (cut == std::wstring::npos || _wcsicmp(last.c_str(), ProgName) != 0) return AName;
+  if (cut == std::wstring::npos || _wcsicmp(last.c_str(), ProgName) != 0) return name;
   return folder.substr(0, cut + 1);
 }
 
-std::wstring ProductFolderIn(const std::wstring& AFolder) {
-  return IncludeTrailingDelimiter(AFolder) + ProgName + L"\\";
-}
+std::wstring ProductFolderIn(const std::wstring& folder) { return IncludeTrailingDelimiter(folder) + ProgName + L"\\"; }
 
 TFormDefLocation::TFormDefLocation(ui::Container& ASheet)
-    : TPageForm(ASheet),
+    : PageForm(ASheet),
       ImageLocationTop(Add<ui::Image>()),
       BevelLocationTop(Add<ui::Bevel>()),
       LabelLocationHint(Add<ui::Label>(L"", kLocationHint)),
@@ -89,8 +87,8 @@ TFormDefLocation::TFormDefLocation(ui::Container& ASheet)
   ButtonBrowse.SetGlyphOnly(true);
   LabelSpaceRequired.SetBounds(8, kSpaceTop, 0, 0);
   LabelSpaceFree.SetBounds(8, kSpaceTop + 16, 0, 0);
-  DE_Location.OnChange = [this] { DE_LocationChange(); };
-  ButtonBrowse.OnClick = [this] {
+  DE_Location.onChange = [this] { DE_LocationChange(); };
+  ButtonBrowse.onClick = [this] {
     std::wstring name = DE_Location.Text();
     DE_LocationBeforeDialog(name);
   };
@@ -134,7 +132,7 @@ void TFormDefLocation::DE_LocationBeforeDialog(std::wstring& AName) {
   if (!texts) return;
   AName = FolderToBrowseFrom(AName);
   const TLocationPageTranslation& page = texts->LocationPageTranslation;
-  const TFolderDialogNames names{page.DialogDesktop, page.DialogDocuments, page.DialogComputer, page.DialogNewFolder};
+  const FolderDialogNames names{page.DialogDesktop, page.DialogDocuments, page.DialogComputer, page.DialogNewFolder};
   if (SelectFolder(AName, true, page.DialogTitle + L":", texts->Common.OK, texts->Common.Cancel,
                    page.DialogCreateButton, names, OwnerForm().Handle())) {
     DE_Location.SetText(ProductFolderIn(AName));

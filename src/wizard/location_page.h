@@ -11,7 +11,7 @@
 
 namespace tandu {
 
-class TFormDefLocation : public TPageForm {
+class TFormDefLocation : public PageForm {
  public:
   explicit TFormDefLocation(ui::Container& ASheet);
 
@@ -44,11 +44,11 @@ extern TFormDefLocation* FormDefLocation;
 
 // The folder that the dialog opens on for a field's text: its parent when its last element is
 // the product folder (letters compared case-insensitively), else the text itself.
-std::wstring FolderToBrowseFrom(const std::wstring& AName);
+std::wstring FolderToBrowseFrom(const std::wstring& name);
 // The field's text for a chosen folder: the folder, a delimiter, "Tandu" and a delimiter.
-std::wstring ProductFolderIn(const std::wstring& AFolder);
+std::wstring ProductFolderIn(const std::wstring& folder);
 // A byte count as the page shows it: whole megabytes below a gigabyte ("50 MB"), else gigabytes
 // with one decimal in the language's decimal mark ("12,5 ГБ"). Units from the table.
-std::wstring FormatSpace(uint64_t ABytes, const TLocationPageTranslation& ATexts, TLang ALang);
+std::wstring FormatSpace(uint64_t bytes, const TLocationPageTranslation& texts, TLang lang);
 
 }  // namespace tandu

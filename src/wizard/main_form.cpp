@@ -57,13 +57,13 @@ TFormMain::TFormMain(WizardCallbacks callbacks)
   ButtonFinish.SetBounds(0, 0, 75, 25);
   ButtonInstall.SetVisible(false);
   ButtonFinish.SetVisible(false);
-  ButtonNext.OnClick = [this] { ButtonNextClick(); };
-  ButtonInstall.OnClick = [this] { ButtonNextClick(); };
-  ButtonFinish.OnClick = [this] { ButtonNextClick(); };
-  ButtonPrev.OnClick = [this] { ButtonPrevClick(); };
-  ButtonCancel.OnClick = [this] { ButtonCancelClick(); };
+  ButtonNext.onClick = [this] { ButtonNextClick(); };
+  ButtonInstall.onClick = [this] { ButtonNextClick(); };
+  ButtonFinish.onClick = [this] { ButtonNextClick(); };
+  ButtonPrev.onClick = [this] { ButtonPrevClick(); };
+  ButtonCancel.onClick = [this] { ButtonCancelClick(); };
   SetCancelButton(&ButtonCancel);
-  OnCloseQuery = [this] { return FormCloseQuery(); };
+  onCloseQuery = [this] { return FormCloseQuery(); };
   for (int i = 0; i < kPageCount; ++i) PC_Main.AddPage();
   FormCreate();
 }
@@ -96,7 +96,7 @@ void TFormMain::FormCreate() {
   if (ui::RightToLeftLayout()) ApplyLayoutDirection();
   SetTranslation(true);
   SetControls();
-  if (Callbacks.LanguageChosen) Callbacks.LanguageChosen(lang);
+  if (Callbacks.languageChosen) Callbacks.languageChosen(lang);
 }
 
 void TFormMain::FormDestroy() {
@@ -175,7 +175,7 @@ bool TFormMain::PagesCreate() {
   });
 }
 
-bool TFormMain::GetTabAndPage(TInstallPage APageType, TPageForm*& ANextPage, ui::Panel*& ANextTab) {
+bool TFormMain::GetTabAndPage(TInstallPage APageType, PageForm*& ANextPage, ui::Panel*& ANextTab) {
   switch (APageType) {
     case ipWelcome: ANextPage = FormDefWelcome; break;
     case ipLocation: ANextPage = FormDefLocation; break;
@@ -214,7 +214,7 @@ void TFormMain::SetPageButtons(TInstallPage APageType) {
 
 bool TFormMain::ShowPage(TInstallPage APageType, bool AForward) {
   return AtGuardedStep(false, [&]() -> bool {
-    TPageForm* page = nullptr;
+    PageForm* page = nullptr;
     ui::Panel* tab = nullptr;
     if (!GetTabAndPage(APageType, page, tab) || !page || !tab) return false;
     if (!(APageType == ipWelcome && AForward) && !DoAfterPage(CurrentPage, CurrentPageIT, AForward)) return false;
@@ -252,7 +252,7 @@ bool TFormMain::ChangePage(bool AForward, int /*AFlag*/) {
     FFinishDone = true;
     bool result = false;
     AtGuardedStep([&] {
-      if (DoAfterPage(CurrentPage, CurrentPageIT, true)) result = Callbacks.Finish && Callbacks.Finish();
+      if (DoAfterPage(CurrentPage, CurrentPageIT, true)) result = Callbacks.finish && Callbacks.finish();
     });
     AllowClosing = true;
     if (!InstallSucceeded) {
@@ -303,12 +303,12 @@ bool TFormMain::FormCloseQuery() {
                                      -1, 75, t.Common.OK, t.Common.Cancel, t.Common.Yes, t.Common.NO, true, true,
                                      nullptr, 0, false, false, L"", L"", true);
     if (answer != mrYes) return false;
-    if (Callbacks.Cancel) Callbacks.Cancel();
+    if (Callbacks.cancel) Callbacks.cancel();
     return true;
   });
 }
 
-bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AForward) {
+bool TFormMain::DoBeforePage(PageForm* APage, TInstallPage APageType, bool AForward) {
   switch (APageType) {
     case ipWelcome: {
       const bool result = APage->OnBeforePage(APageType, AForward);
@@ -350,7 +350,7 @@ bool TFormMain::DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AFor
   }
 }
 
-bool TFormMain::DoAfterPage(TPageForm* APage, TInstallPage APageType, bool AForward) {
+bool TFormMain::DoAfterPage(PageForm* APage, TInstallPage APageType, bool AForward) {
   if (!APage) return false;
   switch (APageType) {
     case ipWelcome:

@@ -14,13 +14,13 @@
 namespace tandu {
 
 // What the program entry does at the wizard's turning points; each may be empty.
-// LanguageChosen: after the language step published its translation. Finish: when the wizard
-// moves forward from its last page (its answer is the wizard's result). Cancel: after the user
+// `languageChosen`: after the language step published its translation. `finish`: when the wizard
+// moves forward from its last page (its answer is the wizard's result). `cancel`: after the user
 // confirmed cancelling.
 struct WizardCallbacks {
-  std::function<void(TLang)> LanguageChosen;
-  std::function<bool()> Finish;
-  std::function<void()> Cancel;
+  std::function<void(TLang)> languageChosen;
+  std::function<bool()> finish;
+  std::function<void()> cancel;
 };
 
 class TFormMain : public ui::Form {
@@ -34,7 +34,7 @@ class TFormMain : public ui::Form {
   void Run();
 
   bool PagesCreate();
-  bool GetTabAndPage(TInstallPage APageType, TPageForm*& ANextPage, ui::Panel*& ANextTab);
+  bool GetTabAndPage(TInstallPage APageType, PageForm*& ANextPage, ui::Panel*& ANextTab);
   bool ShowPage(TInstallPage APageType, bool AForward);
   bool ChangePage(bool AForward, int AFlag);
   bool SetActivePage(ui::Panel& AActivePage);
@@ -63,8 +63,8 @@ class TFormMain : public ui::Form {
   void ButtonNextClick();
   void ButtonPrevClick();
   void ButtonCancelClick();
-  bool DoBeforePage(TPageForm* APage, TInstallPage APageType, bool AForward);
-  bool DoAfterPage(TPageForm* APage, TInstallPage APageType, bool AForward);
+  bool DoBeforePage(PageForm* APage, TInstallPage APageType, bool AForward);
+  bool DoAfterPage(PageForm* APage, TInstallPage APageType, bool AForward);
   void SetPageButtons(TInstallPage APageType);
   // After a failed installation: the log shown, Finish enabled to close, and the error told.
   void ShowInstallFailure();
@@ -74,7 +74,7 @@ class TFormMain : public ui::Form {
   bool AllowClosing = false;
   bool FFinishDone = false;  // the finish step has run
   TInstallPage CurrentPageIT = ipWelcome;
-  TPageForm* CurrentPage = nullptr;
+  PageForm* CurrentPage = nullptr;
   bool FShowMainForm = true;
 };
 

@@ -16,7 +16,7 @@ namespace tandu {
 namespace {
 
 // The dialog's own button glyph list: two images of three 16-pixel states each.
-constexpr TButtonImageList kOwnButtonGlyphs{48, 16, ui::Glyph::Accept, ui::Glyph::Refuse};
+constexpr ButtonImageList kOwnButtonGlyphs{48, 16, ui::Glyph::Accept, ui::Glyph::Refuse};
 constexpr int kButtonGap = 5;
 
 // Remembered "Don't ask" answers by identifier; main thread only, for the process's life.
@@ -131,19 +131,19 @@ struct ButtonChoice {
 
 // Step 1: which buttons show with which captions, the default (form.DButton), the Escape and the
 // timed one.
-ButtonChoice ChooseButtons(TFormMD& form, TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, const std::wstring& OK,
-                           const std::wstring& Cancel, const std::wstring& Yes, const std::wstring& NO,
-                           bool NoBlankCaptions) {
-  if (Buttons.Empty()) Buttons = {mbOK};
-  ButtonChoice choice{{{{mbYes, &form.ButtonYes, Yes, L"Yes"},
-                        {mbNo, &form.ButtonNo, NO, L"No"},
-                        {mbOK, &form.ButtonOK, OK, L"OK"},
-                        {mbCancel, &form.ButtonCancel, Cancel, L"Cancel"}}},
-                      Buttons};
+ButtonChoice ChooseButtons(TFormMD& form, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton, const std::wstring& ok,
+                           const std::wstring& cancel, const std::wstring& yes, const std::wstring& no,
+                           bool noBlankCaptions) {
+  if (buttons.Empty()) buttons = {mbOK};
+  ButtonChoice choice{{{{mbYes, &form.ButtonYes, yes, L"Yes"},
+                        {mbNo, &form.ButtonNo, no, L"No"},
+                        {mbOK, &form.ButtonOK, ok, L"OK"},
+                        {mbCancel, &form.ButtonCancel, cancel, L"Cancel"}}},
+                      buttons};
   for (Offer& o : choice.row) {
     if (!choice.Offered(o.kind)) continue;
     ++choice.count;
-    if (NoBlankCaptions && o.caption.empty()) o.caption = o.blankDefault;
+    if (noBlankCaptions && o.caption.empty()) o.caption = o.blankDefault;
   }
   // Yes and No take access keys; OK and Cancel go with Enter and Escape.
   const std::vector<std::wstring> keyed =
@@ -158,8 +158,8 @@ ButtonChoice ChooseButtons(TFormMD& form, TMsgDlgButtons Buttons, TMsgDlgBtn Def
 
   TMsgDlgBtn defaultKind = choice.Offered(mbOK) ? mbOK : mbYes;
   bool hasDefault = choice.Offered(mbOK) || choice.Offered(mbYes);
-  if (choice.Offered(DefaultButton) && buttonOf(DefaultButton)) {
-    defaultKind = DefaultButton;
+  if (choice.Offered(defaultButton) && buttonOf(defaultButton)) {
+    defaultKind = defaultButton;
     hasDefault = true;
   }
   const TMsgDlgBtn escapeKind = choice.Offered(mbCancel) ? mbCancel : choice.Offered(mbNo) ? mbNo : mbOK;
@@ -172,20 +172,20 @@ ButtonChoice ChooseButtons(TFormMD& form, TMsgDlgButtons Buttons, TMsgDlgBtn Def
 // Step 2: measures the buttons (the widest caption, the timed one with its countdown, the glyph
 // and the margins) and lays the form out: the text (wrapped when too wide for the work area), the
 // countdown's bar, the row of buttons centred, the "do not ask again" box.
-void LayOut(TFormMD& form, ButtonChoice& choice, const TButtonImageList* glyphs, int ButtonWidth, int MaxShowTime,
-            bool ShowDontAsk, const std::wstring& DontAskMess) {
-  const bool countdown = MaxShowTime > 1;
+void LayOut(TFormMD& form, ButtonChoice& choice, const ButtonImageList* glyphs, int minButtonWidth, int maxShowTime,
+            bool showDontAsk, const std::wstring& dontAskMess) {
+  const bool countdown = maxShowTime > 1;
   int captionWidth = 0;
   for (Offer& o : choice.row) {
     if (!choice.Offered(o.kind)) continue;
     std::wstring measured =
-        (countdown && o.button == choice.timed) ? CountdownCaption(o.caption, MaxShowTime) : o.caption;
+        (countdown && o.button == choice.timed) ? CountdownCaption(o.caption, maxShowTime) : o.caption;
     captionWidth = std::max(captionWidth, form.TextWidth(measured));
   }
-  const int glyphWidth = glyphs ? glyphs->Width : 0;
-  const int glyphHeight = glyphs ? glyphs->Height : 0;
+  const int glyphWidth = glyphs ? glyphs->width : 0;
+  const int glyphHeight = glyphs ? glyphs->height : 0;
   const int buttonWidth =
-      std::max(ButtonWidth, captionWidth + glyphWidth + ((form.ButtonOK.Height() - glyphHeight) * 3) / 2);
+      std::max(minButtonWidth, captionWidth + glyphWidth + ((form.ButtonOK.Height() - glyphHeight) * 3) / 2);
   const int rowWidth = choice.count * buttonWidth + (choice.count - 1) * kButtonGap;
   int clientWidth = std::max(form.LabelText.Left() + form.LabelText.Width() + form.ImageMD.Left(), rowWidth + 32);
   form.SetClientSize(clientWidth, form.ClientSize().cy);
@@ -218,19 +218,19 @@ void LayOut(TFormMD& form, ButtonChoice& choice, const TButtonImageList* glyphs,
     o.button->SetText(o.caption);
     o.button->SetVisible(choice.Offered(o.kind));
     o.button->SetGlyph(
-        glyphs ? std::optional<ui::Glyph>(o.kind == mbOK || o.kind == mbYes ? glyphs->Accepting : glyphs->Refusing)
+        glyphs ? std::optional<ui::Glyph>(o.kind == mbOK || o.kind == mbYes ? glyphs->accepting : glyphs->refusing)
                : std::nullopt);
     int left = o.button->Left();
     if (choice.Offered(o.kind)) left = n++ * (buttonWidth + kButtonGap) + (windowWidth - rowWidth) / 2;
     o.button->SetBounds(left, rowTop, buttonWidth, o.button->Height());
   }
 
-  if (ShowDontAsk) {
-    form.cbDontShow.SetText(DontAskMess);
+  if (showDontAsk) {
+    form.cbDontShow.SetText(dontAskMess);
     form.cbDontShow.SetVisible(true);
     const int top = rowTop + form.ButtonOK.Height();
     // Wide enough for its caption: box, gap and text.
-    const int boxWidth = std::max(form.cbDontShow.Width(), form.TextWidth(DontAskMess) + 24);
+    const int boxWidth = std::max(form.cbDontShow.Width(), form.TextWidth(dontAskMess) + 24);
     form.cbDontShow.SetBounds(10, top, boxWidth, form.cbDontShow.Height());
     form.SetClientSize(clientWidth, form.cbDontShow.Bottom() + 3);
   }
@@ -238,12 +238,12 @@ void LayOut(TFormMD& form, ButtonChoice& choice, const TButtonImageList* glyphs,
 
 // Step 3: with more than one second to show, the timed button counts the seconds down on its
 // caption and is pressed when they have run out.
-void StartCountdown(TFormMD& form, ui::Button* timed, int MaxShowTime) {
-  form.TimeRemain = MaxShowTime - 1;
-  if (MaxShowTime <= 1) return;
-  timed->SetText(CountdownCaption(form.Hint(timed), MaxShowTime));
+void StartCountdown(TFormMD& form, ui::Button* timed, int maxShowTime) {
+  form.TimeRemain = maxShowTime - 1;
+  if (maxShowTime <= 1) return;
+  timed->SetText(CountdownCaption(form.Hint(timed), maxShowTime));
   form.DButton = timed;
-  form.PB_MD.SetRange(0, MaxShowTime * 100);
+  form.PB_MD.SetRange(0, maxShowTime * 100);
   form.StartTimer(kCountdownTimerId, 10, [&form] { form.TimerProgressTimer(); });
 }
 
@@ -252,7 +252,7 @@ void StartCountdown(TFormMD& form, ui::Button* timed, int MaxShowTime) {
 int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                   TMsgDlgBtn DefaultButton, int MaxShowTime, int ButtonWidth, const std::wstring& OK,
                   const std::wstring& Cancel, const std::wstring& Yes, const std::wstring& NO, bool OwnerFormCenter,
-                  bool ShowButtonsGlyphs, const TButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions,
+                  bool ShowButtonsGlyphs, const ButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions,
                   bool ShowDontAsk, const std::wstring& DontAskID, const std::wstring& DontAskMess,
                   bool ShowCloseButton) {
   if (ShowDontAsk) {
@@ -265,8 +265,7 @@ int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlg
   form.LabelText.SetText(Text);
 
   ButtonChoice choice = ChooseButtons(form, Buttons, DefaultButton, OK, Cancel, Yes, NO, NoBlankCaptions);
-  const TButtonImageList* glyphs =
-      ShowButtonsGlyphs ? (CustomImageList ? CustomImageList : &kOwnButtonGlyphs) : nullptr;
+  const ButtonImageList* glyphs = ShowButtonsGlyphs ? (CustomImageList ? CustomImageList : &kOwnButtonGlyphs) : nullptr;
   (void)NumGlyphs;  // the glyphs are drawn in code at one size, whatever the states per image
   LayOut(form, choice, glyphs, ButtonWidth, MaxShowTime, ShowDontAsk, DontAskMess);
   form.SetDefaultButton(form.DButton);

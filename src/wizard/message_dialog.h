@@ -43,13 +43,13 @@ class TMsgDlgButtons {
   unsigned bits_ = 0;
 };
 
-// Button glyphs to use instead of the dialog's own: Width is the width of one image with all its
-// glyph states side by side (NumGlyphs of them), Height its height.
-struct TButtonImageList {
-  int Width;
-  int Height;
-  ui::Glyph Accepting;  // image 0: OK and Yes
-  ui::Glyph Refusing;   // image 1: Cancel and No
+// Button glyphs to use instead of the dialog's own: `width` is the width of one image with all
+// its glyph states side by side (NumGlyphs of them), `height` its height.
+struct ButtonImageList {
+  int width;
+  int height;
+  ui::Glyph accepting;  // image 0: OK and Yes
+  ui::Glyph refusing;   // image 1: Cancel and No
 };
 
 // Modal results of the dialog (closing by the close box answers mrCancel).
@@ -80,7 +80,7 @@ constexpr UINT kCountdownTimerId = 1;
 int MessageDialog(const std::wstring& Caption, const std::wstring& Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                   TMsgDlgBtn DefaultButton, int MaxShowTime, int ButtonWidth, const std::wstring& OK,
                   const std::wstring& Cancel, const std::wstring& Yes, const std::wstring& NO, bool OwnerFormCenter,
-                  bool ShowButtonsGlyphs, const TButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions,
+                  bool ShowButtonsGlyphs, const ButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions,
                   bool ShowDontAsk, const std::wstring& DontAskID, const std::wstring& DontAskMess,
                   bool ShowCloseButton);
 
@@ -91,9 +91,8 @@ int ThreadedMessageDialog(const std::wstring& Caption, const std::wstring& Text,
                           TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, int MaxShowTime, int ButtonWidth,
                           const std::wstring& OK, const std::wstring& Cancel, const std::wstring& Yes,
                           const std::wstring& NO, bool OwnerFormCenter, bool ShowButtonsGlyphs,
-                          const TButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions,
-                          bool ShowDontAsk, const std::wstring& DontAskID, const std::wstring& DontAskMess,
-                          bool ShowCloseButton);
+                          const ButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions, bool ShowDontAsk,
+                          const std::wstring& DontAskID, const std::wstring& DontAskMess, bool ShowCloseButton);
 
 // An information or error message with an OK button, from any thread. An empty caption shows
 // the application's title; AMaxShowTime -1 means no countdown.

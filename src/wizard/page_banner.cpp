@@ -5,10 +5,10 @@
 
 namespace tandu {
 
-void PlaceBanner(ui::Image& ABanner, ui::Bevel& ABevel) {
-  ABanner.SetBounds(0, 0, TPageForm::kWidth, 57);
-  ABanner.SetPainter(PaintPageBanner);
-  ABevel.SetBounds(0, 57, TPageForm::kWidth, 4);
+void PlaceBanner(ui::Image& banner, ui::Bevel& bevel) {
+  banner.SetBounds(0, 0, PageForm::kWidth, 57);
+  banner.SetPainter(PaintPageBanner);
+  bevel.SetBounds(0, 57, PageForm::kWidth, 4);
 }
 
 }  // namespace tandu

@@ -6,6 +6,6 @@
 namespace tandu {
 
 // The banner fills the page's width, 57 units high; the bevel (4 units, top line) lies under it.
-void PlaceBanner(ui::Image& ABanner, ui::Bevel& ABevel);
+void PlaceBanner(ui::Image& banner, ui::Bevel& bevel);
 
 }  // namespace tandu

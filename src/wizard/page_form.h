@@ -7,13 +7,13 @@
 
 namespace tandu {
 
-class TPageForm : public ui::Panel {
+class PageForm : public ui::Panel {
  public:
   // The page fills its sheet: 504 x 324 units.
   static constexpr int kWidth = 504;
   static constexpr int kHeight = 324;
 
-  explicit TPageForm(ui::Container& ASheet) : ui::Panel(ASheet) { SetBounds(0, 0, kWidth, kHeight); }
+  explicit PageForm(ui::Container& sheet) : ui::Panel(sheet) { SetBounds(0, 0, kWidth, kHeight); }
   // Before the page becomes the shown one; false skips it in the direction of the move.
   virtual bool OnBeforePage(TInstallPage /*APageType*/, bool /*AForward*/) { return true; }
   // Before the shown page is left; false keeps it.

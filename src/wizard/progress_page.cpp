@@ -19,7 +19,7 @@ constexpr int kPassParts = 100;
 }  // namespace
 
 TFormDefProgress::TFormDefProgress(ui::Container& ASheet)
-    : TPageForm(ASheet),
+    : PageForm(ASheet),
       ImageProgressTop(Add<ui::Image>()),
       BevelProgressTop(Add<ui::Bevel>()),
       LabelProgressDownload(Add<ui::Label>(L"Download progress:", kProgressDownloadLabel)),
@@ -36,7 +36,7 @@ TFormDefProgress::TFormDefProgress(ui::Container& ASheet)
   ButtonDetails.SetBounds(8, 152, 75, 25);
   MemoDetails.SetBounds(8, 184, 481, 129);
   MemoDetails.SetVisible(false);
-  ButtonDetails.OnClick = [this] { ButtonDetailsClick(); };
+  ButtonDetails.onClick = [this] { ButtonDetailsClick(); };
   FormCreate();
 }
 

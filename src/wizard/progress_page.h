@@ -7,7 +7,7 @@
 
 namespace tandu {
 
-class TFormDefProgress : public TPageForm, public InstallProgressView {
+class TFormDefProgress : public PageForm, public InstallProgressView {
  public:
   explicit TFormDefProgress(ui::Container& ASheet);
 

@@ -24,7 +24,7 @@ class TThreadMess {
   int NumGlyphs = 0, ButtonWidth = 0, ResultDlg = mrCancel, MaxShowTime = -1;
   bool OwnerFormCenter = false, ShowButtonsGlyphs = false, NoBlankCaptions = false, _ShowDontask = false,
        ShowCloseButton = true;
-  const TButtonImageList* CustomImageList = nullptr;
+  const ButtonImageList* CustomImageList = nullptr;
   std::exception_ptr Error;
 
   // Created suspended; Resume starts Execute.
@@ -77,9 +77,8 @@ int ThreadedMessageDialog(const std::wstring& Caption, const std::wstring& Text,
                           TMsgDlgButtons Buttons, TMsgDlgBtn DefaultButton, int MaxShowTime, int ButtonWidth,
                           const std::wstring& OK, const std::wstring& Cancel, const std::wstring& Yes,
                           const std::wstring& NO, bool OwnerFormCenter, bool ShowButtonsGlyphs,
-                          const TButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions,
-                          bool ShowDontAsk, const std::wstring& DontAskID, const std::wstring& DontAskMess,
-                          bool ShowCloseButton) {
+                          const ButtonImageList* CustomImageList, int NumGlyphs, bool NoBlankCaptions, bool ShowDontAsk,
+                          const std::wstring& DontAskID, const std::wstring& DontAskMess, bool ShowCloseButton) {
   TThreadMess thread;
   thread.Caption = Caption;
   thread.Text = Text;

@@ -6,15 +6,15 @@ namespace tandu {
 
 namespace {
 
-std::wstring WebSitePage(const wchar_t* APage, TLang ALang) {
-  const TLang lang = ALang >= 0 && ALang < kLangCount ? ALang : lEnglish;
-  return std::wstring(L"https://") + kWebSiteHost + L"/" + APage + L"?locale=" + LanguageCodes[lang];
+std::wstring WebSitePage(const wchar_t* page, TLang language) {
+  const TLang lang = language >= 0 && language < kLangCount ? language : lEnglish;
+  return std::wstring(L"https://") + kWebSiteHost + L"/" + page + L"?locale=" + LanguageCodes[lang];
 }
 
 }  // namespace
 
-std::wstring TermsAddress(TLang ALang) { return WebSitePage(L"terms.jsp", ALang); }
+std::wstring TermsAddress(TLang lang) { return WebSitePage(L"terms.jsp", lang); }
 
-std::wstring PolicyAddress(TLang ALang) { return WebSitePage(L"privacy.jsp", ALang); }
+std::wstring PolicyAddress(TLang lang) { return WebSitePage(L"privacy.jsp", lang); }
 
 }  // namespace tandu

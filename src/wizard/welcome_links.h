@@ -8,9 +8,9 @@
 namespace tandu {
 
 // "https://" + the web-site host + "/terms.jsp?locale=" + the language's code ("cn" for Chinese).
-std::wstring TermsAddress(TLang ALang);
+std::wstring TermsAddress(TLang lang);
 
 // "https://" + the web-site host + "/privacy.jsp?locale=" + the language's code.
-std::wstring PolicyAddress(TLang ALang);
+std::wstring PolicyAddress(TLang lang);
 
 }  // namespace tandu

@@ -30,7 +30,7 @@ TLang CurrentLang() { return TranslationOrEnglish().Lang(); }
 }  // namespace
 
 TFormDefWelcome::TFormDefWelcome(ui::Container& ASheet)
-    : TPageForm(ASheet),
+    : PageForm(ASheet),
       ImageWelcomeLeft(Add<ui::Image>()),
       LabelTitle(Add<ui::Label>(L"", kWelcomeTitle)),
       LabelDescription(Add<ui::Label>(L"", kWelcomeDescription)),
@@ -50,8 +50,8 @@ TFormDefWelcome::TFormDefWelcome(ui::Container& ASheet)
   LabelDescription.SetWordWrap(true);
   LabelDescription.SetAutoSize(false);
   LabelDescription.SetBounds(kTextLeft, kDescriptionTop, 313, kDescriptionHeight);
-  LabelTerms.OnClick = [this](const std::wstring&) { LabelTermsClick(); };
-  LabelPolicy.OnClick = [this](const std::wstring&) { LabelPolicyClick(); };
+  LabelTerms.onClick = [this](const std::wstring&) { LabelTermsClick(); };
+  LabelPolicy.onClick = [this](const std::wstring&) { LabelPolicyClick(); };
   FormCreate();
 }
 

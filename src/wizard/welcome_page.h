@@ -6,7 +6,7 @@
 
 namespace tandu {
 
-class TFormDefWelcome : public TPageForm {
+class TFormDefWelcome : public PageForm {
  public:
   // The texts come from the published translation table.
   explicit TFormDefWelcome(ui::Container& ASheet);

@@ -84,71 +84,70 @@ void DrawSyncMark(HDC dc, int cx, int cy, int r, COLORREF color, int stroke) {
 
 }  // namespace
 
-void PaintWelcomeSide(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale) {
+void PaintWelcomeSide(HDC dc, const RECT& rect, const ui::DpiScale& scale) {
   const ui::SkinPalette& skin = ui::Skin();
   if (skin.highContrast) {
-    FillRect(ADc, &ARect, ui::SkinBrush(skin.window));
+    FillRect(dc, &rect, ui::SkinBrush(skin.window));
     return;
   }
   const COLORREF top = RGB(36, 132, 214), bottom = RGB(12, 70, 140);
-  FillVertical(ADc, ARect, top, bottom);
-  const int w = ARect.right - ARect.left;
-  const int cx = ARect.left + w / 2;
+  FillVertical(dc, rect, top, bottom);
+  const int w = rect.right - rect.left;
+  const int cx = rect.left + w / 2;
   {
     // Soft rings behind the cloud.
     Brush ring(CreateSolidBrush(Mix(top, RGB(255, 255, 255), 1, 8)));
-    SelectedObject b(ADc, ring.Get());
-    SelectedObject p(ADc, GetStockObject(NULL_PEN));
-    Disc(ADc, ARect.left - AScale.Px(20), ARect.bottom - AScale.Px(30), AScale.Px(90));
+    SelectedObject b(dc, ring.Get());
+    SelectedObject p(dc, GetStockObject(NULL_PEN));
+    Disc(dc, rect.left - scale.Px(20), rect.bottom - scale.Px(30), scale.Px(90));
     Brush ring2(CreateSolidBrush(Mix(top, RGB(255, 255, 255), 1, 12)));
-    SelectedObject b2(ADc, ring2.Get());
-    Disc(ADc, ARect.right + AScale.Px(10), ARect.top + AScale.Px(40), AScale.Px(70));
+    SelectedObject b2(dc, ring2.Get());
+    Disc(dc, rect.right + scale.Px(10), rect.top + scale.Px(40), scale.Px(70));
   }
-  const int baseY = ARect.top + AScale.Px(150);
-  DrawCloud(ADc, cx, baseY, AScale.Px(112), RGB(255, 255, 255));
-  DrawSyncMark(ADc, cx + AScale.Px(2), baseY - AScale.Px(22), AScale.Px(14), top, std::max(2, AScale.Px(3)));
+  const int baseY = rect.top + scale.Px(150);
+  DrawCloud(dc, cx, baseY, scale.Px(112), RGB(255, 255, 255));
+  DrawSyncMark(dc, cx + scale.Px(2), baseY - scale.Px(22), scale.Px(14), top, std::max(2, scale.Px(3)));
 }
 
-void PaintWelcomeBackdrop(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale) {
+void PaintWelcomeBackdrop(HDC dc, const RECT& rect, const ui::DpiScale& scale) {
   const ui::SkinPalette& skin = ui::Skin();
-  FillRect(ADc, &ARect, ui::SkinBrush(skin.window));
+  FillRect(dc, &rect, ui::SkinBrush(skin.window));
   if (skin.highContrast) return;
   // Two soft waves below the description, left of the links.
   Brush wave(CreateSolidBrush(RGB(232, 241, 251)));
   Brush wave2(CreateSolidBrush(RGB(214, 230, 248)));
-  SelectedObject p(ADc, GetStockObject(NULL_PEN));
+  SelectedObject p(dc, GetStockObject(NULL_PEN));
   {
-    SelectedObject b(ADc, wave.Get());
-    Ellipse(ADc, ARect.left - AScale.Px(60), ARect.bottom - AScale.Px(22), ARect.left + AScale.Px(200),
-            ARect.bottom + AScale.Px(60));
+    SelectedObject b(dc, wave.Get());
+    Ellipse(dc, rect.left - scale.Px(60), rect.bottom - scale.Px(22), rect.left + scale.Px(200),
+            rect.bottom + scale.Px(60));
   }
-  SelectedObject b(ADc, wave2.Get());
-  Ellipse(ADc, ARect.left - AScale.Px(40), ARect.bottom - AScale.Px(10), ARect.left + AScale.Px(120),
-          ARect.bottom + AScale.Px(60));
+  SelectedObject b(dc, wave2.Get());
+  Ellipse(dc, rect.left - scale.Px(40), rect.bottom - scale.Px(10), rect.left + scale.Px(120),
+          rect.bottom + scale.Px(60));
 }
 
-void PaintPageBanner(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale) {
+void PaintPageBanner(HDC dc, const RECT& rect, const ui::DpiScale& scale) {
   const ui::SkinPalette& skin = ui::Skin();
   if (skin.highContrast) {
     // The system's colours: no picture, the name in the text colour.
-    FillRect(ADc, &ARect, ui::SkinBrush(skin.window));
+    FillRect(dc, &rect, ui::SkinBrush(skin.window));
   } else {
-    FillVertical(ADc, ARect, RGB(36, 132, 214), RGB(20, 96, 176));
-    const int baseY = ARect.top + AScale.Px(42);
-    const int cx = ARect.right - AScale.Px(44);
-    DrawCloud(ADc, cx, baseY, AScale.Px(52), RGB(255, 255, 255));
-    DrawSyncMark(ADc, cx + AScale.Px(1), baseY - AScale.Px(10), AScale.Px(7), RGB(36, 132, 214),
-                 std::max(1, AScale.Px(2)));
+    FillVertical(dc, rect, RGB(36, 132, 214), RGB(20, 96, 176));
+    const int baseY = rect.top + scale.Px(42);
+    const int cx = rect.right - scale.Px(44);
+    DrawCloud(dc, cx, baseY, scale.Px(52), RGB(255, 255, 255));
+    DrawSyncMark(dc, cx + scale.Px(1), baseY - scale.Px(10), scale.Px(7), RGB(36, 132, 214), std::max(1, scale.Px(2)));
   }
   // The product's name at the left, in the title font's size.
-  ui::Font font(CreateFontW(ui::SkinFontHeight(AScale.Dpi(), 14), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
+  ui::Font font(CreateFontW(ui::SkinFontHeight(scale.Dpi(), 14), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
                             ui::SkinFont::kFace));
-  SelectedObject f(ADc, font.Get());
-  SetBkMode(ADc, TRANSPARENT);
-  ::SetTextColor(ADc, skin.highContrast ? skin.bannerText : RGB(255, 255, 255));
-  RECT text{ARect.left + AScale.Px(16), ARect.top, ARect.right, ARect.bottom};
-  DrawTextW(ADc, L"Tandu", -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  SelectedObject f(dc, font.Get());
+  SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, skin.highContrast ? skin.bannerText : RGB(255, 255, 255));
+  RECT text{rect.left + scale.Px(16), rect.top, rect.right, rect.bottom};
+  DrawTextW(dc, L"Tandu", -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 }  // namespace tandu

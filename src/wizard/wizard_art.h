@@ -9,11 +9,11 @@
 namespace tandu {
 
 // The tall picture left of the welcome text: a sky gradient with the product's cloud.
-void PaintWelcomeSide(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale);
+void PaintWelcomeSide(HDC dc, const RECT& rect, const ui::DpiScale& scale);
 // The welcome page's backdrop right of the side picture: the window colour with soft waves along
 // its bottom edge (the labels stand above them).
-void PaintWelcomeBackdrop(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale);
+void PaintWelcomeBackdrop(HDC dc, const RECT& rect, const ui::DpiScale& scale);
 // The banner over the location and progress pages: a light band with the product's cloud and name.
-void PaintPageBanner(HDC ADc, const RECT& ARect, const ui::DpiScale& AScale);
+void PaintPageBanner(HDC dc, const RECT& rect, const ui::DpiScale& scale);
 
 }  // namespace tandu

@@ -99,7 +99,7 @@ TEST_F(FinishStep, ASlowEndpointOnlyDelaysTheClient) {
       {"silent", [] { return std::make_unique<test::TestHttpServer>(false); }, kHttpReceiveTimeoutMs + 2000},
       {"trickling",
        [] {
-         return std::make_unique<test::TestHttpServer>(test::TDrip{"HTTP/1.1 200 OK\r\nX-Slow: ", "a"});
+         return std::make_unique<test::TestHttpServer>(test::DripAnswer{"HTTP/1.1 200 OK\r\nX-Slow: ", "a"});
        },
        kHttpDeadlineMs + 2000},
   };

@@ -49,10 +49,10 @@ class CreationTest : public ::testing::Test {
 };
 
 TEST(CompressionSettings, SentInOrderForLzmaAndPpmd) {
-  auto describe = [](const std::vector<TCompressionSetting>& settings) {
+  auto describe = [](const std::vector<CompressionSetting>& settings) {
     std::wstring text;
-    for (const TCompressionSetting& s : settings)
-      text += s.Name + L"=" + (s.Type == VT_BSTR ? s.Text : std::to_wstring(s.Number)) + L" ";
+    for (const CompressionSetting& s : settings)
+      text += s.name + L"=" + (s.type == VT_BSTR ? s.text : std::to_wstring(s.number)) + L" ";
     return text;
   };
   struct Case {

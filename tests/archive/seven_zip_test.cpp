@@ -55,11 +55,11 @@ TEST_P(SevenZipArchiveKinds, ListReportsEveryItem) {
   struct Item {
     std::wstring path, method;
     int64_t size, packed, attributes, crc;
-    TDateTime time;
+    DateTime time;
   };
   std::vector<Item> items;
   zip->OnListfile = [&](TSevenZipEx&, const std::wstring& path, int64_t index, int64_t size, int64_t packed,
-                        int64_t attributes, int64_t crc, const std::wstring& method, TDateTime time) {
+                        int64_t attributes, int64_t crc, const std::wstring& method, DateTime time) {
     EXPECT_EQ(static_cast<int64_t>(items.size()), index);
     items.push_back({path, method, size, packed, attributes, crc, time});
   };

@@ -41,10 +41,10 @@ class PayloadPass : public tandu::test::CopyActionFixture {
   // order, as the install worker does.
   std::vector<Outcome> Run(const std::string& archive) {
     std::vector<Outcome> outcomes(actions_.size());
-    TPayloadSession session;
+    PayloadSession session;
     EXPECT_EQ(session.Open(TempDir, L"LZMALIB", archive), kExtractOK);
-    TPayloadPlan plan;
-    std::vector<TStagedItem*> staged;
+    PayloadPlan plan;
+    std::vector<StagedPayloadItem*> staged;
     for (const auto& action : actions_) staged.push_back(plan.Add(session, action->PlannedItem()));
     EXPECT_TRUE(plan.Stage(session, TempDir + L"Payload\\"));
     session.Close();
@@ -116,7 +116,7 @@ TEST_F(PayloadPass, ATargetThatCannotBeWrittenFailsWithItsLineAndLeavesNothing) 
   EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Copying file: blocker\\readme.txt - failed"});
   EXPECT_TRUE(outcomes[1].result);
   EXPECT_EQ(ReadFileBytes(Dir() + L"readme.txt"), "readme\n");
-  EXPECT_EQ(PlaceStagedItem(*std::make_unique<TStagedItem>(TStagedItem{kExtractOK, TempDir + L"gone", 1}),
+  EXPECT_EQ(PlaceStagedItem(*std::make_unique<StagedPayloadItem>(StagedPayloadItem{kExtractOK, TempDir + L"gone", 1}),
                             Dir() + L"blocker\\x.txt"),
             kExtractIncomplete);
 }
@@ -135,7 +135,7 @@ TEST_F(PayloadPass, AnItemGoesToEveryTargetAndATargetNamedTwiceIsWrittenTwice) {
 }
 
 TEST_F(PayloadPass, AnArchiveThatDoesNotOpenIsAFailureOfTheSession) {
-  TPayloadSession session;
+  PayloadSession session;
   EXPECT_EQ(session.Open(TempDir, L"LZMALIB", "not an archive"), kExtractException);
   EXPECT_EQ(session.Open(TempDir, L"NOSUCHLIBRARY", archive_), kExtractNoLibrary);
 }

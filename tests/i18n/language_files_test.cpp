@@ -38,10 +38,10 @@ std::string ResourceBytes(const std::wstring& name) {
 std::map<std::wstring, std::wstring> RawTexts(const std::wstring& resource) {
   std::map<std::wstring, std::wstring> texts;
   XmlElement root = ParseLanguageSource(resource, true).Root();
-  for (const TTextKey& key : TextKeys) {
-    auto group = root.FirstChild(key.Group);
-    auto element = group ? group->FirstChild(key.Key) : std::nullopt;
-    if (element) texts[std::wstring(key.Group) + L"." + key.Key] = element->Text();
+  for (const TextKey& key : TextKeys) {
+    auto group = root.FirstChild(key.group);
+    auto element = group ? group->FirstChild(key.key) : std::nullopt;
+    if (element) texts[std::wstring(key.group) + L"." + key.key] = element->Text();
   }
   return texts;
 }
@@ -112,8 +112,8 @@ TEST(LanguageFiles, AllSixteenAreWellFormedAndComplete) {
 
     const std::map<std::wstring, std::wstring> texts = RawTexts(resource);
     EXPECT_EQ(texts.size(), kTextKeyCount);
-    for (const TTextKey& key : TextKeys) {
-      const std::wstring name = std::wstring(key.Group) + L"." + key.Key;
+    for (const TextKey& key : TextKeys) {
+      const std::wstring name = std::wstring(key.group) + L"." + key.key;
       SCOPED_TRACE(test::Narrow(name));
       ASSERT_EQ(texts.count(name), 1u);
       const std::wstring& text = texts.at(name);
@@ -131,14 +131,14 @@ TEST(LanguageFiles, AllSixteenAreWellFormedAndComplete) {
 TEST(LanguageFiles, EnglishResourceHoldsTheDefaults) {
   TPTranslation defaults(lEnglish);
   TPTranslation loaded(lEnglish);
-  for (const TTextKey& key : TextKeys) key.Field(loaded) = L"-";
+  for (const TextKey& key : TextKeys) key.field(loaded) = L"-";
   ASSERT_TRUE(loaded.Load(L"LNG_ENGLISH", true));
-  for (const TTextKey& key : TextKeys) {
+  for (const TextKey& key : TextKeys) {
     // Loaded line breaks are LF CR where the defaults have CR LF.
-    std::wstring expected = key.Value(defaults);
+    std::wstring expected = key.value(defaults);
     for (size_t pos = expected.find(L"\r\n"); pos != std::wstring::npos; pos = expected.find(L"\r\n", pos + 2))
       expected.replace(pos, 2, L"\n\r");
-    EXPECT_EQ(key.Value(loaded), expected) << test::Narrow(key.Key);
+    EXPECT_EQ(key.value(loaded), expected) << test::Narrow(key.key);
   }
 }
 

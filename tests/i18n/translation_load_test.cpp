@@ -13,10 +13,10 @@ namespace {
 
 class TranslationLoad : public ::testing::Test {
  protected:
-  // Writes a language file holding AGroups (UTF-8) inside <XMLTranslation>.
-  std::wstring File(const std::string& AGroups, const std::string& ARoot = "XMLTranslation") {
+  // Writes a language file holding `groups` (UTF-8) inside <XMLTranslation>.
+  std::wstring File(const std::string& groups, const std::string& root = "XMLTranslation") {
     std::wstring path = dir_ / (L"lang" + std::to_wstring(++count_) + L".xml");
-    test::WriteFileBytes(path, "<" + ARoot + "><Language>Test</Language>" + AGroups + "</" + ARoot + ">\r\n");
+    test::WriteFileBytes(path, "<" + root + "><Language>Test</Language>" + groups + "</" + root + ">\r\n");
     return path;
   }
 

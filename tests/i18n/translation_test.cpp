@@ -30,8 +30,8 @@ TEST(Translation, DefaultsAreExpandedAndJoinedByCrLf) {
 
 TEST(Translation, EveryKeyHasItsOwnField) {
   TPTranslation t(lEnglish);
-  for (const TTextKey& key : TextKeys) key.Field(t) = std::wstring(key.Group) + L"." + key.Key;
-  for (const TTextKey& key : TextKeys) EXPECT_EQ(key.Value(t), std::wstring(key.Group) + L"." + key.Key);
+  for (const TextKey& key : TextKeys) key.field(t) = std::wstring(key.group) + L"." + key.key;
+  for (const TextKey& key : TextKeys) EXPECT_EQ(key.value(t), std::wstring(key.group) + L"." + key.key);
   EXPECT_EQ(t.ProgressPageTranslation.ButtonDetails, L"ProgressPageTranslation.ButtonDetails");
 }
 
@@ -75,7 +75,7 @@ TEST(Translation, CreateByLangUsesTheBuiltInName) {
 namespace {
 
 // Answers every key with "<Key>!" and fails at the key named failAt.
-class FailingSource : public TTranslationSource {
+class FailingSource : public TranslationSource {
  public:
   explicit FailingSource(std::wstring failAt) : failAt_(std::move(failAt)) {}
   std::optional<std::wstring> KeyText(const std::wstring&, const std::wstring& key) const override {

@@ -16,7 +16,7 @@ struct WinsockScope {
   ~WinsockScope() { WSACleanup(); }
 };
 
-// Waits up to AMs for ASocket to become readable.
+// Waits up to `ms` for `socket` to become readable.
 bool Readable(SOCKET socket, int ms) {
   fd_set set;
   FD_ZERO(&set);
@@ -32,25 +32,25 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-TestHttpServer::TestHttpServer(bool AAnswer, std::string AStatusLine, std::string ABody, std::string AHeaders,
-                               unsigned short APort)
-    : answer_(AAnswer), statusLine_(std::move(AStatusLine)), body_(std::move(ABody)), headers_(std::move(AHeaders)) {
-  Listen(APort);
+TestHttpServer::TestHttpServer(bool answer, std::string statusLine, std::string body, std::string headers,
+                               unsigned short port)
+    : answer_(answer), statusLine_(std::move(statusLine)), body_(std::move(body)), headers_(std::move(headers)) {
+  Listen(port);
 }
 
-TestHttpServer::TestHttpServer(TDrip ADrip, unsigned short APort) : answer_(true), drip_(std::move(ADrip)) {
-  Listen(APort);
+TestHttpServer::TestHttpServer(DripAnswer drip, unsigned short port) : answer_(true), drip_(std::move(drip)) {
+  Listen(port);
 }
 
-void TestHttpServer::Listen(unsigned short APort) {
+void TestHttpServer::Listen(unsigned short port) {
   static WinsockScope winsock;
   listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (listener_ == INVALID_SOCKET) throw std::runtime_error("socket failed");
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(APort);
-  if (APort != 0) {
+  addr.sin_port = htons(port);
+  if (port != 0) {
     const BOOL reuse = TRUE;
     setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
   }
@@ -71,8 +71,8 @@ TestHttpServer::~TestHttpServer() {
   for (SOCKET s : held_) closesocket(s);
 }
 
-std::wstring TestHttpServer::Address(const std::wstring& APath) const {
-  return L"http://127.0.0.1:" + std::to_wstring(port_) + APath;
+std::wstring TestHttpServer::Address(const std::wstring& path) const {
+  return L"http://127.0.0.1:" + std::to_wstring(port_) + path;
 }
 
 std::vector<std::string> TestHttpServer::Requests() const {
@@ -111,7 +111,7 @@ void TestHttpServer::Handle(SOCKET client) {
       return;
     }
   }
-  if (!drip_.Head.empty()) {
+  if (!drip_.head.empty()) {
     Drip(client);
     return;
   }
@@ -127,26 +127,26 @@ void TestHttpServer::Handle(SOCKET client) {
 }
 
 void TestHttpServer::Drip(SOCKET client) {
-  bool open = send(client, drip_.Head.data(), static_cast<int>(drip_.Head.size()), 0) > 0;
-  // Each byte is due IntervalMs after the one before by the clock: on a loaded machine a Sleep
+  bool open = send(client, drip_.head.data(), static_cast<int>(drip_.head.size()), 0) > 0;
+  // Each byte is due `intervalMs` after the one before by the clock: on a loaded machine a Sleep
   // lasts longer than asked, and counted sleeps would stretch the gap past a client's bound.
   DWORD due = GetTickCount();
-  for (size_t i = 0; open && !stop_ && !drip_.Unit.empty(); ++i) {
-    due += static_cast<DWORD>(drip_.IntervalMs);
+  for (size_t i = 0; open && !stop_ && !drip_.unit.empty(); ++i) {
+    due += static_cast<DWORD>(drip_.intervalMs);
     while (!stop_ && static_cast<LONG>(due - GetTickCount()) > 0) Sleep(20);
-    open = send(client, &drip_.Unit[i % drip_.Unit.size()], 1, 0) == 1;
+    open = send(client, &drip_.unit[i % drip_.unit.size()], 1, 0) == 1;
   }
   closesocket(client);
 }
 
-bool HasHeader(const std::string& ARequest, const std::string& AName, const std::string& AValue) {
+bool HasHeader(const std::string& request, const std::string& name, const std::string& value) {
   // Header lines follow the request line, each after a CR LF.
-  for (size_t pos = ARequest.find("\r\n"); pos != std::string::npos;) {
-    const size_t end = ARequest.find("\r\n", pos + 2);
-    const std::string line = ARequest.substr(pos + 2, end == std::string::npos ? std::string::npos : end - pos - 2);
+  for (size_t pos = request.find("\r\n"); pos != std::string::npos;) {
+    const size_t end = request.find("\r\n", pos + 2);
+    const std::string line = request.substr(pos + 2, end == std::string::npos ? std::string::npos : end - pos - 2);
     const size_t colon = line.find(':');
-    if (colon != std::string::npos && Lower(line.substr(0, colon)) == Lower(AName) &&
-        line.substr(colon + 1) == " " + AValue) {
+    if (colon != std::string::npos && Lower(line.substr(0, colon)) == Lower(name) &&
+        line.substr(colon + 1) == " " + value) {
       return true;
     }
     pos = end;

@@ -99,7 +99,7 @@ void CALLBACK NoteTick(HWND, UINT, UINT_PTR, DWORD) { NoteGapUntil(GetTickCount(
 TEST(HttpGetText, AServerThatTricklesItsAnswerIsLeftAtTheDeadline) {
   struct Case {
     const char* name;
-    test::TDrip drip;
+    test::DripAnswer drip;
   };
   const Case cases[] = {
       {"a header byte at a time", {"HTTP/1.1 200 OK\r\nX-Slow: ", "a"}},
@@ -123,7 +123,7 @@ TEST(HttpGetText, AServerThatTricklesItsAnswerIsLeftAtTheDeadline) {
         << "the waiting thread's timer messages were dispatched all the while; the longest gap began "
         << longestGapFrom - started << " ms after the call";
     EXPECT_EQ(server.Requests().size(), 1u);
-    RecordProperty(std::string("trickling_ms_") + (c.drip.Head.find("Length") == std::string::npos ? "head" : "body"),
+    RecordProperty(std::string("trickling_ms_") + (c.drip.head.find("Length") == std::string::npos ? "head" : "body"),
                    static_cast<int>(elapsed));
   }
   KillTimer(nullptr, timer);

@@ -54,7 +54,7 @@ TEST(HighContrast, PagesAndMessagesTakeTheSystemColours) {
   PublishTranslation(CreateTranslation(lRussian));
   for (int kind = 0; kind < 2; ++kind) {
     ui::Form form(L"Tandu", 504, 324);
-    std::unique_ptr<TPageForm> page;
+    std::unique_ptr<PageForm> page;
     if (kind == 0) {
       auto location = std::make_unique<TFormDefLocation>(form);
       location->DE_Location.SetText(L"C:\\Program Files (x86)\\Tandu\\");

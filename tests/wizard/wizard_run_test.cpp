@@ -86,7 +86,7 @@ class Wizard : public ::testing::Test {
 
 // A statistics endpoint that sends its header a byte every 2 s: the
 // finished wizard stays on the progress page for the report's whole deadline.
-test::TDrip TricklingHeader() { return test::TDrip{"HTTP/1.1 200 OK\r\nX-Slow: ", "a"}; }
+test::DripAnswer TricklingHeader() { return test::DripAnswer{"HTTP/1.1 200 OK\r\nX-Slow: ", "a"}; }
 
 TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   // The report holds the progress page for seconds after the installation, so that the close

@@ -49,7 +49,7 @@ int ListItems(TSevenZipEx& zip) {
   // The time is read from the open archive as stored (100 ns), not from the event's
   // date-time value, which holds less.
   zip.OnListfile = [](TSevenZipEx& self, const std::wstring& path, int64_t index, int64_t size, int64_t packed,
-                      int64_t attributes, int64_t crc, const std::wstring& method, TDateTime) {
+                      int64_t attributes, int64_t crc, const std::wstring& method, DateTime) {
     const auto stored = sevenzip::ItemFileTime(self.InArchive(), static_cast<uint32_t>(index), sevenzip::kpidMTime);
     PrintItem(path, size, packed, attributes, crc, method, stored ? FormatFileTime(*stored) : L"-");
   };

@@ -60,7 +60,7 @@ std::vector<std::wstring> FileItems(const std::wstring& archive, const std::wstr
   zip.SetSZFileName(archive);
   std::vector<std::wstring> items;
   zip.OnListfile = [&](TSevenZipEx&, const std::wstring& path, int64_t, int64_t, int64_t, int64_t attributes, int64_t,
-                       const std::wstring&, TDateTime) {
+                       const std::wstring&, DateTime) {
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) items.push_back(path);
   };
   zip.List();

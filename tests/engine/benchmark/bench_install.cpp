@@ -140,11 +140,11 @@ int Archive(const std::wstring& archivePath, const std::wstring& sevenZip, const
   std::ifstream in(archivePath.c_str(), std::ios::binary);  // mingw's wide-name extension
   const std::string archive((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto start = Clock::now();
-  TPayloadSession session;
+  PayloadSession session;
   if (session.Open(TempDir, L"LZMALIB", archive) != kExtractOK) return std::fprintf(stderr, "cannot open\n"), 1;
   std::vector<std::unique_ptr<TCopyFileAction>> actions;
-  std::vector<TStagedItem*> staged;
-  TPayloadPlan plan;
+  std::vector<StagedPayloadItem*> staged;
+  PayloadPlan plan;
   {
     TSevenZipEx lister(TempDir + L"7zxa.dll");  // the item names, as the manifest would hold them
     lister.SetSZFileName(archivePath);
