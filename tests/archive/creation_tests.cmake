@@ -10,6 +10,7 @@ add_custom_command(OUTPUT ${fx}/stub.exe
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sfx_stub_window> ${fx}/stub.exe
   DEPENDS sfx_stub_window)
 add_custom_target(archive_creation_fixtures DEPENDS ${fx}/split.7z.001 ${fx}/stub.exe)
+add_dependencies(archive_creation_fixtures archive_fixture_tree)
 
 tandu_add_test(archive_creation_test
   SOURCES archive_creation_test.cpp volume_test.cpp archive_fixture.cpp unix_7zz.cpp
