@@ -4,6 +4,8 @@
 #include "archive/archive_creation.h"
 
 #include "archive/archive_errors.h"
+#include "archive/item_properties.h"
+#include "archive/open_archive.h"
 #include "archive/stream_reader.h"
 #include "archive/stream_writer.h"
 #include "archive/update_callback.h"
@@ -13,6 +15,8 @@
 #include "sysutil/text_case.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 namespace tandu {
 
@@ -152,9 +156,9 @@ void TSevenZipEx::CollectItems(TMyArchiveUpdateCallback& callback, int64_t& tota
   }
 }
 
-void TSevenZipEx::PassCompressionSettings() {
+void TSevenZipEx::PassCompressionSettings(IOutArchive* handler) {
   win::ComPtr<ISetProperties> properties;
-  if (outA->QueryInterface(IID_ISetProperties, properties.PutVoid()) != S_OK || !properties) return;
+  if (handler->QueryInterface(IID_ISetProperties, properties.PutVoid()) != S_OK || !properties) return;
   const PropertyList list(CompressionSettings(FCompresstype, FCompstrength, FLZMAStrength, FPPMDSize, FPPMDMem,
                                               FAddOptions, !FPassword.empty()));
   properties->SetProperties(list.Names(), list.Values(), list.Count());
@@ -191,6 +195,7 @@ int TSevenZipEx::Add() {
       return -1;
     }
   }
+  const bool updating = (FAddOptions & AddUpdateArchive) && !sfx && FVolumeSize == 0 && PathExists(FSevenZipFileName);
   // Written under a name of its own beside the archive and renamed into place when whole, so
   // a failed update leaves an earlier archive of the name as it was.
   const std::wstring scratch = ReserveNameBeside(FSevenZipFileName);
@@ -214,10 +219,32 @@ int TSevenZipEx::Add() {
     ReportError(kErrCouldNotCreateFile, FSevenZipFileName);
     return -1;
   }
-  PassCompressionSettings();
-  HRESULT result = outA->UpdateItems(stream.Get(), callback->Count(), callback.Get());
+  // An update writes through the reading handler that holds the earlier archive open; it is
+  // closed (its file released) before the new archive is renamed over it.
+  std::optional<OpenArchive> earlier;
+  IOutArchive* handler = outA.Get();
+  win::ComPtr<IOutArchive> updater;
+  if (updating) {
+    earlier.emplace(*this, true);
+    int code = earlier->Opened() ? earlier->DamageCode() : earlier->OpenFailureCode();
+    if (code == 0 && (inA->QueryInterface(IID_IOutArchive, updater.PutVoid()) != S_OK || !updater)) code = -1;
+    if (code != 0) {
+      stream.Reset();
+      earlier.reset();
+      ::DeleteFileW(scratch.c_str());
+      if (code < 0) return E_NOINTERFACE;  // a library that reads 7z but cannot update it
+      ReportError(code, FSevenZipFileName);
+      return -1;
+    }
+    handler = updater.Get();
+    KeepUnreplacedItems(*callback.Get());
+  }
+  PassCompressionSettings(handler);
+  HRESULT result = handler->UpdateItems(stream.Get(), callback->UpdateCount(), callback.Get());
   const std::vector<std::wstring> written = stream->VolumeNames();
   stream.Reset();  // every volume closed and dated
+  updater.Reset();
+  earlier.reset();
   if (writeError != 0) {
     FLastError = writeError;
     if (result == S_OK) result = HRESULT_FROM_WIN32(static_cast<DWORD>(writeError));
@@ -229,6 +256,16 @@ int TSevenZipEx::Add() {
   if (result != S_OK) return static_cast<int>(result);
   if (FVolumeSize > 0 || sfx) RemoveStaleVolumes(FNamesOfVolumesWritten.size());
   return 0;
+}
+
+void TSevenZipEx::KeepUnreplacedItems(TMyArchiveUpdateCallback& callback) {
+  std::set<std::wstring> replaced;
+  for (uint32_t i = 0; i < callback.Count(); ++i) replaced.insert(UpperCase(callback.StoredPath(i)));
+  UINT32 count = 0;
+  inA->GetNumberOfItems(&count);
+  for (UINT32 i = 0; i < count; ++i) {
+    if (!replaced.count(UpperCase(ItemString(inA.Get(), i, kpidPath)))) callback.Kept.push_back(i);
+  }
 }
 
 std::wstring TSevenZipEx::ReserveNameBeside(const std::wstring& path) {

@@ -30,6 +30,9 @@ std::wstring SevenZipErrorMessage(int code) {
       L"Not part of the volume set, ignored",
       L"Could not remove a volume of an earlier set",
       L"Could not read file",
+      L"Not a 7z archive",
+      L"No such item",
+      L"Encrypted: a password is needed",
   };
   if (code < 0 || code >= static_cast<int>(std::size(kMessages))) return {};
   return kMessages[code];

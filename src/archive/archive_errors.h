@@ -31,6 +31,9 @@ enum SevenZipErrorCode : int {
   kNoticeStrayVolume = 19,    // reading: a numbered file beside a volume set is not part of it
   kErrStaleVolume = 20,       // add: a later volume of an earlier set of the name stays behind
   kErrCouldNotReadFile = 21,  // add: a file to be stored cannot be opened or read (LastError)
+  kErrNotArchive = 22,        // the file exists but the 7z handler does not open it
+  kErrNoSuchItem = 23,        // a selection names no item of the archive
+  kErrPasswordNeeded = 24,    // encrypted, and no password was given
 };
 
 // Codes 18 and 19: what was left out, not a failure.

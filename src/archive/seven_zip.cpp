@@ -4,6 +4,7 @@
 #include "archive/archive_errors.h"
 #include "archive/item_paths.h"
 #include "archive/item_properties.h"
+#include "archive/open_archive.h"
 #include "archive/sfx_check.h"
 #include "archive/stream_reader.h"
 #include "archive/wide_paths.h"
@@ -51,64 +52,6 @@ bool ParseDecimal(const std::wstring& text, long long& value) {
 bool IsExeName(const std::wstring& name) { return UpperCase(FileExtension(name)) == L".EXE"; }
 
 }  // namespace
-
-// The archive open for one operation, closed again when it ends.
-class TSevenZipEx::OpenArchive {
- public:
-  OpenArchive(TSevenZipEx& owner, bool withCallback) : owner_(owner) {
-    if (!owner.inA) return;
-    reader_ = win::ComPtr<TMyStreamReader>(new TMyStreamReader(&owner, owner.FSevenZipFileName, true));
-    owner.inA->Close();
-    if (withCallback) callback_ = win::ComPtr<TMyArchiveOpenCallback>(new TMyArchiveOpenCallback(owner));
-    result_ = owner.inA->Open(reader_.Get(), nullptr, callback_.Get());
-  }
-  ~OpenArchive() {
-    if (owner_.inA) owner_.inA->Close();
-  }
-  OpenArchive(const OpenArchive&) = delete;
-  OpenArchive& operator=(const OpenArchive&) = delete;
-
-  bool Opened() const { return result_ == S_OK; }
-  // The code for an archive that did not open: the password was asked for and did not fit
-  // (or none was given); the library found the archive cut short or its headers damaged; or
-  // the file is missing or no archive.
-  int OpenFailureCode() const {
-    if (reader_ && !reader_->MissingVolume().empty()) return kErrFileNotFound;
-    if (callback_ && callback_->PasswordAsked()) return kErrWrongPassword;
-    if (!owner_.inA) return kErrFileNotFound;
-    const uint32_t flags = static_cast<uint32_t>(ArchiveNumber(owner_.inA.Get(), kpidErrorFlags).value_or(0));
-    if (flags & kErrorFlagUnexpectedEnd) return kErrUnexpectedEnd;
-    if (flags & kErrorFlagHeadersError) return kErrHeadersError;
-    return kErrFileNotFound;
-  }
-  // The file an archive that did not open is reported with: the volume of its set that is
-  // missing, else the archive.
-  const std::wstring& OpenFailureFile() const {
-    return reader_ && !reader_->MissingVolume().empty() ? reader_->MissingVolume() : owner_.FSevenZipFileName;
-  }
-  // For an open archive: the code of the damage the library found while opening (its error
-  // flags, or bytes after the archive's end), or 0.
-  int DamageCode() const {
-    IInArchive* archive = owner_.inA.Get();
-    const uint32_t flags = static_cast<uint32_t>(ArchiveNumber(archive, kpidErrorFlags).value_or(0));
-    if (const int code = ErrorCodeForErrorFlags(flags)) return code;
-    // The handler reports trailing bytes only through its size: the archive must end where the
-    // file ends (positions are absolute, from the self-extracting offset on).
-    const std::optional<uint64_t> size = ArchiveNumber(archive, kpidPhySize);
-    UINT64 streamSize = 0;
-    if (size && reader_->GetSize(&streamSize) == S_OK) {
-      const uint64_t start = ArchiveNumber(archive, kpidOffset).value_or(owner_.FIsSFX ? owner_.FSFXOffset : 0);
-      if (start + *size < streamSize) return kErrDataAfterEnd;
-    }
-    return 0;
-  }
-
- private:
-  TSevenZipEx& owner_;
-  win::ComPtr<TMyStreamReader> reader_;
-  win::ComPtr<TMyArchiveOpenCallback> callback_;
-  HRESULT result_ = E_FAIL;
-};
 
 TSevenZipEx::TSevenZipEx(const std::wstring& ALibFileName) {
   // A full path only, so the loader never searches for the library.

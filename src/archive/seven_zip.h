@@ -35,6 +35,9 @@ enum AddOptsEnum : unsigned {
   AddStoreOnlyFilename = 1u << 2,
   AddIncludeDriveLetter = 1u << 3,
   AddEncryptFilename = 1u << 4,
+  // An existing archive of the name (one file, not self-extracting) is updated rather than
+  // replaced: its items are kept unless a new item has the same stored path.
+  AddUpdateArchive = 1u << 5,
 };
 using AddOpts = unsigned;
 enum class TCompressType { LZMA = 0, PPMD = 1 };
@@ -191,7 +194,10 @@ class TSevenZipEx {
   void RemoveStaleVolumes(size_t written);
   void CollectFolder(TMyArchiveUpdateCallback& callback, const std::wstring& folder, const std::wstring& mask,
                      int64_t& total);
-  void PassCompressionSettings();
+  void PassCompressionSettings(sevenzip::IOutArchive* handler);
+  // With the earlier archive open: records in callback.Kept every item whose stored path no
+  // collected item has (letter case ignored).
+  void KeepUnreplacedItems(TMyArchiveUpdateCallback& callback);
   // A new empty file beside path under a name no other file has (path's folder, "tnd*.tmp");
   // empty when it cannot be made (the system error is the thread's last error).
   static std::wstring ReserveNameBeside(const std::wstring& path);

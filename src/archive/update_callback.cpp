@@ -33,6 +33,7 @@ void* TMyArchiveUpdateCallback::FindInterface(REFIID iid) {
   if (iid == IID_IUnknown || iid == IID_IProgress || iid == IID_IArchiveUpdateCallback)
     return static_cast<IArchiveUpdateCallback*>(this);
   if (iid == IID_ICryptoGetTextPassword2) return static_cast<ICryptoGetTextPassword2*>(this);
+  if (iid == IID_ICryptoGetTextPassword) return static_cast<ICryptoGetTextPassword*>(this);
   return nullptr;
 }
 
@@ -59,11 +60,18 @@ HRESULT TMyArchiveUpdateCallback::SetCompleted(const UINT64* completeValue) {
   return S_OK;
 }
 
-HRESULT TMyArchiveUpdateCallback::GetUpdateItemInfo(UINT32, INT32* newData, INT32* newProperties,
+bool TMyArchiveUpdateCallback::CollectedItem(UINT32 index, uint32_t& item) const {
+  if (index < Kept.size() || index - Kept.size() >= Files.size()) return false;
+  item = static_cast<uint32_t>(index - Kept.size());
+  return true;
+}
+
+HRESULT TMyArchiveUpdateCallback::GetUpdateItemInfo(UINT32 index, INT32* newData, INT32* newProperties,
                                                     UINT32* indexInArchive) {
-  if (newData) *newData = 1;
-  if (newProperties) *newProperties = 1;
-  if (indexInArchive) *indexInArchive = 0xFFFFFFFFu;
+  const bool kept = index < Kept.size();
+  if (newData) *newData = kept ? 0 : 1;
+  if (newProperties) *newProperties = kept ? 0 : 1;
+  if (indexInArchive) *indexInArchive = kept ? Kept[index] : 0xFFFFFFFFu;
   return S_OK;
 }
 
@@ -83,8 +91,9 @@ std::wstring TMyArchiveUpdateCallback::StoredPath(uint32_t index) const {
   return name;
 }
 
-HRESULT TMyArchiveUpdateCallback::GetProperty(UINT32 index, PROPID propID, PROPVARIANT* value) {
-  if (!value || index >= Files.size()) return E_INVALIDARG;
+HRESULT TMyArchiveUpdateCallback::GetProperty(UINT32 updateIndex, PROPID propID, PROPVARIANT* value) {
+  uint32_t index = 0;
+  if (!value || !CollectedItem(updateIndex, index)) return E_INVALIDARG;
   switch (propID) {
     case kpidPath: {
       const std::wstring path = StoredPath(index);
@@ -109,10 +118,11 @@ HRESULT TMyArchiveUpdateCallback::GetProperty(UINT32 index, PROPID propID, PROPV
   }
 }
 
-HRESULT TMyArchiveUpdateCallback::GetStream(UINT32 index, ISequentialInStream** inStream) {
+HRESULT TMyArchiveUpdateCallback::GetStream(UINT32 updateIndex, ISequentialInStream** inStream) {
   if (!inStream) return E_POINTER;
   *inStream = nullptr;
-  if (index >= Files.size()) return E_INVALIDARG;
+  uint32_t index = 0;
+  if (!CollectedItem(updateIndex, index)) return E_INVALIDARG;
   FProgressFile = Files[index];
   FprogressFileSize = Files_size[index];
   FProgressFilePos = 0;
@@ -135,6 +145,12 @@ HRESULT TMyArchiveUpdateCallback::CryptoGetTextPassword2(INT32* passwordIsDefine
   if (passwordIsDefined) *passwordIsDefined = -1;
   if (password) *password = ::SysAllocStringLen(FPassword.data(), static_cast<UINT>(FPassword.size()));
   return S_OK;
+}
+
+HRESULT TMyArchiveUpdateCallback::CryptoGetTextPassword(BSTR* password) {
+  if (!password) return E_POINTER;
+  *password = ::SysAllocStringLen(FPassword.data(), static_cast<UINT>(FPassword.size()));
+  return *password ? S_OK : E_OUTOFMEMORY;
 }
 
 }  // namespace tandu

@@ -172,6 +172,43 @@ TEST_F(ToolCreateTest, AFileThatCannotBeReadFailsTheUpdateAndLeavesTheFolderAsIt
   }
 }
 
+// add onto an existing archive, plain and solid: new items join, an item stored under the same
+// path (in another letter case) is replaced, the rest is kept; a file of the name that is no
+// archive is refused and left as it was.
+TEST_F(ToolCreateTest, AddOntoAnExistingArchiveUpdatesIt) {
+  ASSERT_TRUE(::CreateDirectoryW((dir / L"in").c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryW((dir / L"in\\sub").c_str(), nullptr));
+  WriteFileBytes(dir / L"in\\a.txt", "first a");
+  WriteFileBytes(dir / L"in\\b.txt", "first b");
+  WriteFileBytes(dir / L"in\\sub\\c.txt", "first c");
+  const std::wstring root = L" --root " + Quoted(dir / L"in") + L" ";
+  for (const wchar_t* solid : {L"", L" --solid"}) {
+    SCOPED_TRACE(Narrow(solid));
+    const std::wstring archive = Quoted(dir / L"u.7z");
+    ::DeleteFileW((dir / L"u.7z").c_str());
+    ASSERT_EQ(0, Run(L"add " + archive + solid + L" -r" + root + Quoted(dir / L"in\\*.*"))) << err;
+    WriteFileBytes(dir / L"B.TXT", "second b");
+    WriteFileBytes(dir / L"d.txt", "new d");
+    ASSERT_EQ(0, Run(L"add " + archive + solid + L" --root " + Quoted(dir / L"x\\..") + L" " + Quoted(dir / L"B.TXT") +
+                     L" " + Quoted(dir / L"d.txt")))
+        << err;
+    std::string listing;
+    ASSERT_EQ(0, Run7zz("t " + ShellQuoted(dir / L"u.7z"), listing)) << listing;
+    ASSERT_EQ(0, Run(L"extract " + archive + L" -o " + Quoted(dir / L"x") + L" --overwrite")) << err;
+    EXPECT_EQ("first a", ReadFileBytes(dir / L"x\\a.txt"));
+    EXPECT_EQ("second b", ReadFileBytes(dir / L"x\\B.TXT"));
+    EXPECT_EQ("first c", ReadFileBytes(dir / L"x\\sub\\c.txt"));
+    EXPECT_EQ("new d", ReadFileBytes(dir / L"x\\d.txt"));
+    ASSERT_EQ(0, Run(L"list " + archive)) << err;
+    EXPECT_NE(std::string::npos, err.find("5 items")) << out;  // a, B, sub, sub\c, d
+  }
+
+  WriteFileBytes(dir / L"notes.7z", "a text, not an archive");
+  EXPECT_EQ(1, Run(L"add " + Quoted(dir / L"notes.7z") + root + Quoted(dir / L"in\\a.txt")));
+  EXPECT_NE(std::string::npos, err.find("Not a 7z archive")) << err;
+  EXPECT_EQ("a text, not an archive", ReadFileBytes(dir / L"notes.7z"));
+}
+
 TEST_F(ToolCreateTest, FailuresPrintTheComponentsMessageAndExitNonZero) {
   WriteFileBytes(dir / L"taken.exe", "x");
   struct Case {

@@ -21,7 +21,10 @@ const wchar_t kCreationUsage[] =
     L"add stores paths relative to --root (else without the drive); \"DIR\\*.*\" takes every file of DIR,\n"
     L"\"DIR\\*.txt\" those ending in .txt, -r includes sub-folders. --method lzma writes LZMA2.\n"
     L"Links met in a folder (symbolic links, junctions) are skipped with a note, never followed.\n"
-    L"--volume writes ARCHIVE.001, ARCHIVE.002, ... and removes the later volumes of an earlier set.\n";
+    L"--volume writes ARCHIVE.001, ARCHIVE.002, ... and removes the later volumes of an earlier set.\n"
+    L"add onto an existing ARCHIVE updates it: new items are added, items stored under the same path\n"
+    L"(letter case ignored) replaced, the others kept; the new archive is written beside it and renamed\n"
+    L"into place, so a failure leaves it as it was. Without --volume and --sfx only.\n";
 
 namespace {
 
@@ -167,7 +170,7 @@ bool ParseCreationArguments(int argc, wchar_t** argv, CreationArguments& args, s
 }
 
 int AddArchive(TSevenZipEx& zip, const CreationArguments& args) {
-  zip.SetAddOptions(args.options);
+  zip.SetAddOptions(args.options | AddUpdateArchive);
   zip.SetAddRootDir(args.root);
   zip.SetLZMACompressType(args.method);
   zip.SetLZMACompressStrength(args.strength);
