@@ -111,6 +111,7 @@ void TMyArchiveExtractCallback::BeginItem(const std::wstring& name, int64_t size
   FProgressFile = name;
   FProgressFilePos = 0;
   FProgressFileSize = size;
+  FItemBegun = true;
 }
 
 void TMyArchiveExtractCallback::FailItem(int code, const std::wstring& name) {
@@ -155,6 +156,7 @@ HRESULT TMyArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream*
     if (index == FItemIndex && FItemFailed) return S_OK;
     FItemIndex = index;
     FItemFailed = false;
+    FItemBegun = false;
     if (FSevenzip.CancelRequested()) return S_FALSE;
     IInArchive* archive = FSevenzip.InArchive();
     if (askExtractMode == kAskTest) {
@@ -199,7 +201,15 @@ HRESULT TMyArchiveExtractCallback::GetStream(UINT32 index, ISequentialOutStream*
   });
 }
 
-HRESULT TMyArchiveExtractCallback::PrepareOperation(INT32) { return S_OK; }
+// Every item tested or extracted is announced here: in a solid block the library reports
+// progress per block, so SetCompleted alone would name only some of its items.
+HRESULT TMyArchiveExtractCallback::PrepareOperation(INT32 askExtractMode) {
+  return AtLibraryCallback([&] {
+    if (askExtractMode != kAskSkip && FItemBegun && !FItemFailed && FSevenzip.OnExtractfile)
+      FSevenzip.OnExtractfile(FSevenzip, FProgressFile, FProgressFileSize);
+    return S_OK;
+  });
+}
 
 HRESULT TMyArchiveExtractCallback::SetOperationResult(INT32 resultEOperationResult) {
   return AtLibraryCallback([&] {
@@ -207,8 +217,12 @@ HRESULT TMyArchiveExtractCallback::SetOperationResult(INT32 resultEOperationResu
       // Reported already (refused, or not created); the library's word on it changes nothing.
     } else if (resultEOperationResult == kOpOK) {
       FSevenzip.SetErrCode(kErrSuccess);
-    } else if (const int code = ErrorCodeForOperationResult(resultEOperationResult)) {
+    } else if (int code = ErrorCodeForOperationResult(resultEOperationResult)) {
       if (FAskMode != kAskSkip) FRunFailed = true;
+      // Wrong AES keys show as damaged data: for an encrypted item the password is the cause.
+      const bool encrypted = ItemNumber(FSevenzip.InArchive(), FItemIndex, kpidEncrypted) != 0;
+      if (encrypted && (code == kErrDataError || code == kErrCRCError))
+        code = FPassword.empty() ? kErrPasswordNeeded : kErrWrongPassword;
       FSevenzip.ReportError(code, FProgressFile);
     }
     if (FLastFileToExt) FAllFilesExt = true;

@@ -80,6 +80,7 @@ class TMyArchiveExtractCallback final
   int32_t FAskMode = sevenzip::kAskSkip;  // of the current item
   uint32_t FItemIndex = 0xFFFFFFFFu;      // the current item
   bool FItemFailed = false;               // the current item's failure is reported
+  bool FItemBegun = false;                // GetStream named the current item (BeginItem)
   bool FRunFailed = false;
 };
 

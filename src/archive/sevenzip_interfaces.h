@@ -43,6 +43,7 @@ enum PropId : PROPID {
   kpidPackSize = 8,
   kpidAttrib = 9,
   kpidMTime = 12,
+  kpidEncrypted = 15,
   kpidCRC = 19,
   kpidMethod = 22,
   kpidOffset = 36,      // archive: where the archive starts in the stream (empty: 0)

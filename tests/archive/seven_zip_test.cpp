@@ -301,7 +301,11 @@ TEST_F(SevenZipTest, EncryptedArchiveNeedsTheRightPassword) {
   struct Case {
     const wchar_t* password;
     bool ok;
-  } cases[] = {{L"tandu-secret", true}, {L"wrong", false}, {L"", false}};
+    int code;  // when not ok: the data of an encrypted item fails on its key
+    const wchar_t* message;
+  } cases[] = {{L"tandu-secret", true, 0, L""},
+               {L"wrong", false, 17, L"Wrong password"},
+               {L"", false, 24, L"Encrypted: a password is needed"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.password));
     messages.clear();
@@ -317,8 +321,8 @@ TEST_F(SevenZipTest, EncryptedArchiveNeedsTheRightPassword) {
     } else {
       EXPECT_EQ(-1, result);
       ASSERT_FALSE(messages.empty());
-      EXPECT_EQ(2, messages.back().code);
-      EXPECT_EQ(L"Data Error", messages.back().message);
+      EXPECT_EQ(c.code, messages.back().code);
+      EXPECT_EQ(c.message, messages.back().message);
       EXPECT_NE(ReadFileBytes(TreeFile(kReadme)), FileExists(out / kReadme) ? ReadFileBytes(out / kReadme) : "");
     }
   }
@@ -338,18 +342,24 @@ TEST_F(SevenZipTest, DamagedPackedDataIsADataError) {
   EXPECT_FALSE(messages.front().file.empty());
 }
 
-TEST_F(SevenZipTest, ArchiveThatCannotBeOpenedGivesCode1) {
+// A missing name is not found (code 1); a file the 7z handler does not take is no archive (22).
+TEST_F(SevenZipTest, ArchiveThatCannotBeOpenedNamesItsCause) {
   WriteFileBytes(out / L"not-an-archive.7z", "just text");
-  for (const std::wstring& name : {out / L"missing.7z", out / L"not-an-archive.7z"}) {
+  const struct {
+    std::wstring name;
+    int code;
+    const wchar_t* message;
+  } cases[] = {{out / L"missing.7z", 1, L"File not found"}, {out / L"not-an-archive.7z", 22, L"Not a 7z archive"}};
+  for (const auto& c : cases) {
     messages.clear();
-    auto zip = Component(name);
+    auto zip = Component(c.name);
     EXPECT_EQ(-1, zip->List());
     EXPECT_EQ(-1, zip->NumberOfFiles());
     EXPECT_EQ(-1, zip->Extract());
     ASSERT_EQ(2u, messages.size());
-    EXPECT_EQ(1, messages[0].code);
-    EXPECT_EQ(L"File not found", messages[0].message);
-    EXPECT_EQ(name, messages[0].file);
+    EXPECT_EQ(c.code, messages[0].code);
+    EXPECT_EQ(c.message, messages[0].message);
+    EXPECT_EQ(c.name, messages[0].file);
   }
 }
 

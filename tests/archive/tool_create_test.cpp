@@ -209,20 +209,41 @@ TEST_F(ToolCreateTest, AddOntoAnExistingArchiveUpdatesIt) {
   EXPECT_EQ("a text, not an archive", ReadFileBytes(dir / L"notes.7z"));
 }
 
+// Without --root the stored paths are relative to the current folder, as 7-Zip stores them.
+TEST_F(ToolCreateTest, StoredPathsAreRelativeToTheCurrentFolderByDefault) {
+  ASSERT_TRUE(::CreateDirectoryW((dir / L"sub").c_str(), nullptr));
+  WriteFileBytes(dir / L"sub\\a.txt", "a");
+  wchar_t before[MAX_PATH * 2];
+  ASSERT_NE(0u, ::GetCurrentDirectoryW(ARRAYSIZE(before), before));
+  ASSERT_TRUE(::SetCurrentDirectoryW(dir.Path().c_str()));
+  const int code = Run(L"add r.7z sub\\a.txt");
+  ::SetCurrentDirectoryW(before);
+  ASSERT_EQ(0, code) << err;
+  std::string listing;
+  ASSERT_EQ(0, Run7zz("l -slt " + ShellQuoted(dir / L"r.7z"), listing)) << listing;
+  EXPECT_NE(std::string::npos, listing.find("\nPath = sub/a.txt\n")) << listing;
+}
+
 TEST_F(ToolCreateTest, FailuresPrintTheComponentsMessageAndExitNonZero) {
   WriteFileBytes(dir / L"taken.exe", "x");
   struct Case {
     std::wstring args;
     int exitCode;
-    const char* text;
+    std::string text;
   } cases[] = {
-      {L"add " + Quoted(dir / L"n.7z") + L" " + Quoted(dir / L"missing.txt"), 1, "error: No files to add (code 10)"},
+      {L"add " + Quoted(dir / L"n.7z") + L" " + Quoted(dir / L"missing.txt"), 1,
+       "error: no such file: " + Narrow(dir / L"missing.txt") + "\n"},
+      {L"add " + Quoted(dir / L"n.7z") + L" " + Quoted(dir / L"nowhere\\*.*"), 1,
+       "error: no such folder: " + Narrow(dir / L"nowhere\\") + "\n"},
+      {L"add " + Quoted(dir / L"n.7z") + L" " + Quoted(Fixture(L"tree")), 1,
+       "error: " + Narrow(Fixture(L"tree")) + " is a folder: add takes its files as " + Narrow(Fixture(L"tree\\*.*"))},
       {L"add " + Quoted(dir / L"taken.7z") + L" --sfx " + Quoted(Fixture(L"stub.exe")) + L" " +
            Quoted(TreeFile(kReadme)),
        1, "error: Could not create SFX (code 9)"},
       {L"add " + Quoted(dir / L"m.7z") + L" --sfx " + Quoted(dir / L"none.sfx") + L" " + Quoted(TreeFile(kReadme)), 1,
        "stub is missing or empty"},
-      {L"sfx " + Quoted(dir / L"q.7z") + L" " + Quoted(dir / L"none.sfx"), 1, "SFXModule error ( Not found ) (code 8)"},
+      {L"sfx " + Quoted(dir / L"q.7z") + L" " + Quoted(dir / L"none.sfx"), 1,
+       "error: the self-extracting stub is missing: " + Narrow(dir / L"none.sfx") + "\n"},
       {L"unsfx " + Quoted(Fixture(L"nonsolid_lzma.7z")), 1, "File is not an 7z SFX archive (code 7)"},
       {L"add " + Quoted(dir / L"l.7z") + L" --level 4 x", 2, "--level takes 0, 3, 5, 7 or 9"},
       {L"add " + Quoted(dir / L"p.7z") + L" --encrypt-names x", 2, "--encrypt-names needs --password"},

@@ -40,9 +40,9 @@ TEST_F(ToolTest, FailuresPrintTheComponentsMessageAndExitNonZero) {
     const char* text;
   } cases[] = {
       {L"list " + Quoted(dir / L"missing.7z"), 1, "error: File not found (code 1)"},
-      {L"test " + Quoted(Fixture(L"encrypted.7z")) + L" --password wrong", 1, "error: Data Error (code 2)"},
+      {L"test " + Quoted(Fixture(L"encrypted.7z")) + L" --password wrong", 1, "error: Wrong password (code 17)"},
       {L"extract " + Quoted(Fixture(L"solid_lzma2.7z")) + L" -o " + Quoted(dir / L"y") + L" 99", 1,
-       "error: Index out of Range (code 5)"},
+       "error: No such item (code 23): 99\n"},
       {L"list " + Quoted(Fixture(L"solid_lzma2.7z")) + L" --lib " + Quoted(dir / L"none.dll"), 1,
        "Could not load CreateObject function"},
       {L"extract " + Quoted(Fixture(L"solid_lzma2.7z")), 2, "extract needs -o DIR"},
@@ -54,6 +54,64 @@ TEST_F(ToolTest, FailuresPrintTheComponentsMessageAndExitNonZero) {
     EXPECT_NE(std::string::npos, err.find(c.text)) << err;
   }
   EXPECT_EQ(0, Run(L"test " + Quoted(Fixture(L"encrypted.7z")) + L" --password tandu-secret")) << err;
+}
+
+// Each way an archive or a selection fails has its own message, naming the file or the item;
+// an extraction that fails on its password writes nothing.
+TEST_F(ToolTest, EachFailureNamesItsCause) {
+  WriteFileBytes(dir / L"empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  WriteFileBytes(dir / L"garbage.7z", "no archive at all");
+  ASSERT_TRUE(::CreateDirectoryW((dir / L"folder.7z").c_str(), nullptr));
+  const std::wstring encrypted = Quoted(Fixture(L"encrypted.7z"));
+  const std::wstring headers = Fixture(L"encrypted_headers.7z");
+  struct Case {
+    std::wstring args;
+    std::string text;
+  } cases[] = {
+      {L"list " + Quoted(dir / L"empty.zip"), "error: Not a 7z archive (code 22): " + Narrow(dir / L"empty.zip")},
+      {L"list " + Quoted(dir / L"garbage.7z"), "error: Not a 7z archive (code 22): " + Narrow(dir / L"garbage.7z")},
+      {L"test " + Quoted(dir / L"folder.7z"), "error: Not a 7z archive (code 22): " + Narrow(dir / L"folder.7z")},
+      {L"list " + Quoted(Fixture(L"split.7z.002")),
+       "error: Not a 7z archive (code 22): " + Narrow(Fixture(L"split.7z.002"))},
+      {L"list " + Quoted(dir / L"missing.7z"), "error: File not found (code 1): " + Narrow(dir / L"missing.7z")},
+      {L"list " + Quoted(headers), "error: Encrypted: a password is needed (code 24): " + Narrow(headers)},
+      {L"list " + Quoted(headers) + L" --password wrong", "error: Wrong password (code 17): " + Narrow(headers)},
+      {L"test " + encrypted, "error: Encrypted: a password is needed (code 24): docs\\readme.txt\n"},
+      {L"extract " + encrypted + L" -o " + Quoted(dir / L"out"),
+       "error: Encrypted: a password is needed (code 24): bin\\app.dat\n"},
+      {L"extract " + encrypted + L" -o " + Quoted(dir / L"out") + L" --password wrong docs",
+       "error: Wrong password (code 17): docs\\guide\\chapter1\\intro.txt\n"},
+      {L"extract " + Quoted(Fixture(L"solid_lzma2.7z")) + L" -o " + Quoted(dir / L"out") + L" docs\\missing.txt",
+       "error: No such item (code 23): docs\\missing.txt\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.args));
+    EXPECT_EQ(1, Run(c.args));
+    EXPECT_NE(std::string::npos, err.find(c.text)) << err;
+    EXPECT_FALSE(DirExists(dir / L"out") || FileExists(dir / L"out"));
+  }
+}
+
+// A folder item stands for its contents, and every item of a solid archive is named as it is
+// tested or extracted.
+TEST_F(ToolTest, AFolderItemExtractsItsContentsAndEveryItemIsNamed) {
+  ASSERT_EQ(0, Run(L"extract " + Quoted(Fixture(L"solid_lzma2.7z")) + L" -o " + Quoted(dir / L"x") + L" DOCS/")) << err;
+  EXPECT_EQ(ReadFileBytes(TreeFile(kReadme)), ReadFileBytes(dir / L"x\\docs\\readme.txt"));
+  EXPECT_EQ(ReadFileBytes(TreeFile(kIntro)), ReadFileBytes(dir / L"x\\docs\\guide\\chapter1\\intro.txt"));
+  EXPECT_FALSE(DirExists(dir / L"x\\bin"));
+  const struct {
+    const wchar_t* command;
+    const char* line;
+  } runs[] = {{L"test ", "\nTesting "}, {L"extract ", "\nExtracting "}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(Narrow(run.command));
+    const std::wstring output = run.command == std::wstring(L"test ") ? L"" : L" -o " + Quoted(dir / L"all");
+    ASSERT_EQ(0, Run(run.command + Quoted(Fixture(L"solid_lzma2.7z")) + output)) << err;
+    const std::string lines = "\n" + err;
+    int named = 0;
+    for (size_t at = lines.find(run.line); at != std::string::npos; at = lines.find(run.line, at + 1)) ++named;
+    EXPECT_EQ(kItemCount, named) << err;
+  }
 }
 
 TEST_F(ToolTest, RefusedAndDamagedArchivesExitNonZeroWithTheirMessage) {
@@ -68,7 +126,6 @@ TEST_F(ToolTest, RefusedAndDamagedArchivesExitNonZeroWithTheirMessage) {
       {L"test " + Quoted(Fixture(L"damaged\\headers_padding.7z")), "error: Headers Error (code 14)"},
       {L"test " + Quoted(Fixture(L"damaged\\appended.7z")), "error: Data after the end of archive (code 16)"},
       {L"list " + Quoted(Fixture(L"encrypted_headers.7z")) + L" --password wrong", "error: Wrong password (code 17)"},
-      {L"list " + Quoted(Fixture(L"encrypted_headers.7z")), "error: Wrong password (code 17)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.args));

@@ -8,12 +8,14 @@
 #include "tool_args.h"
 #include "tool_create.h"
 #include "tool_output.h"
+#include "tool_selection.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <exception>
 #include <string>
+#include <vector>
 
 using namespace tandu;
 using namespace tandu::tool;
@@ -59,8 +61,52 @@ int ListItems(TSevenZipEx& zip) {
   return 0;
 }
 
+// The archive's items as listed, for resolving a selection; false (reported) when the archive
+// cannot be read.
+bool ReadItems(TSevenZipEx& zip, std::vector<ListedItem>& items) {
+  zip.OnListfile = [&](TSevenZipEx& self, const std::wstring& path, int64_t index, int64_t, int64_t, int64_t, int64_t,
+                       const std::wstring&, DateTime) {
+    const bool encrypted =
+        sevenzip::ItemNumber(self.InArchive(), static_cast<uint32_t>(index), sevenzip::kpidEncrypted) != 0;
+    items.push_back({path, encrypted});
+  };
+  const int count = zip.List();
+  zip.OnListfile = nullptr;
+  zip.Files().Clear();  // List leaves the paths there, where Extract reads its selection
+  return count >= 0;
+}
+
+// Before anything is written: one encrypted file of the selection is tested, so a missing or
+// wrong password ends the run with its message instead of leaving folders and empty files.
+bool PasswordFits(TSevenZipEx& zip, const std::vector<ListedItem>& items, const std::vector<uint32_t>& selected) {
+  for (uint32_t index : selected) {
+    const ListedItem& item = items[index];
+    if (!item.encrypted || item.path.empty() || item.path.back() == L'\\') continue;
+    zip.Files().Clear();
+    zip.Files().AddString(std::to_wstring(index));
+    const int result = zip.Extract(true);
+    zip.Files().Clear();
+    return result >= 0;
+  }
+  return true;
+}
+
 // Extracts, or tests when `test`; progress lines name each item once.
 int ExtractItems(TSevenZipEx& zip, const Arguments& args, bool test, const bool& failed) {
+  std::vector<ListedItem> items;
+  if (!ReadItems(zip, items)) return 1;
+  std::vector<uint32_t> selected;
+  std::wstring unknown;
+  if (!args.items.empty() && !ResolveSelection(items, args.items, selected, unknown)) {
+    PrintMessage(kErrNoSuchItem, SevenZipErrorMessage(kErrNoSuchItem), unknown);
+    return 1;
+  }
+  if (!test) {
+    std::vector<uint32_t> all;
+    if (selected.empty())
+      for (uint32_t i = 0; i < items.size(); ++i) all.push_back(i);
+    if (!PasswordFits(zip, items, selected.empty() ? all : selected)) return 1;
+  }
   std::wstring current;
   const wchar_t* verb = test ? L"Testing " : L"Extracting ";
   zip.OnExtractfile = [&](TSevenZipEx&, const std::wstring& name, int64_t size) {
@@ -74,7 +120,7 @@ int ExtractItems(TSevenZipEx& zip, const Arguments& args, bool test, const bool&
   // An empty folder is the current one (the component reads it so too).
   zip.SetExtrBaseDir(args.outputDir.empty() ? std::wstring(L".") : args.outputDir);
   zip.SetExtractOptions((args.noPath ? ExtractNoPath : 0u) | (args.overwrite ? ExtractOverwrite : 0u));
-  for (const std::wstring& item : args.items) zip.Files().AddString(item);
+  for (uint32_t index : selected) zip.Files().AddString(std::to_wstring(index));
   const int result = zip.Extract(test, args.newName);
   if (result < -1) {
     Err(L"error: the 7-Zip library failed with " + Hex8(static_cast<uint32_t>(result)) + L'\n');

@@ -3,6 +3,7 @@
 #include "archive/item_paths.h"
 #include "archive/seven_zip.h"
 #include "archive/wide_paths.h"
+#include "sysutil/file_paths.h"
 #include "tool_output.h"
 
 #include <windows.h>
@@ -18,7 +19,8 @@ const wchar_t kCreationUsage[] =
     L"                [--volume SIZE[k|m|g]] [--sfx STUB] [--password PW [--encrypt-names]] FILE|DIR\\*.EXT...\n"
     L"  tandu-archive sfx ARCHIVE STUB     (writes ARCHIVE with the extension .exe)\n"
     L"  tandu-archive unsfx EXECUTABLE     (writes EXECUTABLE with the extension .7z)\n"
-    L"add stores paths relative to --root (else without the drive); \"DIR\\*.*\" takes every file of DIR,\n"
+    L"add stores paths relative to --root (default: the current folder; a file outside it without its\n"
+    L"drive); \"DIR\\*.*\" takes every file of DIR,\n"
     L"\"DIR\\*.txt\" those ending in .txt, -r includes sub-folders. --method lzma writes LZMA2.\n"
     L"Links met in a folder (symbolic links, junctions) are skipped with a note, never followed.\n"
     L"--volume writes ARCHIVE.001, ARCHIVE.002, ... and removes the later volumes of an earlier set.\n"
@@ -169,9 +171,41 @@ bool ParseCreationArguments(int argc, wchar_t** argv, CreationArguments& args, s
   return true;
 }
 
+// Every input names something to store: a missing one is named, and a folder given alone (which
+// would store the folder without its files) is refused with the form that takes its files.
+bool InputsExist(const CreationArguments& args) {
+  for (const std::wstring& input : args.inputs) {
+    const size_t star = input.find(L'*');
+    if (star != std::wstring::npos) {
+      const std::wstring folder = input.substr(0, star);
+      if (DirectoryExists(folder.empty() ? std::wstring(L".") : folder)) continue;
+      Err(L"error: no such folder: " + Shown(folder) + L'\n');
+      return false;
+    }
+    if (DirectoryExists(input)) {
+      Err(L"error: " + Shown(input) + L" is a folder: add takes its files as " +
+          Shown(IncludeTrailingDelimiter(input)) + L"*.* (with -r also those of its sub-folders)\n");
+      return false;
+    }
+    if (!PathExists(input)) {
+      Err(L"error: no such file: " + Shown(input) + L'\n');
+      return false;
+    }
+  }
+  return true;
+}
+
+// The folder stored paths are relative to when no --root is given.
+std::wstring CurrentFolder() {
+  wchar_t path[MAX_PATH * 2];
+  const DWORD n = ::GetCurrentDirectoryW(ARRAYSIZE(path), path);
+  return n > 0 && n < ARRAYSIZE(path) ? std::wstring(path, n) : std::wstring();
+}
+
 int AddArchive(TSevenZipEx& zip, const CreationArguments& args) {
+  if (!InputsExist(args)) return 1;
   zip.SetAddOptions(args.options | AddUpdateArchive);
-  zip.SetAddRootDir(args.root);
+  zip.SetAddRootDir(args.root.empty() ? CurrentFolder() : args.root);
   zip.SetLZMACompressType(args.method);
   zip.SetLZMACompressStrength(args.strength);
   zip.SetPassword(args.password);
@@ -218,6 +252,14 @@ int AddArchive(TSevenZipEx& zip, const CreationArguments& args) {
 }
 
 int ToSFX(TSevenZipEx& zip, const CreationArguments& args) {
+  if (!FileExists(args.stub)) {
+    Err(L"error: the self-extracting stub is missing: " + Shown(args.stub) + L'\n');
+    return 1;
+  }
+  if (!FileExists(args.archive)) {
+    Err(L"error: no such archive: " + Shown(args.archive) + L'\n');
+    return 1;
+  }
   zip.SetSFXModule(args.stub);
   if (!zip.Convert7ztoSFX(args.archive)) {
     const DWORD error = ::GetLastError();
