@@ -108,7 +108,7 @@ release)
   log=$("$root/scripts/release" --pkcs12 "$work/team.p12" --password-file "$work/pass" --out "$work/dist" \
           --company "Example Team Ltd" --copyright "Copyright (C) 2027 Example Team" \
           --description "Example Team Setup" 2>&1) || fail "the signed release failed: $log"
-  grep -q "^release: $work/dist/TanduSetup.exe  [0-9]* bytes, signed, verified (signer /CN=Release Test Publisher)$" \
+  grep -q "^release: $work/dist/TanduSetup.exe  [0-9]* bytes, signed, verified, signer /CN=Release Test Publisher$" \
     <<<"$log" || fail "no signed line: $log"
   [ "$(ls -A "$work/dist" | tr '\n' ' ')" = "SHA256SUMS TanduSetup.exe " ] || fail "dist holds $(ls -A "$work/dist")"
   (cd "$work/dist" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not match"
@@ -130,7 +130,7 @@ release)
   code=0
   log=$("$root/scripts/release" --client-dir "$work/partial-client" --out "$work/dist" 2>&1) || code=$?
   [ "$code" -ne 0 ] || fail "a client folder without Lumo.dll was released: $log"
-  grep -q "the archive lacks an item the manifest extracts: Lumo.dll" <<<"$log" || fail "Lumo.dll not named: $log"
+  grep -qx "  the folder lacks an item the manifest extracts: Lumo.dll" <<<"$log" || fail "Lumo.dll not named: $log"
   grep -q "building the 32-bit setup" <<<"$log" && fail "the setup was built before the payload check: $log"
   [ "$(tail -n 1 <<<"$log")" = "release: failed; $work/dist holds no new setup" ] || fail "no closing line: $log"
   [ "$before" = "$(cd "$work/dist" && sha256sum *)" ] || fail "the failed release changed $work/dist"
