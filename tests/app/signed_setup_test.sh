@@ -33,8 +33,12 @@ cp "$x64" "$work/signed/TanduSetup.exe"
 cp "$x86" "$work/x86/TanduSetup.exe"
 log=$(TANDU_SIGN_PASSWORD="$password" "$root/scripts/sign-setup" "$work/signed/TanduSetup.exe" \
         --pkcs12 "$work/ca/signer.p12" 2>&1) || fail "signing the x86-64 setup: $log"
+grep -q "(verified, signer /CN=Tandu Test Publisher)$" <<<"$log" || fail "the PKCS#12 signing was not verified: $log"
+# The certificate alone, without its CA: the digest is checked, and the line says the chain is not.
 log+=$("$root/scripts/sign-setup" "$work/x86/TanduSetup.exe" --cert "$work/ca/signer.pem" \
         --key "$work/ca/signer.key" 2>&1) || fail "signing the 32-bit setup: $log"
+grep -q "its issuer /CN=Tandu Test Root is in neither .*: digest checked, chain not)$" <<<"$log" ||
+  fail "the chain's state is not said: $log"
 case "$log" in *"$password"*) fail "the password shows in the signing output" ;; esac
 # A wrong password is refused, and leaves the file as it was.
 cp "$x64" "$work/wrong.exe"

@@ -72,7 +72,9 @@ TEST_F(ToolTest, EachFailureNamesItsCause) {
       {L"list " + Quoted(dir / L"garbage.7z"), "error: Not a 7z archive (code 22): " + Narrow(dir / L"garbage.7z")},
       {L"test " + Quoted(dir / L"folder.7z"), "error: Not a 7z archive (code 22): " + Narrow(dir / L"folder.7z")},
       {L"list " + Quoted(Fixture(L"split.7z.002")),
-       "error: Not a 7z archive (code 22): " + Narrow(Fixture(L"split.7z.002"))},
+       "error: Not a 7z archive (code 22): " + Narrow(Fixture(L"split.7z.002")) +
+           "\nnote: " + Narrow(Fixture(L"split.7z.002")) +
+           " is a later volume of a set; name its first volume: " + Narrow(Fixture(L"split.7z.001")) + "\n"},
       {L"list " + Quoted(dir / L"missing.7z"), "error: File not found (code 1): " + Narrow(dir / L"missing.7z")},
       {L"list " + Quoted(headers), "error: Encrypted: a password is needed (code 24): " + Narrow(headers)},
       {L"list " + Quoted(headers) + L" --password wrong", "error: Wrong password (code 17): " + Narrow(headers)},

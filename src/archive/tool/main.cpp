@@ -61,6 +61,17 @@ int ListItems(TSevenZipEx& zip) {
   return 0;
 }
 
+// A later volume of a set named alone is no archive by itself: says which file to name.
+void HintFirstVolume(const std::wstring& file) {
+  const size_t dot = file.find_last_of(L'.');
+  if (dot == std::wstring::npos || file.size() - dot != 4) return;
+  const std::wstring number = file.substr(dot + 1);
+  if (number.find_first_not_of(L"0123456789") != std::wstring::npos || number == L"001") return;
+  const std::wstring first = file.substr(0, dot) + L".001";
+  if (::GetFileAttributesW(first.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  Err(L"note: " + Shown(file) + L" is a later volume of a set; name its first volume: " + Shown(first) + L'\n');
+}
+
 // The archive's items as listed, for resolving a selection; false (reported) when the archive
 // cannot be read.
 bool ReadItems(TSevenZipEx& zip, std::vector<ListedItem>& items) {
@@ -146,6 +157,7 @@ int Run(int argc, wchar_t** argv) {
   zip.OnMessage = [&](TSevenZipEx&, int32_t code, const std::wstring& message, const std::wstring& file) {
     if (!IsNoticeCode(code)) failed = true;
     PrintMessage(code, message, file);
+    if (code == kErrNotArchive) HintFirstVolume(file);
   };
   g_running = &zip;
   ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
