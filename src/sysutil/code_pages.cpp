@@ -35,4 +35,6 @@ std::string ToOemCodePage(const std::wstring& AText, bool* inexact) {
   return out;
 }
 
+unsigned OemCodePage() { return ::GetOEMCP(); }
+
 }  // namespace tandu

@@ -11,4 +11,7 @@ namespace tandu {
 // is replaced by a look-alike ("“" never becomes a quote, "＆" never an ampersand).
 std::string ToOemCodePage(const std::wstring& AText, bool* inexact = nullptr);
 
+// The system's OEM code page, the one ToOemCodePage converts to.
+unsigned OemCodePage();
+
 }  // namespace tandu
