@@ -90,4 +90,38 @@ TEST(WriteProbe, MakesNoFolder) {
   EXPECT_TRUE(test::ListDir(scratch.Path()).empty());
 }
 
+// A folder on a drive that does not exist: the walk up to the deepest folder that exists ends at
+// the missing root, and nothing is writable there.
+TEST(WriteProbe, EndsAtAMissingDriveRoot) {
+  const DWORD drives = GetLogicalDrives();
+  wchar_t letter = L'\0';
+  for (wchar_t l = L'Q'; l <= L'Y' && !letter; ++l) {
+    if (!(drives & (1u << (l - L'A')))) letter = l;
+  }
+  ASSERT_NE(letter, L'\0') << "no free drive letter";
+  for (const std::wstring tail : {L":\\", L":\\Apps\\Tandu\\"}) {
+    const std::wstring folder = letter + tail;
+    SCOPED_TRACE(Narrow(folder));
+    struct Probe {
+      std::wstring folder;
+      bool writable = true;
+    } probe{folder};
+    // On a thread of its own: a walk that never ends fails the bound instead of the whole run.
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* arg) -> DWORD {
+          auto* p = static_cast<Probe*>(arg);
+          p->writable = FolderIsWritable(p->folder);
+          return 0;
+        },
+        &probe, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    const DWORD waited = WaitForSingleObject(thread, 30000);
+    if (waited != WAIT_OBJECT_0) TerminateThread(thread, 1);
+    CloseHandle(thread);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the walk did not end";
+    EXPECT_FALSE(probe.writable);
+  }
+}
+
 }  // namespace
