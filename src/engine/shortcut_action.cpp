@@ -1,5 +1,7 @@
 #include "engine/shortcut_action.h"
 
+#include <algorithm>
+
 #include "core/folders.h"
 #include "engine/action_texts.h"
 #include "engine/install_actions.h"
@@ -7,6 +9,7 @@
 #include "engine/shell_link.h"
 #include "sysutil/contained_folder.h"
 #include "sysutil/failure_boundary.h"
+#include "sysutil/folder_entries.h"
 #include "sysutil/system_paths.h"
 
 namespace tandu {
@@ -57,10 +60,20 @@ win::Handle TCreateShortCutAction::HoldLinkFolder() const {
     if (parent.size() >= existing.size()) return win::Handle();
     existing = parent;
   }
-  const win::Handle above = HoldFolderWithin(existing, ProfileDir);
-  if (!above) return win::Handle();
-  if (existing.size() < folder.size()) ForceDirectories(folder);
-  return HoldFolderWithin(folder, ProfileDir);
+  win::Handle held = HoldFolderWithin(existing, ProfileDir);
+  // What is missing below it is made through the handles, folder by folder: a link put at a
+  // missing name meanwhile is refused, never followed.
+  for (size_t from = existing.size() + 1; held && from < folder.size() + 1;) {
+    const size_t end = std::min(folder.find(L'\\', from), folder.size());
+    win::Handle next;
+    if (OpenEntry(held.Get(), folder.substr(from, end - from), true, EntryOpen::kNewOrOpen, 0,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, next) != ERROR_SUCCESS) {
+      return win::Handle();
+    }
+    held = std::move(next);
+    from = end + 1;
+  }
+  return held;
 }
 
 bool TCreateShortCutAction::Execute() {

@@ -27,7 +27,8 @@ class TCreateShortCutAction : public TCommonAction {
 
  private:
   void ExpandFields();
-  // The link's folder, held (made first where missing); empty where it may not be worked in.
+  // The link's folder, made where missing; for a per-user link held, and empty where it may not be
+  // worked in.
   win::Handle HoldLinkFolder() const;
 
   bool FPerUserFolder;  // the link's path begins with a per-user folder macro

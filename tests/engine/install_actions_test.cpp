@@ -269,8 +269,9 @@ std::wstring RedirectedFolder(int csidl) {
 }
 
 // The per-user folders come from the user's own settings (HKCU shell folders). Pointed outside the
-// user's profile (or out of it through ".."), the elevated setup makes, replaces and deletes
-// nothing there and the action fails with its line; pointed inside, the link is made.
+// user's profile (out of it through "..", or through a link inside it), the elevated setup makes,
+// replaces and deletes nothing there and the action fails with its line; pointed inside, the link
+// is made.
 TEST(ShortcutAction, APerUserFolderOutsideTheProfileIsLeftAlone) {
   tandu::test::SavedFolders saved;
   FolderServices.specialFolder = RedirectedFolder;
@@ -280,6 +281,10 @@ TEST(ShortcutAction, APerUserFolderOutsideTheProfileIsLeftAlone) {
   tandu::test::ScratchDir inside;  // under the user's temporary folder, inside the profile
   tandu::test::WriteFileBytes(inside / L"Tandu.exe", "x");
   const std::wstring profile = IncludeTrailingDelimiter(GetSpecialFolder(CSIDL_PROFILE));
+  // Links inside the profile that lead out of it: in the folder's place, and at the link's folder.
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(outside, inside / L"linked"));
+  ASSERT_TRUE(CreateDirectoryW((inside / L"menu").c_str(), nullptr));
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(outside, inside / L"menu\\Tandu"));
   const struct {
     int csidl;
     std::wstring folder;
@@ -291,6 +296,8 @@ TEST(ShortcutAction, APerUserFolderOutsideTheProfileIsLeftAlone) {
       {CSIDL_FAVORITES, outside, L"$FAVORITES$Tandu.lnk", false},
       {CSIDL_APPDATA, outside, L"$APPDATA$Tandu\\Tandu.lnk", false},
       {CSIDL_DESKTOPDIRECTORY, profile + L"..\\..\\" + outside.substr(3), L"$DESKTOP$Tandu.lnk", false},
+      {CSIDL_DESKTOPDIRECTORY, inside / L"linked\\", L"$DESKTOP$Tandu.lnk", false},
+      {CSIDL_PROGRAMS, inside / L"menu\\", L"$SMPROGRAMS$Tandu\\Tandu.lnk", false},
       {CSIDL_DESKTOPDIRECTORY, inside.Path(), L"$DESKTOP$Tandu.lnk", true},
       {CSIDL_PROGRAMS, inside.Path(), L"$SMPROGRAMS$Tandu\\Tandu.lnk", true},
   };
@@ -305,7 +312,9 @@ TEST(ShortcutAction, APerUserFolderOutsideTheProfileIsLeftAlone) {
     EXPECT_EQ(action.Execute(), c.made);
     EXPECT_EQ(logs.details,
               std::vector<std::string>{std::string("Creating shortcut: Tandu.exe - ") + (c.made ? "OK" : "failed")});
-    if (c.made) EXPECT_TRUE(FileExists(ExpandMacros(c.link)));
+    if (c.made) {
+      EXPECT_TRUE(FileExists(ExpandMacros(c.link)));
+    }
     EXPECT_EQ(tandu::test::ReadFileBytes(outside + L"Tandu.lnk"), "planted");
     EXPECT_FALSE(tandu::test::DirExists(outside + L"Tandu"));
   }

@@ -90,6 +90,17 @@ TEST(WriteProbe, MakesNoFolder) {
   EXPECT_TRUE(test::ListDir(scratch.Path()).empty());
 }
 
+struct Probe {
+  std::wstring folder;
+  bool writable = true;
+};
+
+DWORD WINAPI RunProbe(void* arg) {
+  auto* probe = static_cast<Probe*>(arg);
+  probe->writable = FolderIsWritable(probe->folder);
+  return 0;
+}
+
 // A folder on a drive that does not exist: the walk up to the deepest folder that exists ends at
 // the missing root, and nothing is writable there.
 TEST(WriteProbe, EndsAtAMissingDriveRoot) {
@@ -102,19 +113,9 @@ TEST(WriteProbe, EndsAtAMissingDriveRoot) {
   for (const std::wstring tail : {L":\\", L":\\Apps\\Tandu\\"}) {
     const std::wstring folder = letter + tail;
     SCOPED_TRACE(Narrow(folder));
-    struct Probe {
-      std::wstring folder;
-      bool writable = true;
-    } probe{folder};
+    Probe probe{folder};
     // On a thread of its own: a walk that never ends fails the bound instead of the whole run.
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* arg) -> DWORD {
-          auto* p = static_cast<Probe*>(arg);
-          p->writable = FolderIsWritable(p->folder);
-          return 0;
-        },
-        &probe, 0, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, RunProbe, &probe, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     const DWORD waited = WaitForSingleObject(thread, 30000);
     if (waited != WAIT_OBJECT_0) TerminateThread(thread, 1);
