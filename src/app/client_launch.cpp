@@ -135,10 +135,16 @@ std::wstring WriteLaunchBatchFile(const std::wstring& fileName, const std::wstri
 }
 
 std::wstring LaunchCommandParameters(const std::wstring& batchPath) {
-  // "call" returns to this line after the batch file has deleted itself and the interpreter has
-  // let go of it; then the emptied folder goes too ("rd" never removes a folder with content).
-  // /s: the outer quotes are the command line's own, the rest is kept as written.
-  return L"/s /c \"call \"" + batchPath + L"\" & rd \"" + ExcludeTrailingDelimiter(FolderPart(batchPath)) + L"\"\"";
+  // /d: no AutoRun command from the registry (HKCU's is the user's); /v:off: "!" stays itself
+  // whatever the user's DelayedExpansion says. The interpreter reads the batch file in its
+  // console's code page, which a new console takes from the user's settings (HKCU\Console):
+  // chcp, by its full path, sets the page the batch file was checked in; this line itself is read
+  // as written. "call" returns to this line after the batch file has deleted itself and the
+  // interpreter has let go of it; then the emptied folder goes too ("rd" never removes a folder
+  // with content). /s: the outer quotes are the command line's own, the rest is kept as written.
+  const std::wstring chcp = IncludeTrailingDelimiter(GetSystemDir()) + L"chcp.com";
+  return L"/d /v:off /s /c \"\"" + chcp + L"\" " + std::to_wstring(OemCodePage()) + L" >nul & call \"" + batchPath +
+         L"\" & rd \"" + ExcludeTrailingDelimiter(FolderPart(batchPath)) + L"\"\"";
 }
 
 void LaunchThroughBatchFile(const std::wstring& AFileName, const std::wstring& AParams) {

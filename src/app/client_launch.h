@@ -23,8 +23,10 @@ void LaunchClient(bool AAsUpdate, bool ANoRestart);
 // std::runtime_error when it cannot be written (nothing is left behind then).
 std::wstring WriteLaunchBatchFile(const std::wstring& fileName, const std::wstring& parameters);
 
-// The interpreter's parameters for a batch file written by WriteLaunchBatchFile: run it, then
-// remove its (by then empty) folder.
+// The interpreter's parameters for a batch file written by WriteLaunchBatchFile: none of the
+// user's settings (no AutoRun command, no delayed expansion of "!"), the console switched to the
+// OEM code page the batch file was written in (a console takes the user's code page), then the
+// batch file run and its (by then empty) folder removed.
 std::wstring LaunchCommandParameters(const std::wstring& batchPath);
 
 // Writes the batch file and runs it with the System folder's cmd.exe in a hidden window. Where

@@ -150,7 +150,9 @@ void BuildActionList() {
   AddRegString(HKEY_CURRENT_USER, kRunKey, L"$PROGNAME$", L"\"$INSTALLDIR$$PROGNAME$.exe\" -startup", false, true);
   AddRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayName", L"$PROGNAME$", false, true);
   AddRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayIcon", dir + L"Tandu.exe,0", false, true);
-  AddRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString", dir + L"Uninstall.exe", false, true);
+  // Quoted: the programs list runs this as a command line, where an unquoted "D:\My Apps\..." would start
+  // "D:\My.exe".
+  AddRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString", L"\"" + dir + L"Uninstall.exe\"", false, true);
   AddRegInteger(HKEY_LOCAL_MACHINE, kUninstallKey, L"NoModify", 1, true);
   AddRegInteger(HKEY_LOCAL_MACHINE, kUninstallKey, L"NoRepair", 1, true);
 }

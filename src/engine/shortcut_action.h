@@ -4,9 +4,14 @@
 #include <string>
 
 #include "engine/install_actions.h"
+#include "sysutil/win_handles.h"
 
 namespace tandu {
 
+// A link whose path begins with a per-user folder ("$DESKTOP$", "$SMPROGRAMS$", "$FAVORITES$",
+// "$APPDATA$", "$PROFILE$", which the user's own settings may point anywhere) is made, replaced
+// or deleted only when its folder lies inside the user's profile with no link on the way; the
+// folder is held meanwhile. Otherwise Execute fails with its details line and Rollback leaves it.
 class TCreateShortCutAction : public TCommonAction {
  public:
   TCreateShortCutAction(std::wstring AShortCut, std::wstring AFileName, std::wstring AParams, std::wstring AIcoFile,
@@ -22,6 +27,11 @@ class TCreateShortCutAction : public TCommonAction {
 
  private:
   void ExpandFields();
+  // The link's folder, made where missing; for a per-user link held, and empty where it may not be
+  // worked in.
+  win::Handle HoldLinkFolder() const;
+
+  bool FPerUserFolder;  // the link's path begins with a per-user folder macro
 };
 
 }  // namespace tandu

@@ -11,4 +11,10 @@ namespace tandu {
 // is replaced by a look-alike ("“" never becomes a quote, "＆" never an ampersand).
 std::string ToOemCodePage(const std::wstring& AText, bool* inexact = nullptr);
 
+// The same for any code page the system converts (CP_UTF8 and the like, which take no flags).
+std::string ToCodePage(const std::wstring& text, unsigned codePage, bool* inexact = nullptr);
+
+// The system's OEM code page, the one ToOemCodePage converts to.
+unsigned OemCodePage();
+
 }  // namespace tandu

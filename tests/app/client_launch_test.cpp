@@ -115,6 +115,30 @@ TEST_F(BatchFiles, PathOutsideTheOemCodePageIsGivenByItsShortName) {
   EXPECT_TRUE(FileExists(shortName));
 }
 
+// Parameters the OEM code page cannot hold exactly would reach the client as other text: no
+// batch file then (the shell starts the client itself), and no folder is left for one.
+TEST_F(BatchFiles, ParametersOutsideTheOemCodePageWriteNothing) {
+  const std::wstring folder = GetSystemTempDir() + L"ParamCase-tmp-1";
+  for (const wchar_t* params : {L"-lng\u4e91", L"-install -lng\u201c"}) {
+    SCOPED_TRACE(Narrow(params));
+    EXPECT_EQ(Narrow(WriteLaunchBatchFile(L"C:\\Tandu\\ParamCase.exe", params)), "");
+    EXPECT_FALSE(tandu::test::DirExists(folder));
+  }
+}
+
+// The interpreter's command line as built (Wine's cmd reads neither the user's AutoRun command nor
+// DelayedExpansion, nor the console's code page for a batch file): no user settings, the console
+// switched to the OEM code page the batch file was checked in before the batch file is read, and
+// the folder removed after it.
+TEST(LaunchCommandLine, IgnoresTheUsersInterpreterAndConsoleSettings) {
+  const std::wstring bat = L"C:\\windows\\Temp\\Tandu-tmp-1\\Tandu-tmp-1.bat";
+  const std::wstring chcp = IncludeTrailingDelimiter(GetSystemDir()) + L"chcp.com";
+  EXPECT_EQ(Narrow(LaunchCommandParameters(bat)),
+            Narrow(L"/d /v:off /s /c \"\"" + chcp + L"\" " + std::to_wstring(GetOEMCP()) + L" >nul & call \"" + bat +
+                   L"\" & rd \"C:\\windows\\Temp\\Tandu-tmp-1\"\""));
+  EXPECT_TRUE(FileExists(chcp));
+}
+
 // The batch file's text in the OEM code page: a look-alike of a character the interpreter reads
 // as special (quote, "&", "|", ">", ":", "\") never becomes that character, and is told as
 // inexact; text the code page holds reads back exactly.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include "copy_action_fixture.h"
 #include "core/folders.h"
@@ -9,6 +10,7 @@
 #include "engine/dir_action.h"
 #include "engine/platform_checks.h"
 #include "pending_operations.h"
+#include "saved_folders.h"
 #include "engine/registry_action.h"
 #include "engine/shortcut_action.h"
 #include "sysutil/registry.h"
@@ -258,6 +260,66 @@ TEST(ShortcutAction, WritesTheLinkAndReportsItsTarget) {
   EXPECT_TRUE(FileExists(dir / L"Menu\\Tandu.lnk"));
   EXPECT_EQ(logs.details, std::vector<std::string>{"Creating shortcut: Tandu.exe - OK"});
   EXPECT_EQ(logs.uninstall, std::vector<std::string>{"17" + Narrow(dir / L"Menu\\Tandu.lnk")});
+}
+
+int g_redirectedCsidl = -1;
+std::wstring g_redirectedTo;  // where the user's settings point that per-user folder
+std::wstring RedirectedFolder(int csidl) {
+  return csidl == g_redirectedCsidl ? g_redirectedTo : GetSpecialFolder(csidl);
+}
+
+// The per-user folders come from the user's own settings (HKCU shell folders). Pointed outside the
+// user's profile (out of it through "..", or through a link inside it), the elevated setup makes,
+// replaces and deletes nothing there and the action fails with its line; pointed inside, the link
+// is made.
+TEST(ShortcutAction, APerUserFolderOutsideTheProfileIsLeftAlone) {
+  tandu::test::SavedFolders saved;
+  FolderServices.specialFolder = RedirectedFolder;
+  const std::wstring outside = L"C:\\tandu-outside-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+  ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr));
+  tandu::test::WriteFileBytes(outside + L"Tandu.lnk", "planted");
+  tandu::test::ScratchDir inside;  // under the user's temporary folder, inside the profile
+  tandu::test::WriteFileBytes(inside / L"Tandu.exe", "x");
+  const std::wstring profile = IncludeTrailingDelimiter(GetSpecialFolder(CSIDL_PROFILE));
+  // Links inside the profile that lead out of it: in the folder's place, and at the link's folder.
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(outside, inside / L"linked"));
+  ASSERT_TRUE(CreateDirectoryW((inside / L"menu").c_str(), nullptr));
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(outside, inside / L"menu\\Tandu"));
+  const struct {
+    int csidl;
+    std::wstring folder;
+    const wchar_t* link;
+    bool made;
+  } cases[] = {
+      {CSIDL_DESKTOPDIRECTORY, outside, L"$DESKTOP$Tandu.lnk", false},
+      {CSIDL_PROGRAMS, outside, L"$SMPROGRAMS$Tandu\\Tandu.lnk", false},
+      {CSIDL_FAVORITES, outside, L"$FAVORITES$Tandu.lnk", false},
+      {CSIDL_APPDATA, outside, L"$APPDATA$Tandu\\Tandu.lnk", false},
+      {CSIDL_DESKTOPDIRECTORY, profile + L"..\\..\\" + outside.substr(3), L"$DESKTOP$Tandu.lnk", false},
+      {CSIDL_DESKTOPDIRECTORY, inside / L"linked\\", L"$DESKTOP$Tandu.lnk", false},
+      {CSIDL_PROGRAMS, inside / L"menu\\", L"$SMPROGRAMS$Tandu\\Tandu.lnk", false},
+      {CSIDL_DESKTOPDIRECTORY, inside.Path(), L"$DESKTOP$Tandu.lnk", true},
+      {CSIDL_PROGRAMS, inside.Path(), L"$SMPROGRAMS$Tandu\\Tandu.lnk", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.folder + L" " + c.link));
+    g_redirectedCsidl = c.csidl;
+    g_redirectedTo = ExcludeTrailingDelimiter(c.folder);
+    ASSERT_TRUE(InitFolders());
+    TCreateShortCutAction action(c.link, inside / L"Tandu.exe", L"", inside / L"Tandu.exe", 0, true);
+    Logs logs;
+    logs.Attach(action);
+    EXPECT_EQ(action.Execute(), c.made);
+    EXPECT_EQ(logs.details,
+              std::vector<std::string>{std::string("Creating shortcut: Tandu.exe - ") + (c.made ? "OK" : "failed")});
+    if (c.made) {
+      EXPECT_TRUE(FileExists(ExpandMacros(c.link)));
+    }
+    EXPECT_EQ(tandu::test::ReadFileBytes(outside + L"Tandu.lnk"), "planted");
+    EXPECT_FALSE(tandu::test::DirExists(outside + L"Tandu"));
+  }
+  DeleteFileW((outside + L"Tandu.lnk").c_str());
+  RemoveDirectoryW(outside.c_str());
 }
 
 TEST(ActionList, CountsAndDeletesWithinRange) {

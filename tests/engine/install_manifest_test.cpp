@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shellapi.h>
 
+#include "core/folders.h"
+#include "saved_globals.h"
 #include "test_support.h"
 
 using namespace tandu;
@@ -55,6 +58,28 @@ TEST(Manifest, FiftySevenActionsInTheirOrder) {
 
   BuildManifest();  // a second initialisation does nothing
   EXPECT_EQ(InstallActions.Count(), 57);
+}
+
+// The programs list runs UninstallString as a command line: parsed as Windows parses one, it names
+// the uninstaller as one program, never a shorter path up to a blank ("D:\My.exe").
+TEST(Manifest, UninstallStringStartsTheUninstallerWhereverItIs) {
+  ResetManifest();
+  BuildManifest();
+  auto* uninstall = dynamic_cast<TWriteToRegAction*>(InstallActions.GetAction(54));
+  ASSERT_NE(uninstall, nullptr);
+  ASSERT_EQ(Narrow(uninstall->Name), "UninstallString");
+  tandu::test::SavedGlobals saved(InstallDir);
+  for (const wchar_t* dir : {L"D:\\My Apps\\Tandu\\", L"C:\\Program Files (x86)\\Tandu\\", L"C:\\Tandu\\"}) {
+    SCOPED_TRACE(Narrow(dir));
+    InstallDir = dir;
+    const std::wstring command = ExpandMacros(uninstall->ValueStr);
+    int count = 0;
+    LPWSTR* args = CommandLineToArgvW(command.c_str(), &count);
+    ASSERT_NE(args, nullptr);
+    ASSERT_EQ(count, 1) << Narrow(command);
+    EXPECT_EQ(Narrow(args[0]), Narrow(InstallDir + L"Uninstall.exe"));
+    LocalFree(args);
+  }
 }
 
 // The sixteen program files after the folder: where each goes, which archive item it comes from,

@@ -59,7 +59,8 @@ TEST_F(WorkerFixture, FirstInstallationLeavesTheMachineAsTheManifestSays) {
   EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"), L"\"" + InstallDir + L"Tandu.exe\" -startup");
   EXPECT_EQ(Narrow(ReadRegString(HKEY_LOCAL_MACHINE, uninstallKey, L"DisplayName")), "Tandu");
   EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, uninstallKey, L"DisplayIcon"), InstallDir + L"Tandu.exe,0");
-  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, uninstallKey, L"UninstallString"), InstallDir + L"Uninstall.exe");
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, uninstallKey, L"UninstallString"),
+            L"\"" + InstallDir + L"Uninstall.exe\"");
   EXPECT_EQ(ReadRegInteger(HKEY_LOCAL_MACHINE, uninstallKey, L"NoModify", -1), 1);
   EXPECT_EQ(ReadRegInteger(HKEY_LOCAL_MACHINE, uninstallKey, L"NoRepair", -1), 1);
 }

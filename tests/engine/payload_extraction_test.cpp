@@ -132,6 +132,28 @@ TEST_F(ArchiveFile, TheComparedLibraryCannotBeSwappedBeforeItIsLoaded) {
   EXPECT_NE(win::Proc<FARPROC>(loaded, "CreateObject"), nullptr);
 }
 
+// A temporary name left by an earlier run (a file there, or a link to another file) does not keep
+// the library from being placed, and nothing is written through a link there.
+TEST_F(ArchiveFile, AStaleTemporaryNameDoesNotBlockTheLibrary) {
+  const std::wstring library = lib_.Path() + L"7zxa.dll";
+  tandu::test::ScratchDir elsewhere{L"elsewhere"};
+  tandu::test::WriteFileBytes(elsewhere / L"victim.txt", "victim");
+  tandu::test::WriteFileBytes(PartName(library), "stale");
+  win::Handle lock;
+  EXPECT_TRUE(ProvideLibrary(library, L"LZMALIB", lock));
+  lock.Reset();
+  EXPECT_GT(tandu::test::ReadFileBytes(library).size(), 100000u);
+  EXPECT_FALSE(FileExists(PartName(library)));
+
+  // Wine deletes only what a host link leads to, never the link itself, so the link may stay and
+  // keep the library out; what it leads to is never written.
+  ASSERT_TRUE(DeleteFileW(library.c_str()));
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(elsewhere / L"victim.txt", PartName(library)));
+  ProvideLibrary(library, L"LZMALIB", lock);
+  lock.Reset();
+  EXPECT_EQ(tandu::test::ReadFileBytes(elsewhere / L"victim.txt"), "victim");
+}
+
 TEST(ResourceFile, WritesAResourceOrAnswersFalse) {
   tandu::test::ScratchDir dir;
   EXPECT_TRUE(ExtractResourceToFile(L"LZMALIB", dir / L"lib.dll"));

@@ -105,6 +105,28 @@ TEST_F(PayloadPass, ADamagedItemFailsItsActionAndTheOthersSucceed) {
     }
   }
   EXPECT_EQ(failed, 1);
+  EXPECT_TRUE(tandu::test::ListDir(TempDir + L"Payload\\").empty()) << "the failed item's staged file is gone too";
+}
+
+// A staged file is always made new: a file already at an item's name in the stage folder (put
+// there by anyone) fails that item and is neither opened nor written; the other items stage.
+TEST_F(PayloadPass, AnItemWhoseNameIsTakenFailsAndLeavesWhatHoldsIt) {
+  PayloadSession session;
+  ASSERT_EQ(session.Open(TempDir, L"LZMALIB", archive_), kExtractOK);
+  PayloadPlan plan;
+  StagedPayloadItem* taken = plan.Add(session, L"readme.txt");
+  StagedPayloadItem* other = plan.Add(session, L"Sub\\nested.txt");
+  ASSERT_TRUE(taken && other);
+  const std::wstring stage = TempDir + L"Payload\\";
+  ASSERT_TRUE(CreateDirectoryW(stage.c_str(), nullptr));
+  const std::wstring planted = stage + std::to_wstring(session.IndexOf(L"readme.txt"));
+  tandu::test::WriteFileBytes(planted, "planted");
+  EXPECT_FALSE(plan.Stage(session, stage));
+  session.Close();
+  EXPECT_EQ(taken->code, kExtractException);
+  EXPECT_EQ(other->code, kExtractOK);
+  plan.Release();
+  EXPECT_EQ(ReadFileBytes(planted), "planted");
 }
 
 TEST_F(PayloadPass, ATargetThatCannotBeWrittenFailsWithItsLineAndLeavesNothing) {

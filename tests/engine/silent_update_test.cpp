@@ -115,7 +115,8 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
   EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir"),
             ExcludeTrailingDelimiter(InstallDir));
   EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"), L"\"" + InstallDir + L"Tandu.exe\" -startup");
-  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"), InstallDir + L"Uninstall.exe");
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"),
+            L"\"" + InstallDir + L"Uninstall.exe\"");
 }
 
 void RecordGoneInstallation() {
@@ -171,7 +172,8 @@ TEST_F(SignedSetup, UpdatesTheEarlierInstallationFromItsOwnPayload) {
   EXPECT_EQ(tandu::test::ReadFileBytes(InstallDir + L"Tandu.exe"),
             tandu::test::ReadFileBytes(FromBuildMachine(TANDU_PAYLOAD_CLIENT)));
   EXPECT_TRUE(FileExists(InstallDir + L"Extension.dll"));
-  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"), InstallDir + L"Uninstall.exe");
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"),
+            L"\"" + InstallDir + L"Uninstall.exe\"");
   EXPECT_EQ(ClientStarts(10000), "-update -norestart\r\n");
 }
 

@@ -73,11 +73,12 @@ void WorkerFixture::SetUp() {
   const std::wstring root = scratch_.Path();
   InstallDir = root + L"Program Files\\Tandu\\";
   PrevInstallDir.clear();
+  // The per-user folders lie inside the profile, as a user's do.
+  ProfileDir = root;
   AppDataDir = root + L"AppData\\";
   SMProgramsDir = root + L"Programs\\";
   DesktopDir = root + L"Desktop\\";
   FavoritesDir = root + L"Favorites\\";
-  ProfileDir = root + L"Profile\\";
   TempDir = root + L"TempInst\\";
   ASSERT_TRUE(ForceDirectories(TempDir));
 

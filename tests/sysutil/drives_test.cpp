@@ -90,4 +90,39 @@ TEST(WriteProbe, MakesNoFolder) {
   EXPECT_TRUE(test::ListDir(scratch.Path()).empty());
 }
 
+struct Probe {
+  std::wstring folder;
+  bool writable = true;
+};
+
+DWORD WINAPI RunProbe(void* arg) {
+  auto* probe = static_cast<Probe*>(arg);
+  probe->writable = FolderIsWritable(probe->folder);
+  return 0;
+}
+
+// A folder on a drive that does not exist: the walk up to the deepest folder that exists ends at
+// the missing root, and nothing is writable there.
+TEST(WriteProbe, EndsAtAMissingDriveRoot) {
+  const DWORD drives = GetLogicalDrives();
+  wchar_t letter = L'\0';
+  for (wchar_t l = L'Q'; l <= L'Y' && !letter; ++l) {
+    if (!(drives & (1u << (l - L'A')))) letter = l;
+  }
+  ASSERT_NE(letter, L'\0') << "no free drive letter";
+  for (const std::wstring tail : {L":\\", L":\\Apps\\Tandu\\"}) {
+    const std::wstring folder = letter + tail;
+    SCOPED_TRACE(Narrow(folder));
+    Probe probe{folder};
+    // On a thread of its own: a walk that never ends fails the bound instead of the whole run.
+    HANDLE thread = CreateThread(nullptr, 0, RunProbe, &probe, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    const DWORD waited = WaitForSingleObject(thread, 30000);
+    if (waited != WAIT_OBJECT_0) TerminateThread(thread, 1);
+    CloseHandle(thread);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the walk did not end";
+    EXPECT_FALSE(probe.writable);
+  }
+}
+
 }  // namespace

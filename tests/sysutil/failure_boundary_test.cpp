@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tandu {
 namespace {
@@ -57,6 +59,52 @@ TEST(FailureBoundary, TheTraceNamesTheBoundaryAndTheException) {
     }
     EXPECT_STREQ(text, c.text) << c.size;
   }
+}
+
+// The debug output the process sends, as a debugger would see it: OutputDebugString raises an
+// exception that carries the text, which a vectored handler sees first.
+std::vector<std::wstring>* g_traces = nullptr;
+LONG CALLBACK RecordTrace(EXCEPTION_POINTERS* info) {
+  const EXCEPTION_RECORD* record = info->ExceptionRecord;
+  if (g_traces && record->NumberParameters >= 2) {
+    if (record->ExceptionCode == 0x4001000AL) {  // DBG_PRINTEXCEPTION_WIDE_C
+      g_traces->emplace_back(reinterpret_cast<const wchar_t*>(record->ExceptionInformation[1]));
+    } else if (record->ExceptionCode == 0x40010006L) {  // DBG_PRINTEXCEPTION_C
+      const char* text = reinterpret_cast<const char*>(record->ExceptionInformation[1]);
+      g_traces->emplace_back(text, text + std::strlen(text));
+    }
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Every boundary that stops an exception leaves its trace, once, naming itself.
+TEST(FailureBoundary, EachStoppedExceptionLeavesItsTrace) {
+  const struct {
+    const wchar_t* trace;
+    std::function<void()> stop;
+  } cases[] = {
+      {L"AtThreadEntry: failed\n", [] { AtThreadEntry([] { Fail(); }); }},
+      {L"AtWindowProc: failed\n", [] { AtWindowProc([] { return LRESULT{0}; }, []() -> LRESULT { Fail(); }); }},
+      {L"AtLibraryCallback: failed\n", [] { AtLibraryCallback([]() -> HRESULT { Fail(); }); }},
+      {L"AtActionExecute: failed\n", [] { AtActionExecute([]() -> bool { Fail(); }); }},
+      {L"AtGuardedStep: failed\n", [] { AtGuardedStep(0, []() -> int { Fail(); }); }},
+      {L"AtGuardedStep: failed\n", [] { AtGuardedStep([] { Fail(); }); }},
+  };
+  std::vector<std::wstring> traces;
+  g_traces = &traces;
+  PVOID handler = AddVectoredExceptionHandler(1, RecordTrace);
+  for (const auto& c : cases) {
+    traces.clear();
+    c.stop();
+    std::vector<std::wstring> ours;
+    for (const auto& t : traces) {
+      if (t.find(L": failed") != std::wstring::npos) ours.push_back(t);
+    }
+    ASSERT_EQ(ours.size(), 1u) << std::string(c.trace, c.trace + wcslen(c.trace));
+    EXPECT_EQ(ours[0], c.trace);
+  }
+  RemoveVectoredExceptionHandler(handler);
+  g_traces = nullptr;
 }
 
 TEST(FailureBoundary, ACarriedExceptionIsRaisedAgainByTheCaller) {

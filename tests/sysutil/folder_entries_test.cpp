@@ -120,4 +120,36 @@ TEST_F(FolderEntries, AFileIsRenamedIntoTheFolderOverWhatHoldsTheName) {
   EXPECT_FALSE(tandu::test::FileExists(dir_ + L"\\part"));
 }
 
+// One name, never a path: a name with a backslash reaches nothing below the folder or beside it,
+// to open, make or delete.
+TEST_F(FolderEntries, ANameWithABackslashReachesNothing) {
+  tandu::test::WriteFileBytes(dir_ + L"\\folder\\inner", "inner");
+  for (const wchar_t* name : {L"folder\\inner", L"..\\victim.txt", L"..\\planted", L"folder\\planted"}) {
+    SCOPED_TRACE(Narrow(name));
+    for (EntryOpen how : {EntryOpen::kExisting, EntryOpen::kNew, EntryOpen::kNewOrOpen}) {
+      win::Handle entry;
+      EXPECT_EQ(OpenEntry(folder_.Get(), name, false, how, GENERIC_READ | GENERIC_WRITE, 0, entry),
+                static_cast<DWORD>(ERROR_INVALID_NAME));
+      EXPECT_FALSE(entry);
+    }
+    EXPECT_FALSE(DeleteEntry(folder_.Get(), name));
+  }
+  EXPECT_EQ(tandu::test::ReadFileBytes(dir_ + L"\\folder\\inner"), "inner");
+  EXPECT_EQ(tandu::test::ReadFileBytes(scratch_ / L"victim.txt"), "victim");
+  EXPECT_FALSE(tandu::test::FileExists(scratch_ / L"planted"));
+  EXPECT_FALSE(tandu::test::FileExists(dir_ + L"\\folder\\planted"));
+}
+
+// A listing the system refuses (the handle is no folder's) is a failure, never an empty folder.
+TEST_F(FolderEntries, AListingThatFailsIsNotComplete) {
+  win::Handle file;
+  ASSERT_EQ(OpenEntry(folder_.Get(), L"file", false, EntryOpen::kExisting, GENERIC_READ, FILE_SHARE_READ, file),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  int visited = 0;
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(ForEachEntryOf(file.Get(), [&](const std::wstring&, DWORD) { ++visited; }));
+  EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(visited, 0);
+}
+
 }  // namespace
