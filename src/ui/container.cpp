@@ -134,6 +134,13 @@ LRESULT Container::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       ::SetTextColor(dc, Skin().text);
       return reinterpret_cast<LRESULT>(SkinBrush(Background()));
     }
+    case WM_CLOSE: {
+      // A panel never closes itself. A multiline edit inside posts WM_CLOSE on Escape: the form
+      // does what Escape does there (a form handles its own WM_CLOSE before this).
+      HWND form = GetAncestor(Handle(), GA_ROOT);
+      if (form && form != Handle()) SendMessageW(form, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return 0;
+    }
     case WM_ERASEBKGND: {
       RECT rc;
       GetClientRect(Handle(), &rc);

@@ -100,7 +100,7 @@ class Control {
   int Right() const { return bounds_.right; }
   int Bottom() const { return bounds_.bottom; }
 
-  void SetVisible(bool visible);
+  virtual void SetVisible(bool visible);
   bool Visible() const;
   void SetEnabled(bool enabled);
   bool Enabled() const;
@@ -126,7 +126,8 @@ class Control {
   virtual void ApplyDpi();
   // Pixels the window is taller than its bounds (a drop-down list's open list).
   virtual int ExtraHeightPx() const { return 0; }
-  void Place();
+  // Puts the window at its bounds in the container's pixels.
+  virtual void Place();
 
   Container& parent_;
   HWND hwnd_ = nullptr;
