@@ -84,6 +84,25 @@ void Container::SetPainter(std::function<void(HDC, const RECT&)> painter) {
   if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+void Container::PaintBehind(HWND child, HDC dc, const RECT& rect) const {
+  if (!painter_) {
+    FillRect(dc, &rect, SkinBrush(Background()));
+    return;
+  }
+  // The painter draws the whole client area in this container's coordinates, shifted to the
+  // child's place through the viewport (in a mirrored dc Wine moved nothing by the window
+  // origin); the child's dc clips it to the child.
+  POINT origin{0, 0};
+  MapWindowPoints(child, Handle(), &origin, 1);
+  RECT client;
+  GetClientRect(Handle(), &client);
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+  OffsetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
+  painter_(dc, client);
+  RestoreDC(dc, saved);
+}
+
 void Container::Relayout() {
   for (const auto& c : controls_) {
     c->ApplyDpi();

@@ -57,6 +57,9 @@ class Container {
   void SetBackground(COLORREF color);
   COLORREF Background() const;
   void SetPainter(std::function<void(HDC, const RECT&)> painter);
+  // Paints into a child's dc, over rect (the child's client coordinates), what this container
+  // shows behind the child: the painter's picture when one is set, else the background colour.
+  void PaintBehind(HWND child, HDC dc, const RECT& rect) const;
 
   // Places every control again and hands out the fonts (after a DPI change).
   void Relayout();

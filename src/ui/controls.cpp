@@ -190,7 +190,7 @@ SIZE Label::Measure(int wrapWidthPx) const {
 }
 
 bool Label::OnDrawItem(DRAWITEMSTRUCT* item) {
-  FillRect(item->hDC, &item->rcItem, SkinBrush(parent_.Background()));
+  parent_.PaintBehind(hwnd_, item->hDC, item->rcItem);
   ::SetTextColor(item->hDC, !IsWindowEnabled(hwnd_) ? Skin().textDisabled
                             : color_ != CLR_INVALID ? color_
                                                     : Skin().text);
@@ -306,7 +306,7 @@ bool LinkLabel::OnCommand(WORD code) {
 }
 
 bool LinkLabel::OnDrawItem(DRAWITEMSTRUCT* item) {
-  FillRect(item->hDC, &item->rcItem, SkinBrush(parent_.Background()));
+  parent_.PaintBehind(hwnd_, item->hDC, item->rcItem);
   ::SetTextColor(item->hDC, IsWindowEnabled(hwnd_) ? Skin().link : Skin().textDisabled);
   SelectedObject font(item->hDC, Fonts().Normal());
   RECT text = item->rcItem;

@@ -32,7 +32,8 @@ TEST(Form, AModalFormsCloseActivatesItsOwnerNotABystander) {
   SetFocus(nullptr);  // the owner active, no window of it focused
   int result = ui::mrNone;
   drv::DriveModal(
-      L"Modal", [&] { result = modal.ShowModal(owner.Handle()); }, [&](HWND shown) { drv::Click(drv::FindControl(shown, GetDlgCtrlID(ok.Handle()))); });
+      L"Modal", [&] { result = modal.ShowModal(owner.Handle()); },
+      [&](HWND shown) { drv::Click(drv::FindControl(shown, GetDlgCtrlID(ok.Handle()))); });
   EXPECT_EQ(ui::mrOk, result);
   EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
   EXPECT_EQ(owner.Handle(), GetActiveWindow());
