@@ -73,12 +73,12 @@ void TFormDefProgress::ButtonDetailsClick() {
 void TFormDefProgress::AddDetailsLine(const std::wstring& line) {
   // A failed action's line ends in the failed result (the actions' details lines): the last one
   // stays in view below the lines that follow it.
-  const TPTranslation* texts = Translation();
-  const std::wstring failed = texts ? L" - " + texts->Common.ResultFailed : std::wstring();
+  const std::wstring failed = L" - " + TranslationOrEnglish().Common.ResultFailed;
   const bool isFailed =
-      texts && line.size() >= failed.size() && line.compare(line.size() - failed.size(), failed.size(), failed) == 0;
+      line.size() >= failed.size() && line.compare(line.size() - failed.size(), failed.size(), failed) == 0;
   MemoDetails.AppendLine(line, isFailed);
 }
+
 void TFormDefProgress::SetProgressPosition(int position) {
   EndPass();
   PB_Install.SetPosition(position);

@@ -318,7 +318,8 @@ TEST_F(Wizard, AFailedInstallationIsToldAndTheNextRunAsksForTheFolderAgain) {
 }
 
 // The log of a failed Arabic installation (more lines than it shows) has its scroll bar, inside
-// the log on its left, and shows the failed line.
+// the log on its left, and shows the failed line. (Wine laid the log out with its client area on
+// the left and the bar outside the window.)
 TEST_F(Wizard, TheArabicLogOfAFailedInstallationHasItsScrollBarAndShowsTheFailedLine) {
   ASSERT_TRUE(ForceDirectories(InstallDir + L"Tandu.exe\\"));
   {
@@ -331,14 +332,15 @@ TEST_F(Wizard, TheArabicLogOfAFailedInstallationHasItsScrollBarAndShowsTheFailed
     ASSERT_TRUE(drv::WaitForWindowGone(error));
     const HWND log = Control(wizard, kProgressMemo);
     ASSERT_TRUE(test::Shows(wizard, kProgressMemo));
-    SCROLLBARINFO bar{};
-    bar.cbSize = sizeof(bar);
-    ASSERT_TRUE(GetScrollBarInfo(log, OBJID_VSCROLL, &bar));
-    EXPECT_EQ(0u, bar.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN | STATE_SYSTEM_UNAVAILABLE));
-    RECT window{};
+    // The bar's room inside the log, on its left: the client area leaves it free there.
+    // (GetScrollBarInfo answers only in the log's own process: the widget test asks it there.)
+    RECT window{}, client{};
     GetWindowRect(log, &window);
-    EXPECT_GE(bar.rcScrollBar.left, window.left);
-    EXPECT_LT(bar.rcScrollBar.right, (window.left + window.right) / 2) << "on the left";
+    GetClientRect(log, &client);
+    MapWindowPoints(log, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_GE(client.left - window.left, bar);
+    EXPECT_LT(window.right - client.right, bar);
     const int failedLine = LastFailedLine(log, L"\u0641\u0634\u0644");
     EXPECT_GE(failedLine, 0);
     EXPECT_TRUE(LineShows(log, failedLine));
