@@ -84,6 +84,25 @@ void Container::SetPainter(std::function<void(HDC, const RECT&)> painter) {
   if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+void Container::PaintBehind(HWND child, HDC dc, const RECT& rect) const {
+  if (!painter_) {
+    FillRect(dc, &rect, SkinBrush(Background()));
+    return;
+  }
+  // The painter draws the whole client area in this container's coordinates, shifted to the
+  // child's place through the viewport (in a mirrored dc Wine moved nothing by the window
+  // origin); the child's dc clips it to the child.
+  POINT origin{0, 0};
+  MapWindowPoints(child, Handle(), &origin, 1);
+  RECT client;
+  GetClientRect(Handle(), &client);
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+  OffsetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
+  painter_(dc, client);
+  RestoreDC(dc, saved);
+}
+
 void Container::Relayout() {
   for (const auto& c : controls_) {
     c->ApplyDpi();
@@ -133,6 +152,13 @@ LRESULT Container::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       SetBkColor(dc, Background());
       ::SetTextColor(dc, Skin().text);
       return reinterpret_cast<LRESULT>(SkinBrush(Background()));
+    }
+    case WM_CLOSE: {
+      // A panel never closes itself. A multiline edit inside posts WM_CLOSE on Escape: the form
+      // does what Escape does there (a form handles its own WM_CLOSE before this).
+      HWND form = GetAncestor(Handle(), GA_ROOT);
+      if (form && form != Handle()) SendMessageW(form, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return 0;
     }
     case WM_ERASEBKGND: {
       RECT rc;

@@ -57,6 +57,9 @@ class Container {
   void SetBackground(COLORREF color);
   COLORREF Background() const;
   void SetPainter(std::function<void(HDC, const RECT&)> painter);
+  // Paints into a child's dc, over rect (the child's client coordinates), what this container
+  // shows behind the child: the painter's picture when one is set, else the background colour.
+  void PaintBehind(HWND child, HDC dc, const RECT& rect) const;
 
   // Places every control again and hands out the fonts (after a DPI change).
   void Relayout();
@@ -100,7 +103,7 @@ class Control {
   int Right() const { return bounds_.right; }
   int Bottom() const { return bounds_.bottom; }
 
-  void SetVisible(bool visible);
+  virtual void SetVisible(bool visible);
   bool Visible() const;
   void SetEnabled(bool enabled);
   bool Enabled() const;
@@ -126,7 +129,8 @@ class Control {
   virtual void ApplyDpi();
   // Pixels the window is taller than its bounds (a drop-down list's open list).
   virtual int ExtraHeightPx() const { return 0; }
-  void Place();
+  // Puts the window at its bounds in the container's pixels.
+  virtual void Place();
 
   Container& parent_;
   HWND hwnd_ = nullptr;

@@ -190,7 +190,7 @@ SIZE Label::Measure(int wrapWidthPx) const {
 }
 
 bool Label::OnDrawItem(DRAWITEMSTRUCT* item) {
-  FillRect(item->hDC, &item->rcItem, SkinBrush(parent_.Background()));
+  parent_.PaintBehind(hwnd_, item->hDC, item->rcItem);
   ::SetTextColor(item->hDC, !IsWindowEnabled(hwnd_) ? Skin().textDisabled
                             : color_ != CLR_INVALID ? color_
                                                     : Skin().text);
@@ -306,7 +306,7 @@ bool LinkLabel::OnCommand(WORD code) {
 }
 
 bool LinkLabel::OnDrawItem(DRAWITEMSTRUCT* item) {
-  FillRect(item->hDC, &item->rcItem, SkinBrush(parent_.Background()));
+  parent_.PaintBehind(hwnd_, item->hDC, item->rcItem);
   ::SetTextColor(item->hDC, IsWindowEnabled(hwnd_) ? Skin().link : Skin().textDisabled);
   SelectedObject font(item->hDC, Fonts().Normal());
   RECT text = item->rcItem;
@@ -492,39 +492,95 @@ namespace {
 constexpr DWORD kMemoStyle =
     WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
 constexpr DWORD kMemoRtlExStyle = WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR;
+constexpr wchar_t kMemoHostClass[] = L"TanduMemoHost";
+
+void RegisterMemoHost(WNDPROC proc) {
+  static bool registered = false;
+  if (registered) return;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kMemoHostClass;
+  registered = RegisterClassExW(&wc) != 0;
+}
 }  // namespace
 
+LRESULT CALLBACK Memo::HostProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CLOSE:
+      if (HWND parent = GetParent(wnd)) return SendMessageW(parent, msg, wp, lp);
+      return 0;
+    case WM_SETFOCUS:
+      if (HWND edit = GetWindow(wnd, GW_CHILD)) SetFocus(edit);
+      return 0;
+    case WM_ERASEBKGND: return 1;  // the edit covers the host
+    default: break;
+  }
+  return DefWindowProcW(wnd, msg, wp, lp);
+}
+
 Memo::Memo(Container& parent, int id) : Control(parent, id, WC_EDITW, kMemoStyle) {
-  SetWindowSubclass(hwnd_, FramedTextProc, kSkinSubclassId, 0);
-  SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);  // every line is kept
-  if (RightToLeftLayout()) SetDirection(true);
+  RegisterMemoHost(HostProc);
+  host_ = CreateWindowExW(WS_EX_CONTROLPARENT, kMemoHostClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
+                          parent.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!host_) {
+    DestroyWindow(hwnd_);
+    throw std::runtime_error("CreateWindowEx failed for the log's host");
+  }
+  SetKeepsLeftToRight(host_, true);
+  // The host takes the place of the window made above in the Tab order; the edit is made in it.
+  SetWindowPos(host_, hwnd_, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetDirection(RightToLeftLayout());
 }
 
 // A right-to-left log is an unmirrored edit control in right-to-left reading order, aligned right
 // with its scroll bar on the left: a mirrored one shows the runs of a line's file name reversed
-// ("xml .korean\Language"). The edit control takes its reading order and alignment only at its
-// creation, so the window is made again in the new direction, in the old one's place in the Tab
-// order, with its text and font.
+// ("xml .korean\Language"). Its host is unmirrored too: Wine lays out an unmirrored window
+// directly inside a mirrored one with its left scroll bar in the parent's mirrored coordinates
+// (the client area on the wrong side, the bar outside the window). The edit control takes its
+// reading order and alignment only at its creation, so the window is made again in the new
+// direction, with its text and font.
 void Memo::SetDirection(bool rightToLeft) {
   const std::wstring text = Text();
   const bool visible = Visible();
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
   HWND made = CreateWindowExW(rightToLeft ? kMemoRtlExStyle : 0, WC_EDITW, L"",
-                              (kMemoStyle & ~WS_VISIBLE) | (rightToLeft ? ES_RIGHT : 0), 0, 0, 0, 0, parent_.Handle(),
+                              (kMemoStyle & ~WS_VISIBLE) | (rightToLeft ? ES_RIGHT : 0), 0, 0, 0, 0, host_,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
   if (!made) return;  // the log keeps its window as it is
   HWND old = hwnd_;
-  SetWindowPos(made, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetKeepsLeftToRight(old, false);
   DestroyWindow(old);
   hwnd_ = made;
-  SetKeepsLeftToRight(hwnd_, rightToLeft);
+  SetKeepsLeftToRight(hwnd_, true);
   SetWindowSubclass(hwnd_, FramedTextProc, kSkinSubclassId, 0);
-  SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);
+  SendMessageW(hwnd_, EM_SETLIMITTEXT, 0, 0);  // every line is kept
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SetWindowTextW(hwnd_, text.c_str());
   Place();
-  SetVisible(visible);
+  Control::SetVisible(visible);
+  const int end = GetWindowTextLengthW(hwnd_);
+  SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(end), end);
+  SendMessageW(hwnd_, EM_SCROLLCARET, 0, 0);
+  KeepLineInView();
+}
+
+void Memo::Place() {
+  RECT px = Scale().Px(bounds_);
+  SetWindowPos(host_, nullptr, px.left, px.top, px.right - px.left, px.bottom - px.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd_, nullptr, 0, 0, px.right - px.left, px.bottom - px.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Memo::SetVisible(bool visible) {
+  // The focus leaves a log that hides the way it leaves any control (the code hiding it places it).
+  ShowWindow(host_, visible ? SW_SHOWNA : SW_HIDE);
+  Control::SetVisible(visible);
 }
 
 void Memo::ApplyDpi() {
@@ -533,9 +589,13 @@ void Memo::ApplyDpi() {
   Control::ApplyDpi();
 }
 
-Memo::~Memo() { SetKeepsLeftToRight(hwnd_, false); }
+Memo::~Memo() {
+  SetKeepsLeftToRight(hwnd_, false);
+  SetKeepsLeftToRight(host_, false);
+  DestroyWindow(host_);  // and the edit inside it
+}
 
-void Memo::AppendLine(const std::wstring& line) {
+void Memo::AppendLine(const std::wstring& line, bool keepInView) {
   int end = GetWindowTextLengthW(hwnd_);
   std::wstring text = (end > 0 ? L"\r\n" : L"") + line;
   // A line in another script switches the whole log to a face that shows it.
@@ -545,9 +605,23 @@ void Memo::AppendLine(const std::wstring& line) {
   }
   SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(end), end);
   SendMessageW(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  if (keepInView) keptLine_ = static_cast<int>(SendMessageW(hwnd_, EM_GETLINECOUNT, 0, 0)) - 1;
+  KeepLineInView();
 }
 
-void Memo::Clear() { SetWindowTextW(hwnd_, L""); }
+void Memo::KeepLineInView() {
+  if (keptLine_ < 0) return;
+  // The caret waits at the kept line's start too, so the focus and the keys start from there.
+  const LRESULT start = SendMessageW(hwnd_, EM_LINEINDEX, static_cast<WPARAM>(keptLine_), 0);
+  if (start >= 0) SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(start), start);
+  const int first = static_cast<int>(SendMessageW(hwnd_, EM_GETFIRSTVISIBLELINE, 0, 0));
+  if (keptLine_ < first) SendMessageW(hwnd_, EM_LINESCROLL, 0, keptLine_ - first);
+}
+
+void Memo::Clear() {
+  keptLine_ = -1;
+  SetWindowTextW(hwnd_, L"");
+}
 
 HBRUSH Memo::OnCtlColor(HDC dc) {
   SetBkColor(dc, Skin().window);

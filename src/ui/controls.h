@@ -208,21 +208,35 @@ class Edit : public Control {
   HBRUSH OnCtlColor(HDC dc) override;
 };
 
-// Read-only multi-line text with a vertical scroll bar.
+// Read-only multi-line text with a vertical scroll bar. The edit control sits in an unmirrored
+// window of its own (the host), which the container places and shows: in a mirrored form the
+// edit reads right to left with its scroll bar on the left, laid out in unmirrored coordinates.
+// The host hands the edit's messages (notifications, colours, Escape's WM_CLOSE) to the container.
 class Memo : public Control {
  public:
   explicit Memo(Container& parent, int id = 0);
   ~Memo() override;
-  void AppendLine(const std::wstring& line);
+  // Appends a line. The log follows its last line, except that a line appended with keepInView
+  // (the last one so marked) stays in view: later lines scroll only as far as it stays the top one.
+  void AppendLine(const std::wstring& line, bool keepInView = false);
   void Clear();
+  void SetVisible(bool visible) override;
+  // The window the container places: the host.
+  HWND Host() const { return host_; }
 
  protected:
   HBRUSH OnCtlColor(HDC dc) override;
   // The layout direction changed: the log follows it.
   void ApplyDpi() override;
+  void Place() override;
 
  private:
+  static LRESULT CALLBACK HostProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
   void SetDirection(bool rightToLeft);
+  void KeepLineInView();
+
+  HWND host_ = nullptr;
+  int keptLine_ = -1;  // the line kept in view, -1: none
 };
 
 // A picture drawn in code at the control's pixel size: a glyph, or any painter.

@@ -1,5 +1,7 @@
 #include "ui/fonts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -52,6 +54,54 @@ bool FaceInstalled(HDC dc, const std::wstring& face) {
   return found;
 }
 
+// The height in pixels of the ink of character c in the font selected into dc; 0 when unknown.
+int InkHeight(HDC dc, wchar_t c) {
+  GLYPHMETRICS gm{};
+  const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+  if (GetGlyphOutlineW(dc, c, GGO_METRICS, &gm, 0, nullptr, &identity) == GDI_ERROR) return 0;
+  return static_cast<int>(gm.gmBlackBoxY);
+}
+
+// How much larger a fallback face is made than the skin's size. Thai has no capitals or
+// ascenders to carry small sizes: at the skin's size a Thai face's consonants stand only as tall
+// as the skin's lower-case letters, its stacked marks a pixel or two each, and a Thai line reads a
+// size smaller than a Latin one. A face that has Thai, taken where the skin's face has none, is
+// made so much larger that its consonants stand midway between the skin's lower-case letters and
+// its capitals (as tall as the capitals, the pages' texts no longer fit their places). Other
+// faces keep the skin's size.
+double FallbackScale(HDC dc, const wchar_t* face) {
+  static std::map<std::wstring, double> known;  // main thread; fonts are not installed mid-run
+  auto it = known.find(face);
+  if (it != known.end()) return it->second;
+  constexpr int kMeasureHeight = -200;     // large, for whole pixels' precision
+  constexpr wchar_t kThaiLetter = 0x0E19;  // NO NU, a consonant of the common height
+  const std::wstring thai(1, kThaiLetter);
+  auto make = [&](const wchar_t* name) {
+    return Font(CreateFontW(kMeasureHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name));
+  };
+  const Font skin = make(SkinFont::kFace);
+  const Font fallback = make(face);
+  double scale = 1.0;
+  int target = 0, letter = 0;
+  {
+    SelectedObject sel(dc, skin.Get());
+    if (!FontCoversText(dc, thai)) target = (InkHeight(dc, L'x') + InkHeight(dc, L'H')) / 2;
+  }
+  if (target > 0) {
+    SelectedObject sel(dc, fallback.Get());
+    if (FontCoversText(dc, thai)) letter = InkHeight(dc, kThaiLetter);
+  }
+  if (target > letter && letter > 0) scale = static_cast<double>(target) / letter;
+  known[face] = scale;
+  return scale;
+}
+
+// A fallback face's height for a height of the skin's font.
+int FallbackHeight(HDC dc, const wchar_t* face, int height) {
+  return static_cast<int>(std::lround(height * FallbackScale(dc, face)));
+}
+
 }  // namespace
 
 int SkinFontHeight(UINT dpi) { return SkinFontHeight(dpi, SkinFont::kPoints); }
@@ -79,12 +129,6 @@ FontSet::FontSet(UINT dpi)
       bold_(MakeFont(SkinFont::kFace, dpi, FW_BOLD)),
       title_(MakeFont(SkinFont::kFace, dpi, FW_BOLD, SkinFont::kTitlePoints)) {}
 
-HFONT FontSet::Face(const std::wstring& face, int weight, int points) {
-  Font& f = faces_[face + L"/" + std::to_wstring(weight) + L"/" + std::to_wstring(points)];
-  if (!f) f = MakeFont(face.c_str(), dpi_, weight, points);
-  return f.Get();
-}
-
 HFONT FontSet::FaceOfHeight(const std::wstring& face, int weight, int height) {
   Font& f = faces_[face + L"/" + std::to_wstring(weight) + L"/h" + std::to_wstring(height)];
   if (!f) {
@@ -104,7 +148,7 @@ const std::vector<HFONT>& FontSet::Candidates(HFONT base) {
     HDC dc = screen.Get();
     for (const wchar_t* face : kFallbackFaces) {
       if (lstrcmpiW(face, lf.lfFaceName) != 0 && FaceInstalled(dc, face)) {
-        list.push_back(FaceOfHeight(face, lf.lfWeight, lf.lfHeight));
+        list.push_back(FaceOfHeight(face, lf.lfWeight, FallbackHeight(dc, face, lf.lfHeight)));
       }
     }
   }
@@ -126,7 +170,7 @@ HFONT FontSet::ForText(const std::wstring& text, HFONT base) {
   for (const wchar_t* face : kFallbackFaces) {
     if (chosen) break;
     if (!FaceInstalled(dc, face)) continue;
-    HFONT candidate = Face(face, weight, points);
+    HFONT candidate = FaceOfHeight(face, weight, FallbackHeight(dc, face, SkinFontHeight(dpi_, points)));
     SelectedObject sel(dc, candidate);
     if (FontCoversText(dc, text)) chosen = candidate;
   }

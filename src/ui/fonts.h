@@ -32,8 +32,10 @@ class FontSet {
   // The skin's face at the title size (12 pt), bold.
   HFONT Title() const { return title_.Get(); }
   // A font of the normal size that has a glyph for every character of text: the normal font
-  // when it does, else the first installed fallback face that does; the normal font when none
-  // does. Owned by this set.
+  // when it does, else the first installed fallback face that does (a face for Thai made larger,
+  // its consonants midway between the skin's lower-case letters and capitals); the normal font
+  // when none does.
+  // Owned by this set.
   HFONT ForText(const std::wstring& text);
   // The same for the given base font of this set (Normal, Bold or Title): the base itself when it
   // shows the text, else a fallback face of the same size and weight.
@@ -43,7 +45,6 @@ class FontSet {
   const std::vector<HFONT>& Candidates(HFONT base);
 
  private:
-  HFONT Face(const std::wstring& face, int weight, int points);
   HFONT FaceOfHeight(const std::wstring& face, int weight, int height);
 
   UINT dpi_;

@@ -70,7 +70,15 @@ void TFormDefProgress::ButtonDetailsClick() {
   ButtonDetails.SetEnabled(false);
 }
 
-void TFormDefProgress::AddDetailsLine(const std::wstring& line) { MemoDetails.AppendLine(line); }
+void TFormDefProgress::AddDetailsLine(const std::wstring& line) {
+  // A failed action's line ends in the failed result (the actions' details lines): the last one
+  // stays in view below the lines that follow it.
+  const std::wstring failed = L" - " + TranslationOrEnglish().Common.ResultFailed;
+  const bool isFailed =
+      line.size() >= failed.size() && line.compare(line.size() - failed.size(), failed.size(), failed) == 0;
+  MemoDetails.AppendLine(line, isFailed);
+}
+
 void TFormDefProgress::SetProgressPosition(int position) {
   EndPass();
   PB_Install.SetPosition(position);

@@ -49,6 +49,9 @@ double WhiteShare(HWND wnd, int skipTopPx) {
   return all ? double(white) / all : 1.0;
 }
 
+// The window's DPI as a part of a screenshot's name ("144_"): the runs at each DPI keep theirs.
+std::wstring DpiPart(HWND wnd) { return std::to_wstring(drv::Dpi(wnd)) + L"_"; }
+
 TEST(HighContrast, PagesAndMessagesTakeTheSystemColours) {
   ui::ScopedSkinSystem highContrast(test::ContrastSchemes()[0].queries);
   PublishTranslation(CreateTranslation(lRussian));
@@ -64,7 +67,7 @@ TEST(HighContrast, PagesAndMessagesTakeTheSystemColours) {
     }
     form.CenterOnScreen();
     form.Show();
-    const std::wstring name = kind == 0 ? L"highcontrast_location" : L"highcontrast_progress";
+    const std::wstring name = L"highcontrast_" + DpiPart(form.Handle()) + (kind == 0 ? L"location" : L"progress");
     EXPECT_FALSE(drv::SaveScreenshot(form.Handle(), name).empty());
     EXPECT_LT(WhiteShare(form.Handle(), 0), 0.10) << test::Narrow(name);
   }
@@ -72,7 +75,7 @@ TEST(HighContrast, PagesAndMessagesTakeTheSystemColours) {
   drv::DriveModal(
       {L"Tandu", kMessageText}, [] { ShowError(L"Tandu", Translation()->DialogMessages.NoSpace, -1); },
       [&](HWND dialog) {
-        drv::SaveScreenshot(dialog, L"highcontrast_message");
+        drv::SaveScreenshot(dialog, L"highcontrast_" + DpiPart(dialog) + L"message");
         share = WhiteShare(dialog, 0);
         drv::Click(drv::FindControl(dialog, kMessageButtonOK));
       });
@@ -88,7 +91,7 @@ RECT ScreenRect(HWND wnd) {
 
 void ExpectSystemColours(HWND wnd, const test::ContrastScheme& scheme, const std::wstring& what,
                          const std::vector<RECT>& pictures = {}) {
-  const std::wstring name = L"highcontrast_" + std::wstring(scheme.name) + L"_" + what;
+  const std::wstring name = L"highcontrast_" + std::wstring(scheme.name) + L"_" + DpiPart(wnd) + what;
   EXPECT_FALSE(drv::SaveScreenshot(wnd, name).empty());
   const test::ContrastLook look = test::LookAt(wnd, scheme.queries, pictures);
   EXPECT_GT(look.windowShare, 0.5) << test::Narrow(name);

@@ -47,6 +47,32 @@ std::string ClientStarts(const std::wstring& installDir, DWORD waitMs) {
   return text;
 }
 
+// The index of the log's last line that ends in the failed result, -1 when none does.
+int LastFailedLine(HWND log, const std::wstring& failed) {
+  const int count = static_cast<int>(SendMessageW(log, EM_GETLINECOUNT, 0, 0));
+  for (int line = count - 1; line >= 0; --line) {
+    wchar_t buffer[512] = L"";
+    *reinterpret_cast<WORD*>(buffer) = 511;
+    const int n =
+        static_cast<int>(SendMessageW(log, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(buffer)));
+    const std::wstring text(buffer, static_cast<size_t>(n));
+    const std::wstring end = L" - " + failed;
+    if (text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0) return line;
+  }
+  return -1;
+}
+
+// Whether the line's first character lies inside the log's client area.
+bool LineShows(HWND log, int line) {
+  const LRESULT start = SendMessageW(log, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+  const LRESULT pos = start < 0 ? -1 : SendMessageW(log, EM_POSFROMCHAR, static_cast<WPARAM>(start), 0);
+  if (pos == -1) return false;
+  RECT client{};
+  GetClientRect(log, &client);
+  const int y = static_cast<short>(HIWORD(pos));
+  return y >= client.top && y < client.bottom;
+}
+
 class Wizard : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -145,6 +171,29 @@ TEST_F(Wizard, FirstInstallationInGermanStartsTheClientWithItsLanguage) {
   EXPECT_EQ(L"\"" + InstallDir + L"Tandu.exe\" -startup", ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"));
   // The setup's own folder went through its hold: nothing of it waits for the next start.
   EXPECT_EQ(test::PendingDeletionsUnder(tempInst), pendingBefore);
+}
+
+// Escape in the open details log while the installation runs: the log and its page stay (the
+// log's multiline edit asks its parent to close on Escape), nothing asks, and the installation
+// goes on to its end.
+TEST_F(Wizard, EscapeInTheDetailsLogKeepsTheProgressPage) {
+  test::TestHttpServer stats(TricklingHeader());  // holds the finished wizard on the progress page
+  const test::LocalStatsPort port(stats.Port());
+  RunningSetup setup(L"", test::ExeDir() + L"TanduSetupLocalStats.exe");
+  HWND wizard = StartInstalling(setup, lEnglish);
+  ASSERT_NE(nullptr, wizard);
+  ASSERT_TRUE(test::WaitUntilShows(wizard, kProgressInstallBar, 10000));
+  drv::Click(Control(wizard, kProgressDetails));
+  ASSERT_TRUE(test::Shows(wizard, kProgressMemo));
+  const HWND log = Control(wizard, kProgressMemo);
+  const HWND page = GetParent(GetParent(log));  // the log's host, then the page
+  EXPECT_EQ(log, drv::FocusedControl(wizard)) << "Details hands the focus to the log";
+  drv::PressKeys(wizard, {VK_ESCAPE});
+  EXPECT_TRUE(IsWindow(log));
+  EXPECT_TRUE(IsWindow(page));
+  EXPECT_TRUE(test::Shows(wizard, kProgressMemo));
+  EXPECT_EQ(nullptr, test::WaitForMessageDialog(setup, 1000));
+  EXPECT_EQ(0, setup.ExitCode(180000));
 }
 
 // TanduSetupLocalStats.exe is the setup built with the statistics host 127.0.0.1 on the port the
@@ -246,6 +295,10 @@ TEST_F(Wizard, AFailedInstallationIsToldAndTheNextRunAsksForTheFolderAgain) {
     EXPECT_EQ(-1, setup.ExitCode(500));
     EXPECT_TRUE(test::Shows(wizard, kProgressMemo));
     EXPECT_NE(std::wstring::npos, drv::Text(Control(wizard, kProgressMemo)).find(L"Tandu.exe"));
+    // The failed line stays in view under the lines that followed it.
+    const int failedLine = LastFailedLine(Control(wizard, kProgressMemo), L"fehlgeschlagen");
+    EXPECT_GE(failedLine, 0);
+    EXPECT_TRUE(LineShows(Control(wizard, kProgressMemo), failedLine));
     EXPECT_TRUE(drv::IsEnabled(Control(wizard, kWizardButtonFinish)));
     EXPECT_EQ(1u, stats.Requests().size()) << "the report goes out as before";
     drv::Click(Control(wizard, kWizardButtonFinish));
@@ -260,6 +313,40 @@ TEST_F(Wizard, AFailedInstallationIsToldAndTheNextRunAsksForTheFolderAgain) {
     drv::Click(Control(wizard, kWizardButtonNext));
     EXPECT_TRUE(test::WaitUntilShows(wizard, kLocationEdit)) << "the recorded folder holds no client";
     EXPECT_FALSE(test::Shows(wizard, kProgressInstallBar));
+  }
+  test::RemoveTree(ExcludeTrailingDelimiter(InstallDir));
+}
+
+// The log of a failed Arabic installation (more lines than it shows) has its scroll bar, inside
+// the log on its left, and shows the failed line. (Wine laid the log out with its client area on
+// the left and the bar outside the window.)
+TEST_F(Wizard, TheArabicLogOfAFailedInstallationHasItsScrollBarAndShowsTheFailedLine) {
+  ASSERT_TRUE(ForceDirectories(InstallDir + L"Tandu.exe\\"));
+  {
+    RunningSetup setup;
+    HWND wizard = StartInstalling(setup, lArabic);
+    ASSERT_NE(nullptr, wizard);
+    HWND error = test::WaitForMessageDialog(setup, 120000);
+    ASSERT_NE(nullptr, error);
+    drv::Click(drv::FindControl(error, kMessageButtonOK));
+    ASSERT_TRUE(drv::WaitForWindowGone(error));
+    const HWND log = Control(wizard, kProgressMemo);
+    ASSERT_TRUE(test::Shows(wizard, kProgressMemo));
+    // The bar's room inside the log, on its left: the client area leaves it free there.
+    // (GetScrollBarInfo answers only in the log's own process: the widget test asks it there.)
+    RECT window{}, client{};
+    GetWindowRect(log, &window);
+    GetClientRect(log, &client);
+    MapWindowPoints(log, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_GE(client.left - window.left, bar);
+    EXPECT_LT(window.right - client.right, bar);
+    const int failedLine = LastFailedLine(log, L"\u0641\u0634\u0644");
+    EXPECT_GE(failedLine, 0);
+    EXPECT_TRUE(LineShows(log, failedLine));
+    drv::SaveScreenshot(wizard, L"wizard_ar_" + std::to_wstring(drv::Dpi(wizard)) + L"_3_failed");
+    drv::Click(Control(wizard, kWizardButtonFinish));
+    EXPECT_EQ(0, setup.ExitCode());
   }
   test::RemoveTree(ExcludeTrailingDelimiter(InstallDir));
 }
