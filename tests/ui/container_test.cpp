@@ -1,6 +1,6 @@
 // What a panel does for the controls inside it: it passes Enter and Escape up to its form, it shows
-// its picture behind the labels, and it never closes itself (Escape in a multiline edit posts WM_CLOSE to it: the form does what
-// Escape does on it).
+// its picture behind the labels, and it never closes itself (Escape in a multiline edit posts
+// WM_CLOSE to it: the form does what Escape does on it).
 #include <gtest/gtest.h>
 #include <windows.h>
 
