@@ -5,9 +5,10 @@
 // i686 setup). Each throws what the library would for the allocation and cast failures, and a
 // tandu::Failure with the library's fixed text for the others; like any exception, it runs up to
 // the nearest boundary (sysutil/failure_boundary.h), which only reads what(). Linked into the
-// setup's executables only, with standard_library_system_error.cpp; the declarations come from the library's own header, so a change of
-// signature fails the build, and a library member that still defines one of these (pulled in by
-// some other symbol) fails the link with a duplicate definition.
+// setup's executables only, with standard_library_system_error.cpp. The declarations come from
+// the library's own header, so a change of signature fails the build, and a library member that
+// still defines one of these (pulled in by some other symbol) fails the link with a duplicate
+// definition.
 #include <bits/functexcept.h>
 
 #include <cstdarg>
