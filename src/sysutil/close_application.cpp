@@ -30,7 +30,12 @@ struct ProgramProcess {
 struct ProgramProcesses {
   bool listed = false;
   std::vector<ProgramProcess> processes;
+  // Copies whose image could be read but that refuse the rights to end them (another user's,
+  // started elevated): asked to close and waited for like the others, but never ended.
+  std::vector<ProgramProcess> outOfReach;
 };
+
+constexpr DWORD kEndAccess = PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE;
 
 std::wstring ImagePath(HANDLE process) {
   wchar_t path[MAX_PATH * 2];
@@ -80,10 +85,19 @@ ProgramProcesses FindProgramProcesses(const std::vector<std::wstring>& imagePath
     if (entry.th32ProcessID == self || !FileNameIsOneOf(entry.szExeFile, forms)) continue;
     DWORD session = 0;
     if (!CloseApplicationServices.sessionOf(entry.th32ProcessID, session) || session != ownSession) continue;
-    win::Handle process(
-        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID));
-    if (!process || !SameImage(ImagePath(process.Get()), forms)) continue;
-    found.processes.push_back({entry.th32ProcessID, std::move(process)});
+    win::Handle process(CloseApplicationServices.openProcess(kEndAccess, entry.th32ProcessID));
+    if (!process) {
+      win::Handle query(
+          CloseApplicationServices.openProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, entry.th32ProcessID));
+      if (!query)
+        query.Reset(CloseApplicationServices.openProcess(PROCESS_QUERY_LIMITED_INFORMATION, entry.th32ProcessID));
+      if (query && SameImage(ImagePath(query.Get()), forms))
+        found.outOfReach.push_back({entry.th32ProcessID, std::move(query)});
+      continue;
+    }
+    if (SameImage(ImagePath(process.Get()), forms)) {
+      found.processes.push_back({entry.th32ProcessID, std::move(process)});
+    }
   }
   return found;
 }
@@ -92,13 +106,15 @@ bool Running(const ProgramProcess& process) { return ::WaitForSingleObject(proce
 
 // Sends WM_CLOSE to every top-level window of the class that one of the processes owns; false
 // when there is none.
-bool AskToClose(const std::wstring& windowClass, const std::vector<ProgramProcess>& processes) {
+bool AskToClose(const std::wstring& windowClass, const ProgramProcesses& found) {
   bool asked = false;
   for (HWND window = ::FindWindowExW(nullptr, nullptr, windowClass.c_str(), nullptr); window;
        window = ::FindWindowExW(nullptr, window, windowClass.c_str(), nullptr)) {
     DWORD owner = 0;
     ::GetWindowThreadProcessId(window, &owner);
-    if (std::none_of(processes.begin(), processes.end(), [&](const ProgramProcess& p) { return p.id == owner; })) {
+    const auto isOwner = [&](const ProgramProcess& p) { return p.id == owner; };
+    if (std::none_of(found.processes.begin(), found.processes.end(), isOwner) &&
+        std::none_of(found.outOfReach.begin(), found.outOfReach.end(), isOwner)) {
       continue;
     }
     DWORD_PTR ignored = 0;
@@ -108,15 +124,20 @@ bool AskToClose(const std::wstring& windowClass, const std::vector<ProgramProces
   return asked;
 }
 
-// Until every process has ended or the grace has passed, serving the calling thread's messages.
-void WaitForEnd(const std::vector<ProgramProcess>& processes) {
+// Until every process has ended or the grace has passed, serving the calling thread's messages. A
+// handle without the right to wait on it ends its part of the wait at once.
+void WaitForEnd(const ProgramProcesses& found) {
   const DWORD start = ::GetTickCount();
-  for (const ProgramProcess& process : processes) {
+  std::vector<const ProgramProcess*> processes;
+  for (const auto* list : {&found.processes, &found.outOfReach}) {
+    for (const ProgramProcess& process : *list) processes.push_back(&process);
+  }
+  for (const ProgramProcess* process : processes) {
     const DWORD elapsed = ::GetTickCount() - start;
     if (elapsed >= kCloseGraceMs) return;
     const DWORD left = kCloseGraceMs - elapsed;
     // Once the application is terminating the pump has nothing more to serve: a plain wait.
-    if (WaitPumping(process.handle.Get(), left) == WaitEnd::Quit) ::WaitForSingleObject(process.handle.Get(), left);
+    if (WaitPumping(process->handle.Get(), left) == WaitEnd::Quit) ::WaitForSingleObject(process->handle.Get(), left);
   }
 }
 
@@ -128,13 +149,15 @@ bool TerminateAndWait(HANDLE process) {
 
 bool SessionOf(DWORD processId, DWORD& session) { return ::ProcessIdToSessionId(processId, &session) != FALSE; }
 
+HANDLE OpenProcessById(DWORD access, DWORD processId) { return ::OpenProcess(access, FALSE, processId); }
+
 }  // namespace
 
-CloseApplicationCalls CloseApplicationServices{TerminateAndWait, SessionOf};
+CloseApplicationCalls CloseApplicationServices{TerminateAndWait, SessionOf, OpenProcessById};
 
 bool TerminateProcessesOfImages(const std::vector<std::wstring>& imagePaths) {
   const ProgramProcesses found = FindProgramProcesses(imagePaths);
-  bool allTerminated = found.listed;
+  bool allTerminated = found.listed && found.outOfReach.empty();
   for (const ProgramProcess& process : found.processes) {
     if (Running(process) && !CloseApplicationServices.terminate(process.handle.Get())) allTerminated = false;
   }
@@ -143,7 +166,7 @@ bool TerminateProcessesOfImages(const std::vector<std::wstring>& imagePaths) {
 
 bool CloseApplication(const std::wstring& windowClass, const std::vector<std::wstring>& imagePaths) {
   const ProgramProcesses found = FindProgramProcesses(imagePaths);
-  if (AskToClose(windowClass, found.processes)) WaitForEnd(found.processes);
+  if (AskToClose(windowClass, found)) WaitForEnd(found);
   // Listed again: a copy started during the wait is ended too.
   return TerminateProcessesOfImages(imagePaths);
 }

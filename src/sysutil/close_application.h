@@ -20,7 +20,7 @@ bool CloseApplication(const std::wstring& windowClass, const std::vector<std::ws
 
 // Terminates every process in the caller's session (other than the caller) whose image is one of
 // imagePaths, and waits briefly for each to end. True with no match; false when any of them could
-// not be terminated (or the process list could not be read).
+// not be terminated, one refuses the rights to end it, or the process list could not be read.
 bool TerminateProcessesOfImages(const std::vector<std::wstring>& imagePaths);
 
 // What CloseApplication calls. Tests replace members (test::SavedGlobals restores them; a test
@@ -33,6 +33,9 @@ struct CloseApplicationCalls {
   // The Terminal Services session of the process; false when it cannot be told. Wine answers
   // the caller's own session for every process.
   bool (*sessionOf)(DWORD processId, DWORD& session);
+  // OpenProcess without inheritance: null when the process refuses the access (GetLastError
+  // tells why). Wine grants every access to every process.
+  HANDLE (*openProcess)(DWORD access, DWORD processId);
 };
 extern CloseApplicationCalls CloseApplicationServices;
 

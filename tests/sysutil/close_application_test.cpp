@@ -104,11 +104,11 @@ TEST(CloseApplication, OnlyTheCopyAtTheImagePathIsClosed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::ScratchDir folder(L"tandu client folder");  // blanks: the short form differs
-    const std::wstring image = test::PlaceStandinClient(folder, L"TanduTestClient.exe");
+    const std::wstring image = test::PlaceStandinClient(folder, L"Tandu.exe");
     ASSERT_FALSE(c.started(image).empty());
     ASSERT_FALSE(c.given(image).empty());
     RunningStandin installed(AtPath{c.started(image)}, Standin::ClosesOnRequest);
-    RunningStandin elsewhere(L"TanduTestClient.exe", Standin::ClosesOnRequest);
+    RunningStandin elsewhere(L"Tandu.exe", Standin::ClosesOnRequest);
 
     EXPECT_TRUE(CloseApplication(kClientClass, {folder / L"Other.exe", c.given(image)}));
     EXPECT_TRUE(installed.Ended(5000));
@@ -135,6 +135,30 @@ TEST(CloseApplication, ACopyInAnotherSessionIsLeftAlone) {
   EXPECT_TRUE(own.Ended());
   EXPECT_FALSE(other.Ended());
   EXPECT_TRUE(IsWindow(other.Window()));
+}
+
+// A copy that refuses the rights to end it (another user's, started elevated; Wine grants every
+// right) is still asked to close and waited for; one that stays makes the answer false.
+TEST(CloseApplication, ACopyOutOfReachIsAskedButNeverEnded) {
+  static DWORD refusingProcess = 0;
+  test::SavedGlobals saved(CloseApplicationServices);
+  CloseApplicationServices.openProcess = [](DWORD access, DWORD processId) -> HANDLE {
+    if (processId == refusingProcess && (access & PROCESS_TERMINATE)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
+    return OpenProcess(access, FALSE, processId);
+  };
+  const struct {
+    Standin behaviour;
+    bool closed;
+  } cases[] = {{Standin::ClosesOnRequest, true}, {Standin::IgnoresClose, false}};
+  for (const auto& c : cases) {
+    RunningStandin client(L"TanduTestClient.exe", c.behaviour);
+    refusingProcess = client.ProcessId();
+    EXPECT_EQ(CloseApplication(kClientClass, {client.Path()}), c.closed);
+    EXPECT_EQ(client.Ended(), c.closed);
+  }
 }
 
 // The answer is false when a copy could not be ended (Wine ends whatever it is asked to).
