@@ -3,13 +3,13 @@
 #include <windows.h>
 
 #include <cstring>
-#include <stdexcept>
 
 #include "core/client.h"
 #include "core/folders.h"
 #include "app/run_modes.h"
 #include "core/product.h"
 #include "sysutil/code_pages.h"
+#include "sysutil/failure.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/shell_launch.h"
 #include "sysutil/system_paths.h"
@@ -108,7 +108,7 @@ std::wstring WriteLaunchBatchFile(const std::wstring& fileName, const std::wstri
     // that is taken (by anyone, as file or folder) is not used.
     if (!CreateAdminOnlyDirectory(folder)) {
       if (PathExists(folder)) continue;
-      throw std::runtime_error("cannot create the launch batch file's folder");
+      throw Failure("cannot create the launch batch file's folder");
     }
     const std::wstring batPath = folder + L"\\" + name + L".bat";
     win::Handle file = win::OpenFileHandle(batPath, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
@@ -127,11 +127,11 @@ std::wstring WriteLaunchBatchFile(const std::wstring& fileName, const std::wstri
     if (!file || !WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) ||
         written != content.size()) {
       discard();
-      throw std::runtime_error("cannot write the launch batch file");
+      throw Failure("cannot write the launch batch file");
     }
     return batPath;
   }
-  throw std::runtime_error("no free name for the launch batch file");
+  throw Failure("no free name for the launch batch file");
 }
 
 std::wstring LaunchCommandParameters(const std::wstring& batchPath) {

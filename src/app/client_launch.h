@@ -20,7 +20,7 @@ void LaunchClient(bool AAsUpdate, bool ANoRestart);
 // read back as written (a character the OEM code page lacks, a quote) is given by its 8.3 name, and
 // only when that holds none of "%&|<>^(). Returns the batch file's path, or an empty string
 // (nothing written) when a path has no such form or the parameters do not convert exactly. Throws
-// std::runtime_error when it cannot be written (nothing is left behind then).
+// Failure when it cannot be written (nothing is left behind then).
 std::wstring WriteLaunchBatchFile(const std::wstring& fileName, const std::wstring& parameters);
 
 // The interpreter's parameters for a batch file written by WriteLaunchBatchFile: none of the

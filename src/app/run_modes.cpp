@@ -16,7 +16,7 @@ std::wstring LanguageArgument = L"-lng%s";
 
 bool PrepareSilentRun() {
   const bool result = !SilentMode;
-  if (SilentMode && !PrevInstallDir.empty() && CloseApplication(ClientWindowClass, ClientFileName)) {
+  if (SilentMode && !PrevInstallDir.empty() && CloseApplication(ClientWindowClass, ClientImagePaths())) {
     PublishTranslation(CreateTranslation(LangFromCode(L"En")));
     return true;
   }

@@ -13,12 +13,12 @@
 #include "archive/sevenzip_interfaces.h"
 #include "archive/stream_reader.h"
 #include "archive/wide_string_list.h"
+#include "sysutil/failure.h"
 #include "sysutil/win_handles.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,9 +45,9 @@ enum class TCompressType { LZMA = 0, PPMD = 1 };
 enum class TCompressStrength { SAVE = 0, FAST = 1, NORMAL = 2, MAXIMUM = 3, ULTRA = 4 };
 
 // Raised by the constructor when the library or its CreateObject export is missing.
-class SevenZipLoadError : public std::runtime_error {
+class SevenZipLoadError : public Failure {
  public:
-  using std::runtime_error::runtime_error;
+  using Failure::Failure;
 };
 
 class TSevenZipEx;

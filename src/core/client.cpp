@@ -3,6 +3,7 @@
 #include "core/folders.h"
 #include "core/product.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/text_case.h"
 
 namespace tandu {
 
@@ -12,6 +13,16 @@ bool InstallSucceeded = true;
 
 bool RecordedInstallationHoldsClient() {
   return !PrevInstallDir.empty() && FileExists(PrevInstallDir + ClientFileName);
+}
+
+std::vector<std::wstring> ClientImagePaths() {
+  std::vector<std::wstring> paths;
+  for (const std::wstring* folder : {&PrevInstallDir, &InstallDir}) {
+    if (folder->empty()) continue;
+    const std::wstring path = IncludeTrailingDelimiter(*folder) + ClientFileName;
+    if (paths.empty() || !SameText(paths.front(), path)) paths.push_back(path);
+  }
+  return paths;
 }
 
 }  // namespace tandu

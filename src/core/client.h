@@ -2,6 +2,9 @@
 // Main thread only.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace tandu {
 
 extern bool LaunchNoRestart;   // pass "-norestart" to the client
@@ -12,5 +15,10 @@ extern bool InstallSucceeded;  // the installation completed; false: the client 
 // recorded folder without it (an installation that failed, a folder removed by hand) is no
 // installation to update.
 bool RecordedInstallationHoldsClient();
+
+// The client's executable in the recorded installation's folder and in the installation folder
+// (one entry when they are the same): the copies a run closes before it changes those folders.
+// A program of the client's name anywhere else is left alone.
+std::vector<std::wstring> ClientImagePaths();
 
 }  // namespace tandu

@@ -1,7 +1,6 @@
 #include "engine/install_thread_base.h"
 
-#include <stdexcept>
-
+#include "sysutil/failure.h"
 #include "sysutil/main_thread_call.h"
 #include "sysutil/failure_boundary.h"
 #include "sysutil/message_pump.h"
@@ -32,7 +31,7 @@ void TCommonInstallThread::WaitFor() {
 
 void TCommonInstallThread::Start() {
   FThread.Reset(CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr));
-  if (!FThread) throw std::runtime_error("cannot start the install worker");
+  if (!FThread) throw Failure("cannot start the install worker");
 }
 
 DWORD WINAPI TCommonInstallThread::ThreadMain(void* self) {

@@ -6,6 +6,7 @@
 #include "engine/platform_checks.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/run_and_wait.h"
+#include "sysutil/system_paths.h"
 #include "sysutil/text_case.h"
 #include "sysutil/win_handles.h"
 
@@ -43,6 +44,15 @@ WORD ImageMachine(const std::wstring& path) {
 
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
+std::vector<bool> RunToolFor(const std::vector<std::wstring>& libraries, const wchar_t* switches,
+                             unsigned long limitMs) {
+  std::vector<std::wstring> commands;
+  for (const std::wstring& library : libraries) {
+    commands.push_back(Quoted(RegistrationToolFor(library)) + switches + Quoted(library));
+  }
+  return RunAllAndWait(commands, limitMs);
+}
+
 }  // namespace
 
 std::wstring RegistrationToolFor(const std::wstring& library) {
@@ -64,13 +74,22 @@ std::wstring RegistrationToolFor(const std::wstring& library) {
 bool RegisterServer(const std::wstring& APath) {
   const std::wstring tool = RegistrationToolFor(APath);
   const std::wstring params = L"/s " + Quoted(APath);
-  const auto result =
-      reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, nullptr, tool.c_str(), params.c_str(), nullptr, SW_HIDE));
+  const std::wstring folder = GetSystemDir();
+  const auto result = reinterpret_cast<INT_PTR>(
+      ::ShellExecuteW(nullptr, nullptr, tool.c_str(), params.c_str(), folder.c_str(), SW_HIDE));
   return result > 32;
 }
 
 bool UnregisterServer(const std::wstring& APath, unsigned long ALimitMs) {
-  return RunAndWait(Quoted(RegistrationToolFor(APath)) + L" /s /u " + Quoted(APath), ALimitMs);
+  return UnregisterServers({APath}, ALimitMs)[0];
+}
+
+std::vector<bool> RegisterServers(const std::vector<std::wstring>& APaths, unsigned long ALimitMs) {
+  return RunToolFor(APaths, L" /s ", ALimitMs);
+}
+
+std::vector<bool> UnregisterServers(const std::vector<std::wstring>& APaths, unsigned long ALimitMs) {
+  return RunToolFor(APaths, L" /s /u ", ALimitMs);
 }
 
 bool IsServerFile(const std::wstring& APath) {

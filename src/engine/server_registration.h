@@ -1,8 +1,10 @@
 // Registering and unregistering COM server libraries with the system's registration tool
-// (regsvr32, always started by its full path in the system folder).
+// (regsvr32, always started by its full path in the system folder, with the System folder as its
+// working folder: the tool's search for a library's dependencies never sees the setup's folder).
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tandu {
 
@@ -10,14 +12,24 @@ namespace tandu {
 // the registration's own outcome is not known to the caller.
 bool RegisterServer(const std::wstring& APath);
 
-// How long a library's unregistration may take: a library whose entry hangs must not hold the
-// installation for ever.
+// How long a pass of registrations or unregistrations may take: a library whose entry hangs must
+// not hold the installation for ever.
 constexpr unsigned long kUnregisterLimitMs = 60000;
+constexpr unsigned long kRegisterLimitMs = 60000;
 
 // Runs "regsvr32 /s /u" for the library and waits for it (pumping the calling thread's
 // messages, so callable from worker threads), at most ALimitMs; a tool still running then is
 // terminated. True when the tool ended by itself with exit code 0.
 bool UnregisterServer(const std::wstring& APath, unsigned long ALimitMs = kUnregisterLimitMs);
+
+// One pass over several libraries: each library's tool ("regsvr32 /s", or "/s /u" to unregister)
+// is started at once, side by side, and all are waited for together (pumping as above), at most
+// ALimitMs in all; a tool still running then is terminated. One answer per library, in the order
+// given: true when its tool ended by itself with exit code 0. A worker gathers the libraries of
+// its pass first and writes each one's details line from its answer.
+std::vector<bool> RegisterServers(const std::vector<std::wstring>& APaths, unsigned long ALimitMs = kRegisterLimitMs);
+std::vector<bool> UnregisterServers(const std::vector<std::wstring>& APaths,
+                                    unsigned long ALimitMs = kUnregisterLimitMs);
 
 // The extension is ".dll" or ".ocx", in any letter case.
 bool IsServerFile(const std::wstring& APath);

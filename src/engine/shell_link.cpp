@@ -3,8 +3,6 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <system_error>
-
 #include "sysutil/win_handles.h"
 
 namespace tandu {
@@ -12,7 +10,7 @@ namespace tandu {
 namespace {
 
 void Check(HRESULT hr, const char* what) {
-  if (FAILED(hr)) throw std::system_error(static_cast<int>(hr), std::system_category(), what);
+  if (FAILED(hr)) throw ShellLinkError(what, hr);
 }
 
 }  // namespace

@@ -6,16 +6,16 @@
 #include <msxml2.h>
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 
+#include "sysutil/failure.h"
 #include "sysutil/win_handles.h"
 
 namespace tandu {
 
-class XmlError : public std::runtime_error {
+class XmlError : public Failure {
  public:
-  using std::runtime_error::runtime_error;
+  using Failure::Failure;
 };
 
 class XmlElement {

@@ -12,6 +12,17 @@ DWORD Attributes(const std::wstring& path) {
 
 size_t LastDelimiter(const std::wstring& path) { return path.find_last_of(L"\\:"); }
 
+// What GetShortPathNameW or GetLongPathNameW make of the path, or "" when they fail.
+std::wstring OtherPathForm(DWORD(WINAPI* convert)(LPCWSTR, LPWSTR, DWORD), const std::wstring& path) {
+  DWORD len = convert(path.c_str(), nullptr, 0);
+  if (len == 0) return {};
+  std::wstring out(len, L'\0');
+  len = convert(path.c_str(), out.data(), len);
+  if (len == 0 || len >= out.size()) return {};
+  out.resize(len);
+  return out;
+}
+
 }  // namespace
 
 bool FileExists(const std::wstring& path) {
@@ -52,13 +63,8 @@ std::wstring IncludeTrailingDelimiter(const std::wstring& path) {
   return path;
 }
 
-std::wstring ShortPathName(const std::wstring& path) {
-  DWORD len = GetShortPathNameW(path.c_str(), nullptr, 0);
-  if (len == 0) return {};
-  std::wstring out(len, L'\0');
-  len = GetShortPathNameW(path.c_str(), out.data(), len);
-  out.resize(len);
-  return out;
-}
+std::wstring ShortPathName(const std::wstring& path) { return OtherPathForm(GetShortPathNameW, path); }
+
+std::wstring LongPathName(const std::wstring& path) { return OtherPathForm(GetLongPathNameW, path); }
 
 }  // namespace tandu

@@ -26,4 +26,7 @@ std::wstring IncludeTrailingDelimiter(const std::wstring& path);
 // The system's 8.3 form of an existing path, or "" when the system has none.
 std::wstring ShortPathName(const std::wstring& path);
 
+// The long form of an existing path (8.3 components written out), or "" when it cannot be had.
+std::wstring LongPathName(const std::wstring& path);
+
 }  // namespace tandu

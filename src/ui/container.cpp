@@ -2,9 +2,8 @@
 
 #include <commctrl.h>
 
-#include <stdexcept>
-
 #include "sysutil/failure_boundary.h"
+#include "sysutil/failure.h"
 #include "ui/skin.h"
 
 namespace tandu::ui {
@@ -182,7 +181,7 @@ Control::Control(Container& parent, int id, const wchar_t* className, DWORD styl
     : parent_(parent), id_(id ? id : NextControlId()) {
   hwnd_ = CreateWindowExW(exStyle, className, L"", style | WS_CHILD, 0, 0, 0, 0, parent.Handle(),
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
-  if (!hwnd_) throw std::runtime_error("CreateWindowEx failed for a control");
+  if (!hwnd_) throw Failure("CreateWindowEx failed for a control");
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Fonts().Normal()), FALSE);
 }
 

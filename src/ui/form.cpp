@@ -2,8 +2,7 @@
 
 #include <commctrl.h>
 
-#include <stdexcept>
-
+#include "sysutil/failure.h"
 #include "sysutil/win_handles.h"
 #include "ui/controls.h"
 #include "ui/skin.h"
@@ -48,7 +47,7 @@ Form::Form(const std::wstring& caption, int clientWidth, int clientHeight, FormS
   RegisterClasses();
   hwnd_ = CreateWindowExW(ex, kFormWindowClass, L"", ws, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr,
                           GetModuleHandleW(nullptr), nullptr);
-  if (!hwnd_) throw std::runtime_error("CreateWindowEx failed");
+  if (!hwnd_) throw Failure("CreateWindowEx failed");
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<Container*>(this)));
   if (!style.closeButton && style.minimizeBox) EnableMenuItem(GetSystemMenu(hwnd_, FALSE), SC_CLOSE, MF_GRAYED);
   scale_ = DpiScale(WindowDpi(hwnd_));

@@ -5,9 +5,9 @@
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "ui/skin.h"
+#include "sysutil/failure.h"
 #include "sysutil/win_handles.h"
 
 namespace tandu::ui {
@@ -98,7 +98,7 @@ ShellTree::ShellTree(Container& parent, int rootCsidl, int id)
   TreeView_SetLineColor(hwnd_, Skin().text);
   LPITEMIDLIST root = nullptr;
   if (FAILED(SHGetSpecialFolderLocation(nullptr, rootCsidl, &root)) || !root) {
-    throw std::runtime_error("no shell folder for the tree's root");
+    throw Failure("no shell folder for the tree's root");
   }
   HTREEITEM item = AddNode(TVI_ROOT, root);
   TreeView_Expand(hwnd_, item, TVE_EXPAND);

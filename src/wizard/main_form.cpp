@@ -314,7 +314,7 @@ bool TFormMain::DoBeforePage(PageForm* APage, TInstallPage APageType, bool AForw
       const bool result = APage->OnBeforePage(APageType, AForward);
       // The question asks the user to close the client first; "Retry" goes on without asking
       // again (a file the running client holds is replaced at the restart).
-      if (!CloseApplication(ClientWindowClass, ClientFileName)) {
+      if (!CloseApplication(ClientWindowClass, ClientImagePaths())) {
         const TPTranslation& t = TranslationOrEnglish();
         const int answer = MessageDialog(Caption(), t.DialogMessages.ConfirmTerminate, mtConfirmation,
                                          {mbYes, mbCancel}, mbYes, -1, 75, t.Common.OK, t.Common.Cancel, t.Common.retry,

@@ -1,9 +1,9 @@
 #include <windows.h>
 
 #include <exception>
-#include <stdexcept>
 
 #include "core/product.h"
+#include "sysutil/failure.h"
 #include "sysutil/main_thread_call.h"
 #include "sysutil/failure_boundary.h"
 #include "sysutil/message_pump.h"
@@ -30,7 +30,7 @@ class TThreadMess {
   // Created suspended; Resume starts Execute.
   TThreadMess() {
     thread_.Reset(CreateThread(nullptr, 0, &TThreadMess::Entry, this, CREATE_SUSPENDED, nullptr));
-    if (!thread_) throw std::runtime_error("CreateThread failed");
+    if (!thread_) throw Failure("CreateThread failed");
   }
   ~TThreadMess() { WaitFor(); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform_checks.h"
+#include "sysutil/file_paths.h"
 #include "sysutil/registry.h"
 #include "test_support.h"
 
@@ -17,6 +18,8 @@ std::wstring FolderOf(UINT(WINAPI* query)(LPWSTR, UINT)) {
 }
 
 bool FixtureKeyExists() { return RegKeyExists(HKEY_CURRENT_USER, kFixtureKey, false); }
+
+std::wstring SystemFolder() { return FolderOf(GetSystemDirectoryW); }
 
 TEST(IsServerFile, DecidesByExtension) {
   const struct {
@@ -64,6 +67,7 @@ TEST(RegistrationTool, FullPathMatchingTheLibrarysWidth) {
   for (const auto& c : cases) EXPECT_EQ(RegistrationToolFor(c.library), c.tool) << test::Narrow(c.library);
 }
 
+// The tool's working folder is the System folder, never the setup's own (a Downloads folder).
 TEST(ServerRegistration, RegistersThroughTheSystemToolAndUnregistersAgain) {
   test::RegKeyCleanup cleanup(HKEY_CURRENT_USER, L"Software\\TanduTests");
   test::ScratchDir dir(L"tandu reg");  // a blank in the path: the library's path is quoted
@@ -72,33 +76,60 @@ TEST(ServerRegistration, RegistersThroughTheSystemToolAndUnregistersAgain) {
 
   ASSERT_TRUE(RegisterServer(library));
   // The tool is not waited for.
-  ASSERT_TRUE(test::WaitUntil("the fixture's registration key", [] { return FixtureKeyExists(); }));
+  ASSERT_TRUE(test::WaitUntil("the fixture's registration",
+                              [] { return !ReadRegString(HKEY_CURRENT_USER, kFixtureKey, L"Version").empty(); }));
   EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kFixtureKey, L"Version"), L"1.2.0.15");
+  EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kFixtureKey, L"WorkingFolder"), ExcludeTrailingDelimiter(SystemFolder()));
 
   EXPECT_TRUE(UnregisterServer(library));
   EXPECT_FALSE(FixtureKeyExists());
 }
 
-// A library whose unregistration never returns: the tool is ended once the bound has passed
-// (made short here) and the unregistration counts as failed. The bound still leaves the tool time
-// to reach the library's entry: with a dozen tests beside it, Wine took over 3 s to start it.
-TEST(ServerRegistration, HangingUnregistrationIsEndedAfterTheBound) {
+// One pass: every library gets its own tool and its own answer; a missing library fails alone.
+TEST(ServerRegistration, APassRegistersAndUnregistersEachLibraryWithItsOwnAnswer) {
+  test::RegKeyCleanup cleanup(HKEY_CURRENT_USER, L"Software\\TanduTests");
+  test::ScratchDir dir(L"tandu reg");
+  const std::wstring library = dir / L"Extension.dll";
+  ASSERT_TRUE(CopyFileW((test::ExeDir() + L"engine_server_v1.dll").c_str(), library.c_str(), FALSE));
+
+  EXPECT_EQ(RegisterServers({library, dir / L"missing.dll"}), (std::vector<bool>{true, false}));
+  EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kFixtureKey, L"Version"), L"1.2.0.15") << "waited for";
+  EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kFixtureKey, L"WorkingFolder"), ExcludeTrailingDelimiter(SystemFolder()));
+
+  EXPECT_EQ(UnregisterServers({dir / L"missing.dll", library}), (std::vector<bool>{false, true}));
+  EXPECT_FALSE(FixtureKeyExists());
+  EXPECT_TRUE(UnregisterServers({}).empty());
+}
+
+// Libraries whose unregistration never returns: their tools run side by side and are ended
+// together once the bound has passed (made short here), so the pass takes the bound once, not
+// once per library; each counts as failed, and a library beside them keeps its own answer. The
+// bound still leaves the tools time to reach the library's entry: with a dozen tests beside it,
+// Wine took over 3 s to start one.
+TEST(ServerRegistration, HangingUnregistrationsAreEndedTogetherAfterTheBound) {
+  test::RegKeyCleanup cleanup(HKEY_CURRENT_USER, L"Software\\TanduTests");
   test::ScratchDir dir;
-  const std::wstring library = dir / L"Hangs.dll";
-  ASSERT_TRUE(CopyFileW((test::ExeDir() + L"engine_server_hangs.dll").c_str(), library.c_str(), FALSE));
+  const std::wstring hangs[] = {dir / L"Hangs.dll", dir / L"Hangs too.dll"};
+  for (const std::wstring& library : hangs) {
+    ASSERT_TRUE(CopyFileW((test::ExeDir() + L"engine_server_hangs.dll").c_str(), library.c_str(), FALSE));
+  }
+  const std::wstring good = dir / L"Extension.dll";
+  ASSERT_TRUE(CopyFileW((test::ExeDir() + L"engine_server_v1.dll").c_str(), good.c_str(), FALSE));
 
   constexpr DWORD kBoundMs = 10000;
   const DWORD start = GetTickCount();
-  EXPECT_FALSE(UnregisterServer(library, kBoundMs));
+  EXPECT_EQ(UnregisterServers({hangs[0], good, hangs[1]}, kBoundMs), (std::vector<bool>{false, true, false}));
   const DWORD elapsed = GetTickCount() - start;
   EXPECT_GE(elapsed, kBoundMs);
-  EXPECT_LT(elapsed, kBoundMs + 17000);
+  EXPECT_LT(elapsed, 2 * kBoundMs - 1000) << "the tools ran one after another";
 
-  // The tool reached the library's entry and is gone now.
-  const std::string pid = test::ReadFileBytes(library + L".pid");
-  ASSERT_EQ(pid.size(), sizeof(DWORD));
-  const win::Handle tool(OpenProcess(SYNCHRONIZE, FALSE, *reinterpret_cast<const DWORD*>(pid.data())));
-  if (tool) EXPECT_EQ(WaitForSingleObject(tool.Get(), 0), WAIT_OBJECT_0);
+  // Each tool reached its library's entry and is gone now.
+  for (const std::wstring& library : hangs) {
+    const std::string pid = test::ReadFileBytes(library + L".pid");
+    ASSERT_EQ(pid.size(), sizeof(DWORD)) << test::Narrow(library);
+    const win::Handle tool(OpenProcess(SYNCHRONIZE, FALSE, *reinterpret_cast<const DWORD*>(pid.data())));
+    if (tool) EXPECT_EQ(WaitForSingleObject(tool.Get(), 0), WAIT_OBJECT_0);
+  }
 }
 
 TEST(ServerRegistration, UnregisteringAMissingLibraryFails) {

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <system_error>
-
 #include "sysutil/win_handles.h"
 #include "test_support.h"
 
@@ -62,9 +60,14 @@ TEST(CreateShellLink, WritesEveryPartAndReadsBack) {
 
 TEST(CreateShellLink, ThrowsWhenTheLinkCannotBeSaved) {
   test::ScratchDir dir;
-  EXPECT_THROW(CreateShellLink(dir / L"no such folder\\Tandu.lnk", 0, SW_SHOWNORMAL, dir / L"Tandu.exe", L"",
-                               dir.Path(), L"", L""),
-               std::system_error);
+  try {
+    CreateShellLink(dir / L"no such folder\\Tandu.lnk", 0, SW_SHOWNORMAL, dir / L"Tandu.exe", L"", dir.Path(), L"",
+                    L"");
+    ADD_FAILURE() << "no exception";
+  } catch (const ShellLinkError& e) {
+    EXPECT_STREQ(e.what(), "shell link save");
+    EXPECT_TRUE(FAILED(e.Result())) << std::hex << e.Result();
+  }
 }
 
 }  // namespace

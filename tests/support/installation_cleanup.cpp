@@ -28,7 +28,7 @@ std::set<std::wstring> LaunchBatchFolders() {
 }
 
 void RemoveInstallation() {
-  CloseApplication(ClientWindowClass, ClientFileName);
+  CloseApplication(ClientWindowClass, {InstallDir + ClientFileName});
   RemoveTree(ExcludeTrailingDelimiter(InstallDir));
   RemoveTree(SMProgramsDir + ProgName);
   DeleteFileW((DesktopDir + ProgName + L".lnk").c_str());

@@ -20,15 +20,22 @@ HWND FindWindowOfProcess(const wchar_t* windowClass, DWORD processId) {
   return nullptr;
 }
 
-}  // namespace
-
-std::wstring PlaceStandinClient(const ScratchDir& dir, const std::wstring& exeName, Standin behaviour) {
-  const std::wstring path = dir / exeName;
-  if (!CopyFileW((ExeDir() + L"Lumo.exe").c_str(), path.c_str(), FALSE)) {
+// Copies the stand-in to path (a copy already there is kept with keepExisting) and writes the
+// flag file of its behaviour beside it.
+void PlaceStandinAt(const std::wstring& path, Standin behaviour, bool keepExisting) {
+  const bool kept = keepExisting && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (!kept && !CopyFileW((ExeDir() + L"Lumo.exe").c_str(), path.c_str(), FALSE)) {
     throw std::runtime_error("cannot copy Lumo.exe to " + Narrow(path));
   }
   if (behaviour == Standin::IgnoresClose) WriteFileBytes(path + L".ignore-close", "");
   if (behaviour == Standin::Hangs) WriteFileBytes(path + L".hang", "");
+}
+
+}  // namespace
+
+std::wstring PlaceStandinClient(const ScratchDir& dir, const std::wstring& exeName, Standin behaviour) {
+  const std::wstring path = dir / exeName;
+  PlaceStandinAt(path, behaviour, false);
   return path;
 }
 
@@ -44,7 +51,18 @@ int CountProcesses(const std::wstring& exeName) {
 }
 
 RunningStandin::RunningStandin(const std::wstring& exeName, Standin behaviour) {
-  process_ = StartProcess(Quoted(PlaceStandinClient(dir_, exeName, behaviour)));
+  dir_.emplace(L"tandu-standin");
+  path_ = PlaceStandinClient(*dir_, exeName, behaviour);
+  Start();
+}
+
+RunningStandin::RunningStandin(const AtPath& at, Standin behaviour) : path_(at.path) {
+  PlaceStandinAt(path_, behaviour, true);
+  Start();
+}
+
+void RunningStandin::Start() {
+  process_ = StartProcess(Quoted(path_));
   if (!process_) throw std::runtime_error("cannot start the stand-in client");
   const DWORD start = GetTickCount();
   while (!(window_ = FindWindowOfProcess(kClientClass, process_.id))) {

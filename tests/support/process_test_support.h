@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "sysutil/win_handles.h"
@@ -26,20 +27,34 @@ std::wstring PlaceStandinClient(const ScratchDir& dir, const std::wstring& exeNa
 // The number of running processes whose executable file name is exeName (case-insensitive).
 int CountProcesses(const std::wstring& exeName);
 
-// A started copy of the stand-in client whose "fMain" window is up. Terminated when destroyed.
+// Where a RunningStandin's copy goes: this full path (its folder exists) instead of a scratch
+// folder of its own. A copy already there (one a RunningStandin runs) is started once more; the
+// flag files beside it are the copy's, so every process of it behaves alike.
+struct AtPath {
+  std::wstring path;
+};
+
+// A started copy of the stand-in client whose "fMain" window is up. Terminated when destroyed;
+// a copy placed AtPath is left in place.
 class RunningStandin {
  public:
   RunningStandin(const std::wstring& exeName, Standin behaviour);
+  RunningStandin(const AtPath& at, Standin behaviour);
   ~RunningStandin();
   RunningStandin(const RunningStandin&) = delete;
   RunningStandin& operator=(const RunningStandin&) = delete;
 
   HWND Window() const { return window_; }
+  DWORD ProcessId() const { return process_.id; }
+  const std::wstring& Path() const { return path_; }
   // Whether the process ended within waitMs.
   bool Ended(DWORD waitMs = 0) const;
 
  private:
-  ScratchDir dir_{L"tandu-standin"};
+  void Start();
+
+  std::optional<ScratchDir> dir_;
+  std::wstring path_;
   StartedProcess process_;
   HWND window_ = nullptr;
 };

@@ -26,6 +26,30 @@ TEST(RunAndWait, TrueOnlyForExitCodeZero) {
   }
 }
 
+// All started, all waited for: each command line keeps its own answer, in order.
+TEST(RunAllAndWait, OneAnswerPerCommandLine) {
+  test::ScratchDir dir;
+  EXPECT_EQ(RunAllAndWait({SystemCmd() + L" /c exit 0", SystemCmd() + L" /c exit 3", Quoted(dir / L"missing.exe"),
+                           SystemCmd() + L" /c exit 0"}),
+            (std::vector<bool>{true, false, false, true}));
+  EXPECT_TRUE(RunAllAndWait({}).empty());
+}
+
+// An elevated child never works in the caller's folder (a Downloads folder the user controls).
+TEST(RunAndWait, TheChildWorksInTheSystemFolder) {
+  test::ScratchDir dir;
+  wchar_t own[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, own), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(dir.Path().c_str()));
+  const std::wstring record = dir / L"folder.txt";
+  const bool ran = RunAndWait(SystemCmd() + L" /c cd > " + Quoted(record));
+  SetCurrentDirectoryW(own);
+  ASSERT_TRUE(ran);
+  wchar_t system[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  EXPECT_EQ(test::ReadFileBytes(record), test::Narrow(std::wstring(system, n)) + "\r\n");
+}
+
 TEST(RunAndWait, MissingProgramFailsAtOnce) {
   test::ScratchDir dir;
   const DWORD start = GetTickCount();

@@ -1,5 +1,6 @@
-// The welcome page's question when the client cannot be closed: a running stand-in client that
-// ignores closing, and a test build of the setup whose close cannot end it (client_stays.cpp).
+// The welcome page's question when the client cannot be closed: a running stand-in client in the
+// installation folder that ignores closing, and a test build of the setup whose close cannot end
+// it (client_stays.cpp).
 // Retry goes on to the welcome page without asking again; Cancel ends the setup at once and
 // installs nothing.
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include "core/folders.h"
 #include "process_test_support.h"
 #include "setup_driver.h"
+#include "sysutil/file_paths.h"
 #include "sysutil/registry.h"
+#include "sysutil/system_paths.h"
 #include "test_support.h"
 #include "ui_driver.h"
 #include "wizard/message_dialog.h"
@@ -31,7 +34,9 @@ class ConfirmTerminate : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(InitFolders());
-    client_ = std::make_unique<test::RunningStandin>(L"Tandu.exe", test::Standin::IgnoresClose);
+    ASSERT_TRUE(ForceDirectories(InstallDir));
+    client_ =
+        std::make_unique<test::RunningStandin>(test::AtPath{InstallDir + L"Tandu.exe"}, test::Standin::IgnoresClose);
     setup_ = std::make_unique<RunningSetup>(L"", test::ExeDir() + L"TanduSetupClientStays.exe");
     HWND dialog = test::WaitForLanguageDialog(*setup_);
     ASSERT_NE(nullptr, dialog);
@@ -40,6 +45,7 @@ class ConfirmTerminate : public ::testing::Test {
   void TearDown() override {
     setup_.reset();
     client_.reset();
+    test::RemoveTree(ExcludeTrailingDelimiter(InstallDir));
     test::DeleteRegTree(HKEY_LOCAL_MACHINE, kProductKey);
   }
 
@@ -53,8 +59,10 @@ class ConfirmTerminate : public ::testing::Test {
     EXPECT_FALSE(drv::IsVisible(drv::FindControl(question, kMessageButtonNo)));
     return question;
   }
+  // The folder holds the stand-in as it was placed, and nothing else of an installation.
   void NothingInstalled() {
-    EXPECT_FALSE(test::FileExists(InstallDir + L"Tandu.exe"));
+    EXPECT_EQ(test::ReadFileBytes(InstallDir + L"Tandu.exe"), test::ReadFileBytes(test::ExeDir() + L"Lumo.exe"));
+    EXPECT_FALSE(test::FileExists(InstallDir + L"Uninstall.exe"));
     EXPECT_EQ(L"", ReadRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Dir"));
   }
 

@@ -370,7 +370,7 @@ TEST_F(Wizard, UpdateSkipsTheLocationPageAndInstallsIntoTheRecordedFolder) {
   EXPECT_EQ(std::string::npos, starts.find("-lng")) << "an update carries no language: " << starts;
   EXPECT_TRUE(test::FileExists(earlier + L"Tandu.exe"));
   EXPECT_FALSE(test::FileExists(InstallDir + L"Tandu.exe"));
-  CloseApplication(L"fMain", L"Tandu.exe");
+  CloseApplication(L"fMain", {earlier + L"Tandu.exe"});
   test::RemoveTree(L"C:\\TanduEarlier");
 }
 

@@ -6,11 +6,18 @@
 //   bench_install archive ARCHIVE 7Z_EXE WORK_DIR    one copy action per item of ARCHIVE, one pass
 //   bench_install start SETUP_EXE                    SETUP_EXE /silent (no earlier installation)
 //                                                    against a program that exits at once
+//   bench_install update SETUP_EXE 7Z_EXE WORK_DIR [EARLIER_SETUP_EXE]
+//                                                    SETUP_EXE /silent over an installation, the
+//                                                    client stopped and running, against 7z.exe x
+//                                                    of the same payload (and EARLIER_SETUP_EXE,
+//                                                    another build, in the same rounds); then an
+//                                                    update's parts
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <set>
 #include <memory>
 #include <cstdio>
 #include <string>
@@ -26,6 +33,10 @@
 #include "engine/payload_extraction.h"
 #include "engine/payload_session.h"
 #include "engine/server_registration.h"
+#include "installation_cleanup.h"
+#include "process_runner.h"
+#include "sysutil/close_application.h"
+#include "sysutil/file_paths.h"
 #include "process_timing.h"
 #include <fstream>
 #include <iterator>
@@ -194,6 +205,171 @@ int Start(const std::wstring& setup) {
   return 0;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The client's command-line record (the stand-in client appends each start's arguments).
+std::wstring ClientRecord() { return InstallDir + L"Tandu.exe.args"; }
+
+bool ClientStartedWithUpdate() {
+  return test::FileExists(ClientRecord()) && test::ReadFileBytes(ClientRecord()).find("-update") != std::string::npos;
+}
+
+// Ends the client that an update started and waits for its launch batch, so that the next round
+// starts from the same state.
+bool SettleAfterUpdate(const std::set<std::wstring>& launches) {
+  if (!test::WaitUntil("the client's start", ClientStartedWithUpdate, 30000)) return false;
+  const bool settled = test::WaitUntil(
+      "the client's window", [] { return FindWindowW(L"fMain", nullptr); }, 30000);
+  CloseApplication(L"fMain", {InstallDir + L"Tandu.exe"});
+  return settled && test::WaitForLaunchesToEnd(launches) && test::WaitUntilNoProcess(L"regsvr32.exe", 30000);
+}
+
+// Seconds from the setup's start to its exit (client stopped), and to the client's start with
+// "-update" (client running: the setup closes it first).
+struct UpdateTimes {
+  double toExit = -1;
+  double toClient = -1;
+};
+
+UpdateTimes TimeUpdate(const std::wstring& setup, bool clientRunning, const std::set<std::wstring>& launches) {
+  UpdateTimes times;
+  DeleteFileW(ClientRecord().c_str());
+  test::StartedProcess client;
+  if (clientRunning) {
+    client = test::StartProcess(test::Quoted(InstallDir + L"Tandu.exe") + L" -startup");
+    if (!client || !test::WaitUntil(
+                       "the client's window", [] { return FindWindowW(L"fMain", nullptr); }, 30000)) {
+      return times;
+    }
+  }
+  const auto start = Clock::now();
+  const test::StartedProcess update = test::StartProcess(test::Quoted(setup) + L" /silent");
+  if (!update) return times;
+  for (bool exited = false, started = false; !(exited && started);) {
+    if (!exited && update.Ended(0)) exited = true, times.toExit = Seconds(start);
+    if (!started && ClientStartedWithUpdate()) started = true, times.toClient = Seconds(start);
+    if (Seconds(start) > 120) return UpdateTimes{};
+    Sleep(2);
+  }
+  return SettleAfterUpdate(launches) ? times : UpdateTimes{};
+}
+
+void ReportUpdates(const char* what, const std::vector<double>& toExit, const std::vector<double>& toClient,
+                   double sevenZipTime) {
+  std::printf("%-28s to exit %7.3f s   ratio %6.2f   to the client's start %7.3f s   ratio %6.2f\n", what,
+              Median(toExit), Median(toExit) / sevenZipTime, Median(toClient), Median(toClient) / sevenZipTime);
+}
+
+// The update of the demo payload's installation in the prefix's own folders: a first installation
+// is made, then TanduSetup.exe /silent updates it, seven rounds with the programs taking turns
+// (7z.exe x, an update with the client stopped, one with the client running, the same with the
+// earlier setup when one is named), medians printed. Then the parts of an update, each timed
+// alone in this process.
+int Update(const std::wstring& setup, const std::wstring& sevenZip, const std::wstring& work,
+           const std::wstring& earlierSetup) {
+  if (!InitFolders()) return std::fprintf(stderr, "no folders\n"), 1;
+  std::wstring recorded;
+  if (ReadPrevInstallDir(recorded)) {
+    return std::fprintf(stderr, "an installation is recorded (Install_Dir): the benchmark makes its own\n"), 1;
+  }
+  struct Cleanup {
+    ~Cleanup() { test::RemoveInstallation(); }
+  } cleanup;
+  const std::set<std::wstring> launches = test::LaunchBatchFolders();
+  BuildManifest();
+  bool unused = false;
+  ForceDirectories(TempDir);
+  if (!RunInstallWorker(false, nullptr, nullptr, nullptr, nullptr, true, false, nullptr, unused) ||
+      !test::WaitUntilNoProcess(L"regsvr32.exe", 30000)) {
+    return std::fprintf(stderr, "the first installation failed\n"), 1;
+  }
+  ForceDirectories(work);
+  const std::wstring payload = work + L"payload.7z";
+  ExtractResourceToFile(L"LZMADATA", payload);
+
+  struct Series {
+    std::vector<double> toExit, toClient;
+  };
+  std::vector<double> sevenZipTimes;
+  Series series[4];  // this setup stopped, running; the earlier one stopped, running
+  const std::wstring setups[] = {setup, earlierSetup};
+  for (int round = 0; round < 7; ++round) {
+    test::RemoveTree(work + L"7z-out");
+    sevenZipTimes.push_back(test::TimeSevenZipExtract(sevenZip, payload, work + L"7z-out"));
+    for (int s = 0; s < 4; ++s) {
+      if (setups[s / 2].empty()) continue;
+      const UpdateTimes t = TimeUpdate(setups[s / 2], s % 2 == 1, launches);
+      if (t.toExit < 0) return std::fprintf(stderr, "an update failed in round %d\n", round + 1), 1;
+      series[s].toExit.push_back(t.toExit), series[s].toClient.push_back(t.toClient);
+    }
+  }
+  const double sevenZipTime = Median(sevenZipTimes);
+  std::printf("%-28s 7z.exe x %7.3f s (median of 7 rounds, the programs taking turns)\n", "update, demo payload",
+              sevenZipTime);
+  const char* const labels[] = {"  client stopped", "  client running", "  earlier setup, stopped",
+                                "  earlier setup, running"};
+  for (int s = 0; s < 4; ++s) {
+    if (!series[s].toExit.empty()) ReportUpdates(labels[s], series[s].toExit, series[s].toClient, sevenZipTime);
+  }
+
+  // The parts, each alone: closing the running client; the three libraries' unregistration one
+  // after another and side by side (and their registration side by side again, which restores
+  // them); the worker's run of an update in this process.
+  std::vector<std::wstring> libraries;
+  for (const wchar_t* name : {L"Extension.dll", L"CtxMenu.dll", L"FileHook.dll"}) {
+    if (FileExists(InstallDir + name)) libraries.push_back(InstallDir + name);
+  }
+  {
+    const test::StartedProcess client = test::StartProcess(test::Quoted(InstallDir + L"Tandu.exe") + L" -startup");
+    test::WaitUntil(
+        "the client's window", [] { return FindWindowW(L"fMain", nullptr); }, 30000);
+    const auto start = Clock::now();
+    CloseApplication(L"fMain", {InstallDir + L"Tandu.exe"});
+    std::printf("%-28s %7.3f s\n", "  close the running client", Seconds(start));
+  }
+  {
+    auto start = Clock::now();
+    for (const std::wstring& library : libraries) UnregisterServer(library);
+    const double oneByOne = Seconds(start);
+    RegisterServers(libraries);
+    start = Clock::now();
+    UnregisterServers(libraries);
+    const double together = Seconds(start);
+    start = Clock::now();
+    RegisterServers(libraries);
+    std::printf(
+        "%-28s %zu libraries: one after another %7.3f s   side by side %7.3f s   registered side by side "
+        "%7.3f s\n",
+        "  unregistration", libraries.size(), oneByOne, together, Seconds(start));
+  }
+  {
+    PrevInstallDir = InstallDir;
+    ForceDirectories(TempDir);
+    PhaseClock phases;
+    const auto start = Clock::now();
+    const bool ok = RunInstallWorker(false, &phases, nullptr, nullptr, nullptr, true, false, nullptr, unused);
+    const double worker = Seconds(start);
+    if (!ok || !test::WaitUntilNoProcess(L"regsvr32.exe", 30000)) return std::fprintf(stderr, "update failed\n"), 1;
+    const double pass = std::chrono::duration<double>(phases.passEnd - start).count();
+    std::printf("%-28s %7.3f s: start and pass %6.3f s, then the earlier installation's removal and the actions:\n",
+                "  the worker's update run", worker, pass);
+    double actions = 0;
+    for (const auto& [kind, label] :
+         std::vector<std::pair<int, const char*>>{{acDir, "folders, the first with the removal"},
+                                                  {acFile, "files"},
+                                                  {acShortcut, "links"},
+                                                  {acRegistry, "registry values"}}) {
+      std::printf("%-28s   %-26s %6.3f s\n", "", label, phases.byKind[kind]);
+      actions += phases.byKind[kind];
+    }
+    std::printf("%-28s   %-26s %6.3f s\n", "", "end", worker - pass - actions);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -202,7 +378,11 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"manifest" && argc == 4) return Manifest(argv[2], IncludeTrailingDelimiter(argv[3]));
   if (mode == L"archive" && argc == 5) return Archive(argv[2], argv[3], IncludeTrailingDelimiter(argv[4]));
   if (mode == L"start" && argc == 3) return Start(argv[2]);
+  if (mode == L"update" && (argc == 5 || argc == 6)) {
+    return Update(argv[2], argv[3], IncludeTrailingDelimiter(argv[4]), argc == 6 ? argv[5] : L"");
+  }
   std::fprintf(stderr,
-               "usage: bench_install manifest 7Z_EXE WORK_DIR | archive ARCHIVE 7Z_EXE WORK_DIR | start SETUP_EXE\n");
+               "usage: bench_install manifest 7Z_EXE WORK_DIR | archive ARCHIVE 7Z_EXE WORK_DIR | start SETUP_EXE | "
+               "update SETUP_EXE 7Z_EXE WORK_DIR [EARLIER_SETUP_EXE]\n");
   return 2;
 }
