@@ -18,7 +18,8 @@ TEST(ClientImagePaths, TheRecordedAndTheInstallationFoldersClient) {
     std::vector<std::wstring> expected;
   } cases[] = {
       {L"", L"C:\\Program Files\\Tandu\\", {L"C:\\Program Files\\Tandu\\Tandu.exe"}},
-      {L"D:\\Apps\\Tandu\\", L"C:\\Program Files\\Tandu\\",
+      {L"D:\\Apps\\Tandu\\",
+       L"C:\\Program Files\\Tandu\\",
        {L"D:\\Apps\\Tandu\\Tandu.exe", L"C:\\Program Files\\Tandu\\Tandu.exe"}},
       {L"c:\\program files\\tandu\\", L"C:\\Program Files\\Tandu\\", {L"c:\\program files\\tandu\\Tandu.exe"}},
       {L"D:\\Apps\\Tandu", L"", {L"D:\\Apps\\Tandu\\Tandu.exe"}},
