@@ -3,6 +3,7 @@
 #include "core/folders.h"
 #include "core/product.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/registry.h"
 
 namespace tandu {
 
@@ -11,6 +12,9 @@ bool LaunchAsUpdate = false;
 bool InstallSucceeded = true;
 
 bool RecordedInstallationHoldsClient() {
+  // A run that has not ended its transaction (the value names its folder) left no installation
+  // to trust yet.
+  if (!ReadRegString(HKEY_LOCAL_MACHINE, ProductKey, SetupTransactionValue).empty()) return false;
   return !PrevInstallDir.empty() && FileExists(PrevInstallDir + ClientFileName);
 }
 

@@ -69,6 +69,10 @@ bool RegisterServer(const std::wstring& APath) {
   return result > 32;
 }
 
+bool RegisterServerAndWait(const std::wstring& APath, unsigned long ALimitMs) {
+  return RunAndWait(Quoted(RegistrationToolFor(APath)) + L" /s " + Quoted(APath), ALimitMs);
+}
+
 bool UnregisterServer(const std::wstring& APath, unsigned long ALimitMs) {
   return RunAndWait(Quoted(RegistrationToolFor(APath)) + L" /s /u " + Quoted(APath), ALimitMs);
 }
