@@ -280,7 +280,7 @@ bool InstallTransaction::Begin(const std::wstring& installDir, bool isUpdate, bo
 bool InstallTransaction::Append(const JournalEntry& entry) {
   if (!journal_ || !AppendJournalLine(journal_.Get(), entry)) return false;
   entries_.push_back(entry);
-  if (TransactionServices.stepReached) TransactionServices.stepReached(static_cast<int>(entries_.size()));
+  if (TransactionServices.stepReached) TransactionServices.stepReached(static_cast<int>(entries_.size()), entry.kind);
   return true;
 }
 
@@ -369,7 +369,7 @@ bool RecoverInterruptedInstallation() {
     const std::wstring installDir = IncludeTrailingDelimiter(folder);
     win::Handle root = OpenFolderNoLink(installDir, DELETE);
     win::Handle own;
-    if (!root || OpenEntry(root.Get(), TransactionFolderName, true, EntryOpen::kExisting, DELETE, kShareAll, own) !=
+    if (!root || OpenEntry(root.Get(), TransactionFolderName, true, EntryOpen::kExisting, DELETE | READ_CONTROL, kShareAll, own) !=
                      ERROR_SUCCESS ||
         CheckOwnFolder(own.Get(), installDir + TransactionFolderName) != ERROR_SUCCESS) {
       ClearTransactionValue();  // nothing was changed before the folder was made

@@ -27,10 +27,10 @@ struct RegistryPlace {
   bool isKey = false;
 };
 
-// Test seam: told the number of each journal line once it is on the disk, before its step is
-// taken. Null in the shipped program; only a test build of the setup sets it.
+// Test seam: told the number (from 1) and kind of each journal line once it is on the disk,
+// before its step is taken. Null in the shipped program; only a test build of the setup sets it.
 struct TransactionCalls {
-  void (*stepReached)(int step);
+  void (*stepReached)(int step, wchar_t kind);
 };
 extern TransactionCalls TransactionServices;
 

@@ -1,5 +1,7 @@
 #include "engine/transaction_journal.h"
 
+#include <cstring>
+
 namespace tandu {
 
 namespace {
@@ -27,7 +29,7 @@ std::wstring HexOfText(const std::wstring& text) {
 bool TextOfHex(const std::wstring& hex, std::wstring& text) {
   text.clear();
   if (hex == L"-") return true;
-  if (hex.size() % 4 != 0) return false;
+  if (hex.empty() || hex.size() % 4 != 0) return false;
   for (size_t i = 0; i < hex.size(); i += 4) {
     unsigned value = 0;
     for (size_t j = 0; j < 4; ++j) {
@@ -52,7 +54,7 @@ std::wstring HexOfBytes(const std::vector<BYTE>& bytes) {
 bool BytesOfHex(const std::wstring& hex, std::vector<BYTE>& bytes) {
   bytes.clear();
   if (hex == L"-") return true;
-  if (hex.size() % 2 != 0) return false;
+  if (hex.empty() || hex.size() % 2 != 0) return false;
   for (size_t i = 0; i < hex.size(); i += 2) {
     const int high = HexDigit(hex[i]);
     const int low = HexDigit(hex[i + 1]);

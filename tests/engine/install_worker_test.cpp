@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "core/folders.h"
@@ -189,7 +190,9 @@ TEST_F(WorkerFixture, AProgramSwappingTheStagedFilesAsTheyAppearGetsNoneOfItsFil
 TEST_F(WorkerFixture, APayloadThatCannotBeWrittenInstallsNothing) {
   TempDir = scratch_.Path() + L"missing\\TempInst\\";  // the folder does not exist
   ASSERT_TRUE(StartAndWait(false));
-  EXPECT_TRUE(view_.lines.empty());
+  // One line says what failed: the payload could not be brought to disk.
+  ASSERT_EQ(view_.lines.size(), 1u);
+  EXPECT_EQ(view_.lines[0], "Copying file: Data.dat - failed");
   EXPECT_EQ(result_.ok, 0u);
   EXPECT_EQ(result_.flags, MAKELPARAM(1, 0));
   EXPECT_FALSE(DirectoryExists(InstallDir));
@@ -229,8 +232,9 @@ TEST_F(WorkerFixture, LinksInTheRunsFolderSendNothingElsewhere) {
 }
 
 // The client's own file cannot be placed (a folder holds its name): the run goes on to the end,
-// but the wizard is told that the installation failed. A copy action that does not report its
-// result (a language file) does not count.
+// the wizard is told that the installation failed, and the first installation is rolled back:
+// nothing it placed stays and nothing is recorded. A copy action that does not report its result
+// (a language file) does not count.
 TEST_F(WorkerFixture, AReportedCopyActionThatFailsFailsTheInstallation) {
   struct Case {
     const wchar_t* blocked;
@@ -246,7 +250,22 @@ TEST_F(WorkerFixture, AReportedCopyActionThatFailsFailsTheInstallation) {
     ASSERT_TRUE(StartAndWait(false));
     EXPECT_EQ(result_.ok, c.ok);
     EXPECT_TRUE(result_.resultBeforePage);
-    EXPECT_TRUE(FileExists(InstallDir + L"Uninstall.exe")) << "the run went on";
+    EXPECT_TRUE(std::any_of(view_.lines.begin(), view_.lines.end(),
+                            [](const std::string& line) { return line.find("Uninstall.exe") != std::string::npos; }))
+        << "the run went on";
+    const bool installed = c.ok != 0;
+    EXPECT_EQ(FileExists(InstallDir + L"Uninstall.exe"), installed);
+    EXPECT_EQ(FileExists(InstallDir + L"Lumo.dll"), installed);
+    EXPECT_EQ(!ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir").empty(), installed);
+    EXPECT_EQ(RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu", false),
+              installed);
+    EXPECT_EQ(!ReadRegString(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", L"Tandu").empty(),
+              installed);
+    EXPECT_EQ(FileExists(SMProgramsDir + L"Tandu\\Tandu.lnk"), installed);
+    EXPECT_EQ(FileExists(DesktopDir + L"Tandu.lnk"), installed);
+    EXPECT_TRUE(DirectoryExists(InstallDir + c.blocked)) << "what the run found stays";
+    EXPECT_FALSE(DirectoryExists(InstallDir + L"~SetupRollback"));
+    EXPECT_TRUE(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"SetupTransaction").empty());
   }
 }
 

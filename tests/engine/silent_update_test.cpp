@@ -100,11 +100,15 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
   EXPECT_EQ(tandu::test::PendingDeletionsUnder(tempInst), pendingBefore);
   EXPECT_EQ(ClientStarts(10000), "-startup\r\n-update -norestart\r\n");
 
-  // The locked library went aside and is deleted at the next start; its replacement is in place.
+  // The locked library went aside into the setup's own folder and is deleted at the next start,
+  // the folder after it; its replacement is in place. The installation folder is never queued.
   EXPECT_TRUE(FileExists(InstallDir + L"Extension.dll"));
-  EXPECT_TRUE(FileExists(InstallDir + L"Extension.dll.bak"));
-  const auto pending = tandu::test::PendingDeletions();
-  EXPECT_NE(std::find(pending.begin(), pending.end(), InstallDir + L"Extension.dll.bak"), pending.end());
+  EXPECT_FALSE(FileExists(InstallDir + L"Extension.dll.bak"));
+  const auto pending = tandu::test::PendingDeletionsUnder(InstallDir);
+  ASSERT_EQ(pending.size(), 2u);
+  EXPECT_EQ(FolderPart(pending[0]), InstallDir + L"~SetupRollback\\");
+  EXPECT_EQ(pending[1], InstallDir + L"~SetupRollback");
+  EXPECT_TRUE(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"SetupTransaction").empty());
 
   // Kept on update: the Favorites link and the Start-menu shortcuts.
   EXPECT_TRUE(FileExists(FavoritesDir + L"Tandu.lnk"));
