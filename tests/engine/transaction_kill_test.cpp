@@ -75,6 +75,13 @@ std::string Differences(const Files& actual, const Files& expected) {
   return names;
 }
 
+// The names in a folder, for a failure message.
+std::string Listing(const std::wstring& dir) {
+  std::string names;
+  for (const auto& entry : tandu::test::ListDir(dir)) names += " " + Narrow(entry.name);
+  return names;
+}
+
 class KillPoints : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -113,6 +120,10 @@ class KillPoints : public ::testing::Test {
       setup.Terminate(10000);
     } else {
       reached = setup.ExitCode(300000) == 0;
+      // The client it started (through a batch file, not waited for) is up and closed again
+      // before the next run: one that came up late would hold its old file in the next.
+      EXPECT_TRUE(tandu::test::WaitForLaunchesToEnd(launches_));
+      if (HWND client = FindWindowW(L"fMain", nullptr)) tandu::test::CloseWindowAndWait(client);
     }
     // Tools it started and waited for end with it or shortly after.
     EXPECT_TRUE(tandu::test::WaitUntilNoProcess(L"regsvr32.exe", 60000));
@@ -193,7 +204,7 @@ TEST_P(UpdateKillPoints, AnUpdateKilledAtAnyStepLeavesOneWholeInstallation) {
     const Files now = InstalledFiles();
     EXPECT_TRUE(now == earlier || now == newer) << "mixed:" << Differences(now, earlier);
     EXPECT_TRUE(RunValueStartsTheClient());
-    EXPECT_FALSE(DirectoryExists(InstallDir + TransactionFolderName));
+    EXPECT_FALSE(DirectoryExists(InstallDir + TransactionFolderName)) << Listing(InstallDir + TransactionFolderName);
     EXPECT_TRUE(ReadRegString(HKEY_LOCAL_MACHINE, ProductKey, SetupTransactionValue).empty());
     EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, UninstallEntryKey, L"UninstallString"), InstallDir + L"Uninstall.exe");
 
