@@ -122,6 +122,9 @@ class KillPoints : public ::testing::Test {
       reached = setup.ExitCode(300000) == 0;
       // The client it started (through a batch file, not waited for) is up and closed again
       // before the next run: one that came up late would hold its old file in the next.
+      if (reached && silent) {
+        EXPECT_TRUE(tandu::test::WaitUntil("the updated client", [] { return FindWindowW(L"fMain", nullptr); }));
+      }
       EXPECT_TRUE(tandu::test::WaitForLaunchesToEnd(launches_));
       if (HWND client = FindWindowW(L"fMain", nullptr)) tandu::test::CloseWindowAndWait(client);
     }
