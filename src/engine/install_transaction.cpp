@@ -86,9 +86,9 @@ void AddPlaceState(const RegistryPlace& place, std::vector<JournalEntry>& out) {
   DWORD type = REG_NONE;
   std::vector<BYTE> data;
   const bool exists = keyExists && key.QueryValue(place.name, type, data) == ERROR_SUCCESS;
-  out.push_back({kJournalValue,
-                 {RootText(place.root), place.key, place.name, exists ? L"1" : L"0", std::to_wstring(type),
-                  HexOfBytes(data)}});
+  out.push_back(
+      {kJournalValue,
+       {RootText(place.root), place.key, place.name, exists ? L"1" : L"0", std::to_wstring(type), HexOfBytes(data)}});
 }
 
 void RestoreValue(const JournalEntry& entry) {
@@ -134,8 +134,8 @@ void UndoEntries(HANDLE root, HANDLE own, const std::wstring& installDir, const 
       std::wstring leaf;
       win::Handle folder = OpenParentOf(root, e.fields[0], false, leaf);
       win::Handle file;
-      if (folder && OpenEntry(folder.Get(), leaf, false, EntryOpen::kExisting, FILE_READ_ATTRIBUTES, kShareAll,
-                              file) == ERROR_SUCCESS) {
+      if (folder && OpenEntry(folder.Get(), leaf, false, EntryOpen::kExisting, FILE_READ_ATTRIBUTES, kShareAll, file) ==
+                        ERROR_SUCCESS) {
         UnregisterServer(installDir + e.fields[0]);
       }
     }
@@ -285,7 +285,8 @@ bool InstallTransaction::Append(const JournalEntry& entry) {
 }
 
 bool InstallTransaction::Contains(const std::wstring& path, std::wstring* relative) const {
-  if (installDir_.empty() || path.size() <= installDir_.size() || !SameText(path.substr(0, installDir_.size()), installDir_))
+  if (installDir_.empty() || path.size() <= installDir_.size() ||
+      !SameText(path.substr(0, installDir_.size()), installDir_))
     return false;
   const std::wstring rest = path.substr(installDir_.size());
   // The setup's own folder is no part of the installation.
@@ -294,7 +295,8 @@ bool InstallTransaction::Contains(const std::wstring& path, std::wstring* relati
   return true;
 }
 
-std::vector<std::wstring> InstallTransaction::MatchingFiles(const std::wstring& folder, const std::wstring& mask) const {
+std::vector<std::wstring> InstallTransaction::MatchingFiles(const std::wstring& folder,
+                                                            const std::wstring& mask) const {
   std::vector<std::wstring> names;
   win::Handle opened;
   std::wstring relative;
@@ -321,7 +323,8 @@ DWORD InstallTransaction::SetAside(const std::wstring& path) {
   win::Handle folder = OpenParentOf(root_.Get(), relative, false, leaf);
   if (!folder) return ERROR_FILE_NOT_FOUND;
   win::Handle file;
-  const DWORD rc = OpenEntry(folder.Get(), leaf, false, EntryOpen::kExisting, DELETE | FILE_READ_ATTRIBUTES, kShareAll, file);
+  const DWORD rc =
+      OpenEntry(folder.Get(), leaf, false, EntryOpen::kExisting, DELETE | FILE_READ_ATTRIBUTES, kShareAll, file);
   if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND || rc == ERROR_REPARSE_TAG_MISMATCH)
     return ERROR_FILE_NOT_FOUND;
   if (rc != ERROR_SUCCESS) return rc;
@@ -369,8 +372,9 @@ bool RecoverInterruptedInstallation() {
     const std::wstring installDir = IncludeTrailingDelimiter(folder);
     win::Handle root = OpenFolderNoLink(installDir, DELETE);
     win::Handle own;
-    if (!root || OpenEntry(root.Get(), TransactionFolderName, true, EntryOpen::kExisting, DELETE | READ_CONTROL, kShareAll, own) !=
-                     ERROR_SUCCESS ||
+    if (!root ||
+        OpenEntry(root.Get(), TransactionFolderName, true, EntryOpen::kExisting, DELETE | READ_CONTROL, kShareAll,
+                  own) != ERROR_SUCCESS ||
         CheckOwnFolder(own.Get(), installDir + TransactionFolderName) != ERROR_SUCCESS) {
       ClearTransactionValue();  // nothing was changed before the folder was made
       return true;

@@ -19,15 +19,15 @@ struct JournalEntry {
 };
 
 // The kinds of lines.
-constexpr wchar_t kJournalHead = L'H';      // installation folder, "u" (update) or "i" (first installation)
-constexpr wchar_t kJournalValue = L'V';     // root, key, name, "1" when it existed, type, data (hex)
-constexpr wchar_t kJournalKey = L'K';       // root, key, "1" when it existed
-constexpr wchar_t kJournalAside = L'M';     // backup name, path below the installation folder
-constexpr wchar_t kJournalPlaced = L'N';    // path below the installation folder, "1" for a registered library
+constexpr wchar_t kJournalHead = L'H';        // installation folder, "u" (update) or "i" (first installation)
+constexpr wchar_t kJournalValue = L'V';       // root, key, name, "1" when it existed, type, data (hex)
+constexpr wchar_t kJournalKey = L'K';         // root, key, "1" when it existed
+constexpr wchar_t kJournalAside = L'M';       // backup name, path below the installation folder
+constexpr wchar_t kJournalPlaced = L'N';      // path below the installation folder, "1" for a registered library
 constexpr wchar_t kJournalUnregister = L'U';  // path below the installation folder: unregistered
-constexpr wchar_t kJournalFolder = L'D';    // a folder made (full path)
-constexpr wchar_t kJournalOutside = L'F';   // a file made outside the installation folder (full path)
-constexpr wchar_t kJournalCommitted = L'C';  // no fields: the new installation is whole
+constexpr wchar_t kJournalFolder = L'D';      // a folder made (full path)
+constexpr wchar_t kJournalOutside = L'F';     // a file made outside the installation folder (full path)
+constexpr wchar_t kJournalCommitted = L'C';   // no fields: the new installation is whole
 
 std::wstring JournalLine(const JournalEntry& entry);
 // False for a line that is malformed.

@@ -45,10 +45,14 @@ TEST(TransactionJournal, MasksMatchAsTheFolderListingDoes) {
     const wchar_t* name;
     bool matches;
   } cases[] = {
-      {L"Tandu*.pf", L"TANDU.EXE-1A2B3C4D.pf", true}, {L"Tandu*.pf", L"Tandu.pf", true},
-      {L"Tandu*.pf", L"xTandu.pf", false},           {L"Tandu*.pf", L"Tandu.pfx", false},
-      {L"Tandu.exe", L"tandu.EXE", true},            {L"Tandu.exe", L"Tandu.exe.bak", false},
-      {L"?.dll", L"a.dll", true},                    {L"?.dll", L"ab.dll", false},
+      {L"Tandu*.pf", L"TANDU.EXE-1A2B3C4D.pf", true},
+      {L"Tandu*.pf", L"Tandu.pf", true},
+      {L"Tandu*.pf", L"xTandu.pf", false},
+      {L"Tandu*.pf", L"Tandu.pfx", false},
+      {L"Tandu.exe", L"tandu.EXE", true},
+      {L"Tandu.exe", L"Tandu.exe.bak", false},
+      {L"?.dll", L"a.dll", true},
+      {L"?.dll", L"ab.dll", false},
       {L"*", L"anything", true},
   };
   for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 
 #include "core/folders.h"
 #include "sysutil/folder_security.h"
@@ -250,15 +251,16 @@ TEST_F(WorkerFixture, AReportedCopyActionThatFailsFailsTheInstallation) {
     ASSERT_TRUE(StartAndWait(false));
     EXPECT_EQ(result_.ok, c.ok);
     EXPECT_TRUE(result_.resultBeforePage);
-    EXPECT_TRUE(std::any_of(view_.lines.begin(), view_.lines.end(),
-                            [](const std::string& line) { return line.find("Uninstall.exe") != std::string::npos; }))
-        << "the run went on";
+    EXPECT_TRUE(std::any_of(view_.lines.begin(), view_.lines.end(), [](const std::string& line) {
+      return line.find("Uninstall.exe") != std::string::npos;
+    })) << "the run went on";
     const bool installed = c.ok != 0;
     EXPECT_EQ(FileExists(InstallDir + L"Uninstall.exe"), installed);
     EXPECT_EQ(FileExists(InstallDir + L"Lumo.dll"), installed);
     EXPECT_EQ(!ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir").empty(), installed);
-    EXPECT_EQ(RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu", false),
-              installed);
+    EXPECT_EQ(
+        RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu", false),
+        installed);
     EXPECT_EQ(!ReadRegString(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", L"Tandu").empty(),
               installed);
     EXPECT_EQ(FileExists(SMProgramsDir + L"Tandu\\Tandu.lnk"), installed);
@@ -329,3 +331,91 @@ TEST_F(WorkerFixture, FullUninstallRemovesWhatTheInstallationLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs a shell command line of the host (the Linux side of Wine) and answers its exit code.
+int RunHostShell(const std::string& script) {
+  std::string command = "/bin/sh -c \"" + script + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA("Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return -1;
+  }
+  CloseHandle(process.hThread);
+  // A host program gives Wine no handle to wait on: the script leaves a mark when it is done.
+  CloseHandle(process.hProcess);
+  return 0;
+}
+
+// Every file below dir with its bytes (relative names).
+std::map<std::wstring, std::string> FilesBelow(const std::wstring& dir, const std::wstring& relative = L"") {
+  std::map<std::wstring, std::string> files;
+  for (const auto& entry : tandu::test::ListDir(dir + relative)) {
+    if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      const auto below = FilesBelow(dir, relative + entry.name + L"\\");
+      files.insert(below.begin(), below.end());
+    } else {
+      files[relative + entry.name] = tandu::test::ReadFileBytes(dir + relative + entry.name);
+    }
+  }
+  return files;
+}
+
+}  // namespace
+
+// An update on a drive with room for one installation but not for the new files beside the
+// earlier ones (a 1 MiB tmpfs mapped as drive T:): a file cannot be placed, the update is rolled
+// back, the earlier installation is there byte for byte, and the wizard is told that the update
+// failed (the earlier installation kept). Needs a machine where the test may mount a file system.
+TEST_F(WorkerFixture, AnUpdateOnAFullDriveKeepsTheEarlierInstallation) {
+  char prefix[MAX_PATH] = {};
+  ASSERT_GT(GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH), 0u);
+  const std::string mount = std::string(prefix) + ".full-drive";
+  const std::string mark = std::string(prefix) + ".full-drive-mark";
+  RunHostShell("rm -f '" + mark + "'; mkdir -p '" + mount + "' && (mountpoint -q '" + mount +
+               "' || mount -t tmpfs -o size=1m tmpfs '" + mount + "') 2>/dev/null && rm -rf '" + mount +
+               "'/* && ln -sfn '" + mount + "' '" + prefix + "/dosdevices/t:' && echo ok > '" + mark + "'; [ -f '" +
+               mark + "' ] || echo no > '" + mark + "'");
+  const std::wstring markPath = L"Z:" + tandu::test::Widen(mark);
+  ASSERT_TRUE(tandu::test::WaitUntil("the drive's mount", [&] { return tandu::test::FileExists(markPath); }));
+  if (tandu::test::ReadFileBytes(markPath).rfind("ok", 0) != 0) GTEST_SKIP() << "no small drive can be mounted here";
+  struct Unmount {
+    std::string mount, prefix;
+    ~Unmount() { RunHostShell("rm -f '" + prefix + "/dosdevices/t:'; umount '" + mount + "'"); }
+  } unmount{mount, prefix};
+  ASSERT_TRUE(tandu::test::WaitUntil("drive T:", [] { return DirectoryExists(L"T:\\"); }));
+
+  InstallDir = L"T:\\Tandu\\";
+  ASSERT_TRUE(StartAndWait(false));
+  ASSERT_EQ(result_.ok, 1u) << "the first installation fits";
+  std::map<std::wstring, std::string> earlier = FilesBelow(InstallDir);
+  ASSERT_GT(earlier.size(), 30u);
+  for (auto& [name, bytes] : earlier) {
+    bytes += "earlier";
+    tandu::test::WriteFileBytes(InstallDir + name, bytes);
+  }
+  const std::wstring runValue = ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu");
+  ASSERT_FALSE(runValue.empty());
+
+  PrevInstallDir = InstallDir;
+  ASSERT_TRUE(ForceDirectories(TempDir));
+  result_ = EndMessages{};
+  view_.lines.clear();
+  ASSERT_TRUE(StartAndWait(false));
+  EXPECT_EQ(result_.ok, 0u);
+  EXPECT_EQ(result_.flags & 0xFFFF0000, MAKELPARAM(0, 1)) << "told as an update: the earlier one is kept";
+  EXPECT_TRUE(FilesBelow(InstallDir) == earlier) << "the earlier installation, byte for byte";
+  EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"), runValue);
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu",
+                          L"UninstallString"),
+            InstallDir + L"Uninstall.exe");
+  EXPECT_TRUE(std::any_of(view_.lines.begin(), view_.lines.end(), [](const std::string& line) {
+    return line.find(" - failed") != std::string::npos;
+  })) << "the details say what failed";
+  EXPECT_TRUE(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"SetupTransaction").empty());
+  InstallDir = scratch_.Path() + L"Program Files\\Tandu\\";
+  tandu::test::RemoveTree(L"T:\\Tandu");
+}

@@ -144,7 +144,8 @@ TEST_F(RebootDeletionTest, WithdrawingANameTakesBackEveryEarlierRunsOperationOnI
   const std::wstring other = dir_ / L"Other.dll";
   // As an earlier update with Lumo.dll held left them: its deletion and its replacement.
   ASSERT_TRUE(MoveFileExW(lumo.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
-  ASSERT_TRUE(MoveFileExW((lumo + L".new").c_str(), lumo.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING));
+  ASSERT_TRUE(
+      MoveFileExW((lumo + L".new").c_str(), lumo.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING));
   ASSERT_TRUE(MoveFileExW(other.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
   ASSERT_TRUE(MoveFileExW((lumo + L".new").c_str(), other.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT));
 

@@ -36,7 +36,8 @@ using Files = std::map<std::wstring, std::string>;
 void CollectFiles(const std::wstring& dir, const std::wstring& relative, Files& files) {
   for (const auto& entry : tandu::test::ListDir(dir)) {
     if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (entry.name != TransactionFolderName) CollectFiles(dir + entry.name + L"\\", relative + entry.name + L"\\", files);
+      if (entry.name != TransactionFolderName)
+        CollectFiles(dir + entry.name + L"\\", relative + entry.name + L"\\", files);
     } else if (entry.name != L"Tandu.exe.args") {  // the stand-in client's record of its starts
       files[relative + entry.name] = tandu::test::ReadFileBytes(dir + entry.name);
     }
@@ -66,8 +67,10 @@ std::string Differences(const Files& actual, const Files& expected) {
   std::string names;
   for (const auto& [name, bytes] : expected) {
     const auto found = actual.find(name);
-    if (found == actual.end()) names += " missing:" + Narrow(name);
-    else if (found->second != bytes) names += " changed:" + Narrow(name);
+    if (found == actual.end())
+      names += " missing:" + Narrow(name);
+    else if (found->second != bytes)
+      names += " changed:" + Narrow(name);
   }
   for (const auto& entry : actual) {
     if (!expected.count(entry.first)) names += " extra:" + Narrow(entry.first);
@@ -114,8 +117,9 @@ class KillPoints : public ::testing::Test {
     if (!setup) return false;
     bool reached = false;
     if (pauseAt > 0) {
-      reached = tandu::test::WaitUntil("the setup at step " + std::to_string(pauseAt),
-                                       [&] { return tandu::test::FileExists(marker) || setup.Ended(); }, 180000) &&
+      reached = tandu::test::WaitUntil(
+                    "the setup at step " + std::to_string(pauseAt),
+                    [&] { return tandu::test::FileExists(marker) || setup.Ended(); }, 180000) &&
                 tandu::test::FileExists(marker);
       setup.Terminate(10000);
     } else {
@@ -145,7 +149,8 @@ class KillPoints : public ::testing::Test {
     const std::wstring program = value.substr(1, end - 1);
     const tandu::test::StartedProcess client = tandu::test::StartProcess(value);
     if (!client) return ::testing::AssertionFailure() << "cannot start " << Narrow(program);
-    const bool up = tandu::test::WaitUntil("the client's window", [] { return FindWindowW(L"fMain", nullptr) != nullptr; });
+    const bool up =
+        tandu::test::WaitUntil("the client's window", [] { return FindWindowW(L"fMain", nullptr) != nullptr; });
     client.Terminate();
     if (!up) return ::testing::AssertionFailure() << Narrow(program) << " showed no window";
     return ::testing::AssertionSuccess();
@@ -221,6 +226,10 @@ INSTANTIATE_TEST_SUITE_P(Halves, UpdateKillPoints, ::testing::Values(0, 1));
 // 10 points of a first installation: killed, it is removed by the next start (nothing of it
 // recorded); killed after its commit mark, it stays whole. The next run installs it whole.
 TEST_F(KillPoints, AFirstInstallationKilledAtAnyStepIsRemovedOrWhole) {
+  // The steps are counted on a machine as each point finds it: a first installation removed
+  // again (the per-user data folder it made stays, so the counted run does not journal it).
+  ASSERT_TRUE(RunSetup(false, 0));
+  tandu::test::RemoveInstallation();
   std::string log;
   ASSERT_TRUE(RunSetup(false, 0, &log));
   const Files newer = InstalledFiles();
