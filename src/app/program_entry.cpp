@@ -7,6 +7,7 @@
 #include "core/folders.h"
 #include "app/run_modes.h"
 #include "core/product.h"
+#include "engine/dir_tree_removal.h"
 #include "engine/install_transaction.h"
 #include "engine/install_worker.h"
 #include "sysutil/admin_rights.h"
@@ -71,6 +72,8 @@ void RunElevated(const EntryCalls& services, TempDirRemoval& tempDirRemoval) {
     return;
   }
   tempDirRemoval.Created();
+  // What earlier runs that were killed left there (the library, the staged payload) goes now.
+  RemoveLeftoverTempDirs(GetSystemTempDir());
   if (SilentMode) {
     RunSilentUpdate();
   } else {

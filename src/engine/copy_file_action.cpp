@@ -72,10 +72,13 @@ bool TCopyFileAction::Execute() {
   WithdrawPendingOperationsNaming(target + L".new");
   InstallTransaction* transaction = ActiveTransaction();
   if (transaction && transaction->Contains(target)) {
-    if (!PrepareInTransaction(*transaction)) {
-      if (FileExists(target)) return ReplaceAtRestart();
-      if (AddResultToDetails)
+    // A folder of the installation that is a link leads elsewhere: nothing is written through it.
+    const bool plain = transaction->ReachesPlainly(target);
+    if (!plain || !PrepareInTransaction(*transaction)) {
+      if (plain && FileExists(target)) return ReplaceAtRestart();
+      if (AddResultToDetails) {
         AddToDetailsEx(DetailsLine(ActionTexts().Installation.ExtractFile, InstallRelFileName, false));
+      }
       return false;
     }
   } else if (FileExists(target)) {

@@ -58,7 +58,7 @@ void TInstallThread::Execute() {
 bool TInstallThread::RunTransaction(InstallTransaction& ATransaction, std::vector<std::wstring>& AVerList,
                                     const std::vector<StagedPayloadItem*>& AStaged) {
   const std::vector<RegistryPlace> places = TransactionRegistryPlaces();
-  if (DirectoryExists(InstallDir) && !ATransaction.Begin(InstallDir, FIsUpdating, false, places)) return false;
+  if (DirectoryExists(InstallDir) && !BeginTransaction(ATransaction, places, false)) return false;
   if (FIsUpdating && DirectoryExists(PrevInstallDir)) {
     // Waited for on its thread handle; its details lines go nowhere (no form). It moves what it
     // removes aside in the transaction.
@@ -112,12 +112,20 @@ class CopyActionInputs {
 
 }  // namespace
 
+bool TInstallThread::BeginTransaction(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces,
+                                      bool AMadeFolder) {
+  if (ATransaction.Begin(InstallDir, FIsUpdating, AMadeFolder, APlaces)) return true;
+  // The setup's own folder in the installation folder (and its journal) could not be made.
+  AddLogLine(DetailsLine(ActionTexts().Installation.CreateDir, TransactionFolderName, false));
+  return false;
+}
+
 bool TInstallThread::JournalAction(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces,
                                    TCommonAction& AAction) {
   // A first installation's transaction begins once its folder is made (by its first action).
   if (!ATransaction.Begun()) {
     if (!DirectoryExists(InstallDir)) return true;
-    if (!ATransaction.Begin(InstallDir, FIsUpdating, true, APlaces)) return false;
+    if (!BeginTransaction(ATransaction, APlaces, true)) return false;
   }
   if (auto* dir = dynamic_cast<TCreateDirAction*>(&AAction)) {
     const std::wstring path = ExcludeTrailingDelimiter(ExpandMacros(dir->Dir));

@@ -30,6 +30,8 @@ class TInstallThread : public TCommonInstallThread {
   // The update's removal and the actions in one transaction; true once it is committed.
   bool RunTransaction(InstallTransaction& ATransaction, std::vector<std::wstring>& AVerList,
                       const std::vector<StagedPayloadItem*>& AStaged);
+  // Begins the transaction in InstallDir; a details line says when it cannot.
+  bool BeginTransaction(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces, bool AMadeFolder);
   // Journals what the action is about to make outside the copy actions' own steps (a folder, a
   // shortcut); begins a first installation's transaction once its folder exists.
   bool JournalAction(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces,

@@ -317,6 +317,26 @@ std::vector<std::wstring> InstallTransaction::MatchingFiles(const std::wstring& 
   return names;
 }
 
+bool InstallTransaction::ReachesPlainly(const std::wstring& path) const {
+  std::wstring relative;
+  if (!Begun() || !Contains(path, &relative)) return false;
+  std::vector<std::wstring> parts = Components(relative);
+  parts.pop_back();
+  win::Handle current;
+  if (!::DuplicateHandle(::GetCurrentProcess(), root_.Get(), ::GetCurrentProcess(), current.Put(), 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+    return false;
+  }
+  for (const std::wstring& part : parts) {
+    win::Handle next;
+    const DWORD rc = OpenEntry(current.Get(), part, true, EntryOpen::kExisting, 0, kShareAll, next);
+    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return true;  // made plain when placed
+    if (rc != ERROR_SUCCESS) return false;
+    current = std::move(next);
+  }
+  return true;
+}
+
 DWORD InstallTransaction::SetAside(const std::wstring& path) {
   std::wstring relative, leaf;
   if (!Begun() || !Contains(path, &relative)) return ERROR_INVALID_PARAMETER;

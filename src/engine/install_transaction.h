@@ -56,6 +56,10 @@ class InstallTransaction {
   // ("*" and "?"), the folder reached from the held folder without passing a link.
   std::vector<std::wstring> MatchingFiles(const std::wstring& folder, const std::wstring& mask) const;
 
+  // Whether every folder from the installation folder down to the one that holds `path` is a
+  // plain folder or missing (none of them a link): what is placed at `path` stays inside.
+  bool ReachesPlainly(const std::wstring& path) const;
+
   // Moves the file at `path` (in the installation folder) aside. ERROR_SUCCESS when it was
   // moved, ERROR_FILE_NOT_FOUND when nothing (or only a link) is there, or the system's code
   // (the file stays).

@@ -344,9 +344,8 @@ int RunHostShell(const std::string& script) {
                       &process)) {
     return -1;
   }
-  CloseHandle(process.hThread);
-  // A host program gives Wine no handle to wait on: the script leaves a mark when it is done.
-  CloseHandle(process.hProcess);
+  // A host program gives no handles of its own: what comes back is not closed here (closing it
+  // closed a handle of this process's registry once). The script leaves a mark when it is done.
   return 0;
 }
 
@@ -418,4 +417,36 @@ TEST_F(WorkerFixture, AnUpdateOnAFullDriveKeepsTheEarlierInstallation) {
   EXPECT_TRUE(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"SetupTransaction").empty());
   InstallDir = scratch_.Path() + L"Program Files\\Tandu\\";
   tandu::test::RemoveTree(L"T:\\Tandu");
+}
+
+// The installation's Icon and Language folders are links to someone else's folders (planted
+// while the folder was open to others): the update writes, moves and deletes nothing there, and
+// the icons it cannot place fail it (the earlier installation stays).
+TEST_F(WorkerFixture, AnUpdateWritesNothingThroughLinksInTheInstallationFolder) {
+  ASSERT_TRUE(StartAndWait(false));
+  ASSERT_EQ(result_.ok, 1u) << ::testing::PrintToString(view_.lines);
+  const std::wstring victim = scratch_.Path() + L"victim\\";
+  for (const wchar_t* folder : {L"Icon", L"Language"}) {
+    ASSERT_TRUE(ForceDirectories(victim + folder + L"\\"));
+    tandu::test::WriteFileBytes(victim + folder + L"\\state_on.ico", "victim");
+    tandu::test::WriteFileBytes(victim + folder + L"\\german.xml", "victim");
+    tandu::test::RemoveTree(InstallDir + folder);
+    ASSERT_TRUE(tandu::test::MakeLinuxLink(victim + folder, InstallDir + folder));
+  }
+  const std::string client = tandu::test::ReadFileBytes(InstallDir + L"Tandu.exe");
+  tandu::test::WriteFileBytes(InstallDir + L"Tandu.exe", client + "earlier");
+
+  PrevInstallDir = InstallDir;
+  ASSERT_TRUE(ForceDirectories(TempDir));
+  result_ = EndMessages{};
+  ASSERT_TRUE(StartAndWait(false));
+  EXPECT_EQ(result_.ok, 0u);
+  for (const wchar_t* folder : {L"Icon", L"Language"}) {
+    SCOPED_TRACE(Narrow(folder));
+    const auto entries = tandu::test::ListDir(victim + folder);
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(tandu::test::ReadFileBytes(victim + folder + L"\\state_on.ico"), "victim");
+    EXPECT_EQ(tandu::test::ReadFileBytes(victim + folder + L"\\german.xml"), "victim");
+  }
+  EXPECT_EQ(tandu::test::ReadFileBytes(InstallDir + L"Tandu.exe"), client + "earlier");
 }
