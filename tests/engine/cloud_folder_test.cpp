@@ -18,6 +18,7 @@ class CloudFolderTest : public ::testing::Test {
     test::WriteFileBytes(outside_ / L"desktop.ini", "not the user's");
     ASSERT_TRUE(test::MakeLinuxLink(ExcludeTrailingDelimiter(outside_.Path()), profile_ + L"Linked"));
   }
+  void TearDown() override { EXPECT_TRUE(test::RemoveLinuxLink(profile_ + L"Linked")); }
 
   test::ScratchDir home_{L"tandu-profile"};
   std::wstring profile_ = home_ / L"user\\";

@@ -291,6 +291,7 @@ TEST(LeftoverTempDirs, AKilledRunsFolderGoesAndHeldOnesStay) {
   EXPECT_TRUE(test::DirExists(TempDir));
   EXPECT_EQ(test::ReadFileBytes(victim / L"7zxa.dll"), "victim");
   TempDir = savedTempDir;
+  EXPECT_TRUE(test::RemoveLinuxLink(root / L"TempInst-9"));
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ TEST_F(TransactionTest, NothingIsMovedAsideThroughALinkInTheFolder) {
   transaction.Rollback();
   EXPECT_EQ(test::ReadFileBytes(victim / L"state_on.ico"), "victim");
   ExpectEnded();
+  EXPECT_TRUE(test::RemoveLinuxLink(dir_ + L"Icon"));
 }
 
 }  // namespace

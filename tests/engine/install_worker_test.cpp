@@ -449,4 +449,8 @@ TEST_F(WorkerFixture, AnUpdateWritesNothingThroughLinksInTheInstallationFolder) 
     EXPECT_EQ(tandu::test::ReadFileBytes(victim + folder + L"\\german.xml"), "victim");
   }
   EXPECT_EQ(tandu::test::ReadFileBytes(InstallDir + L"Tandu.exe"), client + "earlier");
+  for (const wchar_t* folder : {L"Icon", L"Language"}) {
+    const std::wstring link = InstallDir + folder;  // while what it leads to is there
+    EXPECT_TRUE(tandu::test::RemoveLinuxLink(link));
+  }
 }

@@ -122,6 +122,42 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
   EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"), InstallDir + L"Uninstall.exe");
 }
 
+// An update that fails (the installation's Icon folder is a link to someone else's folder, so no
+// icon can be placed): nothing is written there, the earlier installation stays byte for byte,
+// and the earlier client, which the run closed, is started again as at logon, never with
+// "-update".
+TEST_F(SilentUpdate, AFailedUpdateKeepsTheEarlierInstallationAndStartsItsClientAgain) {
+  InstallEarlier();
+  const std::string client = tandu::test::ReadFileBytes(InstallDir + L"Tandu.exe") + "earlier";
+  tandu::test::WriteFileBytes(InstallDir + L"Tandu.exe", client);
+  tandu::test::ScratchDir victim(L"tandu-victim");
+  tandu::test::WriteFileBytes(victim / L"state_on.ico", "victim");
+  tandu::test::RemoveTree(InstallDir + L"Icon");
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(ExcludeTrailingDelimiter(victim.Path()), InstallDir + L"Icon"));
+  const tandu::test::StartedProcess running = tandu::test::StartProcess(L"\"" + InstallDir + L"Tandu.exe\" -startup");
+  ASSERT_TRUE(running);
+  ASSERT_TRUE(tandu::test::WaitUntil("the client's window", [] { return FindWindowW(L"fMain", nullptr) != nullptr; }));
+
+  EXPECT_EQ(RunSilentSetup(), 0);
+
+  EXPECT_TRUE(running.Ended()) << "the running client was closed";
+  const std::wstring args = InstallDir + L"Tandu.exe.args";
+  std::string starts;
+  EXPECT_TRUE(tandu::test::WaitUntil("the earlier client's second start", [&] {
+    starts = tandu::test::FileExists(args) ? tandu::test::ReadFileBytes(args) : "";
+    return starts == "-startup\r\n-startup\r\n";
+  })) << starts;
+  EXPECT_EQ(tandu::test::ReadFileBytes(InstallDir + L"Tandu.exe"), client);
+  EXPECT_EQ(tandu::test::ListDir(victim.Path()).size(), 1u);
+  EXPECT_EQ(tandu::test::ReadFileBytes(victim / L"state_on.ico"), "victim");
+  EXPECT_FALSE(DirectoryExists(InstallDir + L"~SetupRollback"));
+  EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"), L"\"" + InstallDir + L"Tandu.exe\" -startup");
+  if (HWND window = FindWindowW(L"fMain", nullptr)) tandu::test::CloseWindowAndWait(window);
+  // The link goes while what it leads to is there (Wine lists one that leads nowhere not at all).
+  const std::wstring link = InstallDir + L"Icon";
+  EXPECT_TRUE(tandu::test::RemoveLinuxLink(link));
+}
+
 void RecordGoneInstallation() {
   ASSERT_TRUE(ForceDirectories(InstallDir));
   ASSERT_TRUE(tandu::test::CreateRegKey(HKEY_LOCAL_MACHINE, L"Software\\Tandu"));

@@ -70,6 +70,28 @@ std::vector<DirEntry> ListDir(const std::wstring& dir, const std::wstring& mask)
   return entries;
 }
 
+bool RemoveLinuxLink(const std::wstring& link) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const auto unixName = win::Proc<UnixName>(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
+  if (!unixName) return false;
+  std::wstring linkPath = link;
+  while (!linkPath.empty() && linkPath.back() == L'\\') linkPath.pop_back();
+  char* unixLink = unixName(linkPath.c_str());
+  if (!unixLink) return false;
+  std::string command = std::string("/bin/sh -c \"rm -f '") + unixLink + "'\"";
+  HeapFree(GetProcessHeap(), 0, unixLink);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA("Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return false;
+  }
+  // Nothing of what comes back for a host program is closed (see MakeLinuxLink).
+  return static_cast<bool>(WaitUntil("the link " + Narrow(linkPath) + " to go",
+                                     [&] { return GetFileAttributesW(linkPath.c_str()) == INVALID_FILE_ATTRIBUTES; }));
+}
+
 bool MakeLinuxLink(const std::wstring& target, const std::wstring& link) {
   using UnixName = char*(CDECL*)(LPCWSTR);
   const auto unixName = win::Proc<UnixName>(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
@@ -90,8 +112,8 @@ bool MakeLinuxLink(const std::wstring& target, const std::wstring& link) {
                       &process)) {
     return false;
   }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // What comes back for a host program is not this process's to close: closing it ended a
+  // registry handle of the process (the next worker's key could not be opened).
   return static_cast<bool>(WaitUntil(
       "the link " + Narrow(linkPath),
       [&] {
