@@ -289,8 +289,9 @@ bool InstallTransaction::Contains(const std::wstring& path, std::wstring* relati
       !SameText(path.substr(0, installDir_.size()), installDir_))
     return false;
   const std::wstring rest = path.substr(installDir_.size());
+  const std::vector<std::wstring> parts = Components(rest);
   // The setup's own folder is no part of the installation.
-  if (SameText(Components(rest).front(), TransactionFolderName)) return false;
+  if (parts.empty() || SameText(parts.front(), TransactionFolderName)) return false;
   if (relative) *relative = rest;
   return true;
 }
