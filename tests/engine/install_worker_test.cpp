@@ -334,21 +334,6 @@ TEST_F(WorkerFixture, FullUninstallRemovesWhatTheInstallationLeft) {
 
 namespace {
 
-// Runs a shell command line of the host (the Linux side of Wine) and answers its exit code.
-int RunHostShell(const std::string& script) {
-  std::string command = "/bin/sh -c \"" + script + "\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA("Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    return -1;
-  }
-  // A host program gives no handles of its own: what comes back is not closed here (closing it
-  // closed a handle of this process's registry once). The script leaves a mark when it is done.
-  return 0;
-}
-
 // Every file below dir with its bytes (relative names).
 std::map<std::wstring, std::string> FilesBelow(const std::wstring& dir, const std::wstring& relative = L"") {
   std::map<std::wstring, std::string> files;
@@ -374,16 +359,16 @@ TEST_F(WorkerFixture, AnUpdateOnAFullDriveKeepsTheEarlierInstallation) {
   ASSERT_GT(GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH), 0u);
   const std::string mount = std::string(prefix) + ".full-drive";
   const std::string mark = std::string(prefix) + ".full-drive-mark";
-  RunHostShell("rm -f '" + mark + "'; mkdir -p '" + mount + "' && (mountpoint -q '" + mount +
-               "' || mount -t tmpfs -o size=1m tmpfs '" + mount + "') 2>/dev/null && rm -rf '" + mount +
-               "'/* && ln -sfn '" + mount + "' '" + prefix + "/dosdevices/t:' && echo ok > '" + mark + "'; [ -f '" +
-               mark + "' ] || echo no > '" + mark + "'");
+  tandu::test::StartHostShell("rm -f '" + mark + "'; mkdir -p '" + mount + "' && (mountpoint -q '" + mount +
+                              "' || mount -t tmpfs -o size=1m tmpfs '" + mount + "') 2>/dev/null && rm -rf '" + mount +
+                              "'/* && ln -sfn '" + mount + "' '" + prefix + "/dosdevices/t:' && echo ok > '" + mark +
+                              "'; [ -f '" + mark + "' ] || echo no > '" + mark + "'");
   const std::wstring markPath = L"Z:" + tandu::test::Widen(mark);
   ASSERT_TRUE(tandu::test::WaitUntil("the drive's mount", [&] { return tandu::test::FileExists(markPath); }));
   if (tandu::test::ReadFileBytes(markPath).rfind("ok", 0) != 0) GTEST_SKIP() << "no small drive can be mounted here";
   struct Unmount {
     std::string mount, prefix;
-    ~Unmount() { RunHostShell("rm -f '" + prefix + "/dosdevices/t:'; umount '" + mount + "'"); }
+    ~Unmount() { tandu::test::StartHostShell("rm -f '" + prefix + "/dosdevices/t:'; umount '" + mount + "'"); }
   } unmount{mount, prefix};
   ASSERT_TRUE(tandu::test::WaitUntil("drive T:", [] { return DirectoryExists(L"T:\\"); }));
 

@@ -12,6 +12,7 @@
 #include "engine/install_manifest.h"
 #include "engine/dir_tree_removal.h"
 #include "installation_cleanup.h"
+#include "setup_run_fixture.h"
 #include "pending_operations.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
@@ -45,21 +46,11 @@ std::string ClientStarts(DWORD waitMs) {
   return text;
 }
 
-class SilentUpdate : public ::testing::Test {
+class SilentUpdate : public tandu::test::SetupRunFixture {
  protected:
-  void SetUp() override {
-    InitMainThreadCalls();
-    ASSERT_TRUE(InitFolders());
-    tandu::test::RemoveInstallation();
-    ResetManifest();
-    BuildManifest();
-    launches_ = tandu::test::LaunchBatchFolders();
-  }
   void TearDown() override {
     held_.Reset();
-    // A client the update restarts is started by a batch file that removes its folder as it ends.
-    EXPECT_TRUE(tandu::test::WaitForLaunchesToEnd(launches_));
-    tandu::test::RemoveInstallation();
+    SetupRunFixture::TearDown();
   }
 
   // A first installation into the default folder, as a wizard run would leave it.
@@ -73,7 +64,6 @@ class SilentUpdate : public ::testing::Test {
   }
 
   win::Library held_;
-  std::set<std::wstring> launches_;
 };
 
 TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {

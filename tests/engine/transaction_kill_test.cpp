@@ -17,6 +17,7 @@
 #include "engine/install_worker.h"
 #include "installation_cleanup.h"
 #include "process_runner.h"
+#include "setup_run_fixture.h"
 #include "sysutil/main_thread_call.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
@@ -85,21 +86,8 @@ std::string Listing(const std::wstring& dir) {
   return names;
 }
 
-class KillPoints : public ::testing::Test {
+class KillPoints : public tandu::test::SetupRunFixture {
  protected:
-  void SetUp() override {
-    InitMainThreadCalls();
-    ASSERT_TRUE(InitFolders());
-    tandu::test::RemoveInstallation();
-    ResetManifest();
-    BuildManifest();
-    launches_ = tandu::test::LaunchBatchFolders();
-  }
-  void TearDown() override {
-    EXPECT_TRUE(tandu::test::WaitForLaunchesToEnd(launches_));
-    tandu::test::RemoveInstallation();
-  }
-
   // Runs the setup; with pauseAt, until its journal reaches that step, then kills it. The log of
   // steps ("number kind" lines) when asked for. False when it did not get there (or not end).
   bool RunSetup(bool silent, int pauseAt, std::string* stepLog = nullptr) {
@@ -179,7 +167,6 @@ class KillPoints : public ::testing::Test {
   }
 
   tandu::test::ScratchDir scratch_{L"tandu-kill"};
-  std::set<std::wstring> launches_;
 };
 
 // 20 and more points of an update, spread over the journal of a whole one: the registry's state,
