@@ -79,7 +79,9 @@ TEST_F(WorkerFixture, ThePassReportsItsByteProgressBeforeTheFirstAction) {
     SCOPED_TRACE(i);
     EXPECT_EQ(view_.pass[i].total, total);
     EXPECT_EQ(view_.pass[i].positionsBefore, 0u);
-    if (i > 0) EXPECT_GT(view_.pass[i].done, view_.pass[i - 1].done);
+    if (i > 0) {
+      EXPECT_GT(view_.pass[i].done, view_.pass[i - 1].done);
+    }
   }
   EXPECT_EQ(view_.pass.back().done, total);
   EXPECT_EQ(view_.positions.size(), 58u) << "then one position per action and the end";

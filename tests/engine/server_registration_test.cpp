@@ -98,7 +98,9 @@ TEST(ServerRegistration, HangingUnregistrationIsEndedAfterTheBound) {
   const std::string pid = test::ReadFileBytes(library + L".pid");
   ASSERT_EQ(pid.size(), sizeof(DWORD));
   const win::Handle tool(OpenProcess(SYNCHRONIZE, FALSE, *reinterpret_cast<const DWORD*>(pid.data())));
-  if (tool) EXPECT_EQ(WaitForSingleObject(tool.Get(), 0), WAIT_OBJECT_0);
+  if (tool) {
+    EXPECT_EQ(WaitForSingleObject(tool.Get(), 0), WAIT_OBJECT_0);
+  }
 }
 
 TEST(ServerRegistration, UnregisteringAMissingLibraryFails) {
