@@ -6,6 +6,9 @@
 #include "app/finish_step.h"
 #include "core/folders.h"
 #include "app/run_modes.h"
+#include "core/product.h"
+#include "engine/dir_tree_removal.h"
+#include "engine/install_transaction.h"
 #include "engine/install_worker.h"
 #include "sysutil/admin_rights.h"
 #include "sysutil/main_thread_call.h"
@@ -42,15 +45,22 @@ class TempDirRemoval {
   bool created_ = false;
 };
 
+// The client is started with "-update" only after a committed update; after one that was rolled
+// back the earlier client, which the run closed, is started again as at logon.
 void RunSilentUpdate() {
   if (!PrepareSilentRun()) return;
   bool doNotRestartExplorer = false;
   if (RunInstallWorker(false, nullptr, nullptr, nullptr, nullptr, true, false, nullptr, doNotRestartExplorer)) {
     LaunchClient(true, doNotRestartExplorer);
+  } else if (FileExists(InstallDir + ClientFileName)) {
+    LaunchThroughBatchFile(InstallDir + ClientFileName, L"-startup");
   }
 }
 
 void RunElevated(const EntryCalls& services, TempDirRemoval& tempDirRemoval) {
+  // Before anything else changes: a run that was killed in its transaction is finished first
+  // (rolled back), so the folders read next see the earlier installation.
+  RecoverInterruptedInstallation();
   if (!InitFolders()) {
     services.showInformation(L"Error", L"You have no administrator rights to launch the application!", -1);
     return;
@@ -62,6 +72,8 @@ void RunElevated(const EntryCalls& services, TempDirRemoval& tempDirRemoval) {
     return;
   }
   tempDirRemoval.Created();
+  // What earlier runs that were killed left there (the library, the staged payload) goes now.
+  RemoveLeftoverTempDirs(GetSystemTempDir());
   if (SilentMode) {
     RunSilentUpdate();
   } else {

@@ -4,6 +4,7 @@
 #include "core/product.h"
 #include "sysutil/file_paths.h"
 #include "sysutil/text_case.h"
+#include "sysutil/registry.h"
 
 namespace tandu {
 
@@ -12,6 +13,9 @@ bool LaunchAsUpdate = false;
 bool InstallSucceeded = true;
 
 bool RecordedInstallationHoldsClient() {
+  // A run that has not ended its transaction (the value names its folder) left no installation
+  // to trust yet.
+  if (!ReadRegString(HKEY_LOCAL_MACHINE, ProductKey, SetupTransactionValue).empty()) return false;
   return !PrevInstallDir.empty() && FileExists(PrevInstallDir + ClientFileName);
 }
 

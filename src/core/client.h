@@ -12,8 +12,8 @@ extern bool LaunchAsUpdate;    // start the client with "-update"
 extern bool InstallSucceeded;  // the installation completed; false: the client is not started
 
 // Whether the earlier installation recorded in PrevInstallDir holds the installed client. A
-// recorded folder without it (an installation that failed, a folder removed by hand) is no
-// installation to update.
+// recorded folder without it (an installation that failed, a folder removed by hand), or one whose
+// setup run has not ended its transaction, is no installation to update.
 bool RecordedInstallationHoldsClient();
 
 // The client's executable in the recorded installation's folder and in the installation folder

@@ -7,6 +7,7 @@
 #include "core/folders.h"
 #include "engine/action_texts.h"
 #include "engine/install_actions.h"
+#include "engine/install_transaction.h"
 #include "engine/payload_extraction.h"
 #include "engine/payload_session.h"
 #include "engine/reboot_deletion.h"
@@ -65,15 +66,27 @@ bool TCopyFileAction::Execute() {
   if (SkippedByRules()) return true;
 
   const std::wstring target = Target();
-  if (FileExists(target)) {
+  // What any earlier run queued for the next start on this name (a deletion, a replacement by
+  // its ".new") must not undo the new file then.
+  WithdrawPendingOperationsNaming(target);
+  WithdrawPendingOperationsNaming(target + L".new");
+  InstallTransaction* transaction = ActiveTransaction();
+  if (transaction && transaction->Contains(target)) {
+    // A folder of the installation that is a link leads elsewhere: nothing is written through it.
+    const bool plain = transaction->ReachesPlainly(target);
+    if (!plain || !PrepareInTransaction(*transaction)) {
+      if (plain && FileExists(target)) return ReplaceAtRestart();
+      if (AddResultToDetails) {
+        AddToDetailsEx(DetailsLine(ActionTexts().Installation.ExtractFile, InstallRelFileName, false));
+      }
+      return false;
+    }
+  } else if (FileExists(target)) {
     Rollback();
     if (FileExists(target)) return ReplaceAtRestart();
   } else if (!DirectoryExists(FolderPart(target))) {
     ForceDirectories(FolderPart(target));
   }
-  // A deletion of this path that the run scheduled earlier (a locked file of the earlier
-  // installation) must not remove the new file at the restart.
-  WithdrawDeletionOnReboot(target);
 
   // The extraction and the registration may raise: the action fails.
   const bool ok = AtActionExecute([&] { return ExtractAndRegister(); });
@@ -81,6 +94,25 @@ bool TCopyFileAction::Execute() {
     AddToDetailsEx(DetailsLine(ActionTexts().Installation.ExtractFile, InstallRelFileName, false));
   }
   return ok;
+}
+
+bool TCopyFileAction::PrepareInTransaction(InstallTransaction& ATransaction) {
+  const std::wstring target = Target();
+  // An earlier run's file waiting to replace this one goes aside with it.
+  const DWORD pendingAside = ATransaction.SetAside(target + L".new");
+  if (pendingAside != ERROR_SUCCESS && pendingAside != ERROR_FILE_NOT_FOUND) return false;
+  if (RegDLL && FileExists(target)) {
+    if (!ATransaction.WillUnregister(target)) return false;
+    UnregisterServer(target);
+  }
+  const DWORD aside = ATransaction.SetAside(target);
+  if (aside != ERROR_SUCCESS && aside != ERROR_FILE_NOT_FOUND) return false;
+  const std::wstring folder = FolderPart(target);
+  if (!DirectoryExists(folder) &&
+      (!ATransaction.WillMakeFolder(ExcludeTrailingDelimiter(folder)) || !ForceDirectories(folder))) {
+    return false;
+  }
+  return ATransaction.WillPlace(target, RegDLL);
 }
 
 int TCopyFileAction::ExtractTo(const std::wstring& ARelName) {
@@ -94,6 +126,8 @@ bool TCopyFileAction::ReplaceAtRestart() {
   const std::wstring target = Target();
   const std::wstring pendingName = InstallRelFileName + L".new";
   const std::wstring pending = InstallToDir + pendingName;
+  InstallTransaction* transaction = ActiveTransaction();
+  if (transaction && transaction->Contains(target) && !transaction->WillPlace(pending, false)) return false;
   const int code = AtGuardedStep(kExtractException, [&] { return ExtractTo(pendingName); });
   // Queued after any deletion of the target this run scheduled, so it runs after it.
   if (code == kExtractOK && ReplaceOnReboot(pending, target)) {
@@ -123,7 +157,8 @@ bool TCopyFileAction::ExtractAndRegister() {
 
   if (RegDLL) {
     const std::wstring target = Target();
-    const bool registered = RegisterServer(target);
+    // In a transaction the registration is waited for: the commit follows every change.
+    const bool registered = ActiveTransaction() ? RegisterServerAndWait(target) : RegisterServer(target);
     NeedRestartExplorer = registered;
     AddToDetailsEx(DetailsLine(ActionTexts().Installation.RegisterDLL, InstallRelFileName, registered));
 

@@ -10,6 +10,7 @@
 namespace tandu {
 
 struct StagedPayloadItem;
+class InstallTransaction;
 
 class TCopyFileAction : public TCommonAction {
  public:
@@ -46,6 +47,9 @@ class TCopyFileAction : public TCommonAction {
   int ExtractTo(const std::wstring& ARelName);
   // False when the item could not be placed and its failure line is due (Execute writes it).
   bool ExtractAndRegister();
+  // Clears the way for the target in a transaction: the earlier file (unregistered first when it
+  // is a server) moved aside and the placement journaled. False when the earlier file stays.
+  bool PrepareInTransaction(InstallTransaction& ATransaction);
   // The target cannot be replaced now: the new file goes beside it and over it at restart.
   bool ReplaceAtRestart();
 };

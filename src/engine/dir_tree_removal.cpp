@@ -137,6 +137,38 @@ bool DeleteWorkFolderTree(const std::wstring& path) {
   return MarkDeleted(folder) && emptied;
 }
 
+int RemoveLeftoverTempDirs(const std::wstring& tempRoot) {
+  const win::Handle root = OpenFolderNoLink(tempRoot);
+  if (!root) return 0;
+  const std::wstring prefix = L"TempInst";
+  std::vector<std::wstring> names;
+  ForEachEntryOf(root.Get(), [&](const std::wstring& name, DWORD attributes) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        name.size() >= prefix.size() &&
+        ::CompareStringOrdinal(name.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
+                               static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL) {
+      names.push_back(name);
+    }
+  });
+  const std::wstring rootPath = IncludeTrailingDelimiter(tempRoot);
+  int removed = 0;
+  for (const std::wstring& name : names) {
+    const std::wstring path = rootPath + name;
+    if (::CompareStringOrdinal(IncludeTrailingDelimiter(path).c_str(), -1, TempDir.c_str(), -1, TRUE) == CSTR_EQUAL)
+      continue;
+    // A running setup holds its folder without delete sharing: this open fails for it.
+    win::Handle folder;
+    if (OpenEntry(root.Get(), name, true, EntryOpen::kExisting, DELETE | READ_CONTROL,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, folder) != ERROR_SUCCESS ||
+        CheckOwnFolder(folder.Get(), path) != ERROR_SUCCESS) {
+      continue;
+    }
+    const bool emptied = EmptyFolder(folder.Get(), path + L"\\");
+    if (MarkDeleted(folder) && emptied) ++removed;
+  }
+  return removed;
+}
+
 bool RemoveDirOrSchedule(const std::wstring& ADir) {
   if (!IsDeletableFolderPath(ADir)) return true;
   RemoveFolder(ADir);

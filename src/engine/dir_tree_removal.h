@@ -29,6 +29,13 @@ bool RemoveTempDirTree();
 // cannot go now inside is scheduled, `path` itself never is. False when anything stays. Any thread.
 bool DeleteWorkFolderTree(const std::wstring& path);
 
+// Removes the temporary folders that earlier runs left in `tempRoot` (killed before their end):
+// each "TempInst..." folder but TempDir that is a plain folder (no link), the administrators' own
+// and held by no running setup (a running one holds its folder without delete sharing), emptied
+// and removed through its handle as RemoveTempDirTree does. What cannot go now inside one is
+// scheduled, the folder itself never is. Answers how many went.
+int RemoveLeftoverTempDirs(const std::wstring& tempRoot);
+
 // Removes an empty folder, or schedules it for the next start when it stays. True for a path
 // that is not a folder on a drive (nothing is attempted).
 bool RemoveDirOrSchedule(const std::wstring& ADir);

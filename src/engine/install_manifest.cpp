@@ -4,6 +4,7 @@
 
 #include "core/folders.h"
 #include "core/product.h"
+#include "engine/cloud_folder.h"
 #include "engine/copy_file_action.h"
 #include "engine/dir_action.h"
 #include "engine/registry_action.h"
@@ -157,11 +158,9 @@ void BuildActionList() {
   AddRegInteger(HKEY_LOCAL_MACHINE, kUninstallKey, L"NoRepair", 1, true);
 }
 
-// The folder the client syncs for this user, with a trailing delimiter; "" when unknown.
-std::wstring CloudFolder() {
-  const std::wstring folder = ReadRegString(HKEY_CURRENT_USER, L"Software\\Tandu\\FolderPath", L"123");
-  return !folder.empty() && DirectoryExists(folder) ? IncludeTrailingDelimiter(folder) : std::wstring();
-}
+// The folder the client syncs for this user, with a trailing delimiter; "" when unknown or when
+// the elevated setup may not delete in it.
+std::wstring CloudFolder() { return CurrentCloudFolder(); }
 
 void BuildUninstallList() {
   const std::wstring dir = kInstallDir;

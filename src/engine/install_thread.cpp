@@ -1,9 +1,14 @@
 #include "engine/install_thread.h"
 
 #include "core/folders.h"
+#include "core/product.h"
+#include "engine/action_texts.h"
 #include "engine/copy_file_action.h"
+#include "engine/dir_action.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
+#include "engine/registry_action.h"
+#include "engine/shortcut_action.h"
 #include "engine/payload_extraction.h"
 #include "engine/uninstall_thread.h"
 #include "sysutil/failure_boundary.h"
@@ -31,28 +36,42 @@ void TInstallThread::Execute() {
     // The earlier installation goes only once the new one is in place to replace it.
     if (StagePayload(payload, plan, staged)) {
       payload.Close();
-      if (FIsUpdating && DirectoryExists(PrevInstallDir)) {
-        // Waited for on its thread handle; its details lines go nowhere (no form).
-        TUninstallThread uninstall(nullptr, nullptr, nullptr, nullptr, &verList, false, true);
-        uninstall.WaitFor();
-      }
-      // An exception that leaves an action skips the remaining ones: the run has failed.
-      AtGuardedStep([&] {
-        RunActions(verList, staged);
-        const TAddToLog addLog = [this](const std::wstring& line) { AddLogLine(line); };
-        if (InstallToolbarProc) InstallToolbarProc(addLog);
-        if (InstallAddonProc) InstallAddonProc(addLog);
-        FOK = true;
-      });
+      InstallTransaction transaction;
+      SetActiveTransaction(&transaction);
+      // Everything the run changes is journaled; the commit comes only when every action worked.
+      const bool committed = AtGuardedStep(false, [&] { return RunTransaction(transaction, verList, staged); });
+      if (!committed) AtGuardedStep([&] { transaction.Rollback(); });
+      SetActiveTransaction(nullptr);
+      FOK = committed;
       plan.Release();
       RemoveTempDirTree();
     } else {
+      AddLogLine(DetailsLine(ActionTexts().Installation.ExtractFile, L"Data.dat", false));
       payload.Close();
       plan.Release();
       DeleteWorkFolderTree(TempDir + L"Payload");  // what the pass wrote before it failed
     }
   });
   Finish();
+}
+
+bool TInstallThread::RunTransaction(InstallTransaction& ATransaction, std::vector<std::wstring>& AVerList,
+                                    const std::vector<StagedPayloadItem*>& AStaged) {
+  const std::vector<RegistryPlace> places = TransactionRegistryPlaces();
+  if (DirectoryExists(InstallDir) && !BeginTransaction(ATransaction, places, false)) return false;
+  if (FIsUpdating && DirectoryExists(PrevInstallDir)) {
+    // Waited for on its thread handle; its details lines go nowhere (no form). It moves what it
+    // removes aside in the transaction.
+    TUninstallThread uninstall(nullptr, nullptr, nullptr, nullptr, &AVerList, false, true);
+    uninstall.WaitFor();
+    if (!uninstall.OK()) return false;
+  }
+  // An exception that leaves an action skips the remaining ones: the run has failed.
+  if (!RunActions(ATransaction, places, AVerList, AStaged) || FFilesFailed) return false;
+  const TAddToLog addLog = [this](const std::wstring& line) { AddLogLine(line); };
+  if (InstallToolbarProc) InstallToolbarProc(addLog);
+  if (InstallAddonProc) InstallAddonProc(addLog);
+  return ATransaction.Commit();
 }
 
 bool TInstallThread::StagePayload(PayloadSession& APayload, PayloadPlan& APlan,
@@ -93,25 +112,79 @@ class CopyActionInputs {
 
 }  // namespace
 
-void TInstallThread::RunActions(const std::vector<std::wstring>& AVerList,
+bool TInstallThread::BeginTransaction(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces,
+                                      bool AMadeFolder) {
+  if (ATransaction.Begin(InstallDir, FIsUpdating, AMadeFolder, APlaces)) return true;
+  // The setup's own folder in the installation folder (and its journal) could not be made.
+  AddLogLine(DetailsLine(ActionTexts().Installation.CreateDir, TransactionFolderName, false));
+  return false;
+}
+
+bool TInstallThread::JournalAction(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces,
+                                   TCommonAction& AAction) {
+  // A first installation's transaction begins once its folder is made (by its first action).
+  if (!ATransaction.Begun()) {
+    if (!DirectoryExists(InstallDir)) return true;
+    if (!BeginTransaction(ATransaction, APlaces, true)) return false;
+  }
+  if (auto* dir = dynamic_cast<TCreateDirAction*>(&AAction)) {
+    const std::wstring path = ExcludeTrailingDelimiter(ExpandMacros(dir->Dir));
+    return DirectoryExists(path) || ATransaction.WillMakeFolder(path);
+  }
+  if (auto* link = dynamic_cast<TCreateShortCutAction*>(&AAction)) {
+    const std::wstring path = ExpandMacros(link->Shortcut);
+    return FileExists(path) || ATransaction.WillMakeOutsideFile(path);
+  }
+  return true;
+}
+
+bool TInstallThread::RunActions(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces,
+                                const std::vector<std::wstring>& AVerList,
                                 const std::vector<StagedPayloadItem*>& AStaged) {
   for (int i = 0; i < InstallActions.Count(); ++i) {
     Done = i + 1;
     if (TCommonAction* action = InstallActions.GetAction(i)) {
       if (!IsKeptOnUpdate(action->ActionType()) || !FIsUpdating) {
+        if (!JournalAction(ATransaction, APlaces, *action)) return false;
         action->AddToDetails = [this](const std::wstring& line) { AddLogLine(line); };
+        bool ok = true;
         if (auto* copy = dynamic_cast<TCopyFileAction*>(action)) {
           const std::vector<std::wstring> fileVerList = AVerList;  // the action's own copy for this call
           const CopyActionInputs inputs(*copy, fileVerList, AStaged.at(static_cast<size_t>(i)));
-          if (!copy->Execute() && copy->AddResultToDetails) FFilesFailed = true;
+          ok = copy->Execute() || !copy->AddResultToDetails;
         } else {
-          action->Execute();
+          // A shortcut that cannot be written leaves the installation whole; a folder or a value
+          // that is missing does not.
+          ok = action->Execute() || dynamic_cast<TCreateShortCutAction*>(action);
         }
+        if (!ok) FFilesFailed = true;
         if (action->NeedRestartExplorer) FDoNotRestartExplorer = false;
       }
     }
     DoProgress();
   }
+  return ATransaction.Begun();
+}
+
+std::vector<RegistryPlace> TransactionRegistryPlaces() {
+  std::vector<RegistryPlace> places{{HKEY_LOCAL_MACHINE, ProductKey, L"", true},
+                                    {HKEY_LOCAL_MACHINE, UninstallEntryKey, L"", true}};
+  for (const std::wstring& line : UninstallList) {
+    if (line.size() < 3) continue;
+    const int code = (line[0] - L'0') * 10 + (line[1] - L'0');
+    HKEY root = nullptr;
+    std::wstring key, name;
+    if ((code == acRegistry || code == acRegistryEntry) && ParseRegLine(line.substr(2), root, key, name) &&
+        !name.empty()) {
+      places.push_back({root, ExpandMacros(key), ExpandMacros(name), false});
+    }
+  }
+  for (int i = 0; i < InstallActions.Count(); ++i) {
+    if (auto* value = dynamic_cast<TWriteToRegAction*>(InstallActions.GetAction(i))) {
+      places.push_back({value->Root, ExpandMacros(value->Key), ExpandMacros(value->Name), false});
+    }
+  }
+  return places;
 }
 
 }  // namespace tandu

@@ -1,7 +1,9 @@
 // The install worker.
 #pragma once
 
+#include "engine/install_actions.h"
 #include "engine/install_thread_base.h"
+#include "engine/install_transaction.h"
 #include "engine/payload_session.h"
 
 namespace tandu {
@@ -11,6 +13,8 @@ namespace tandu {
 // TempDir), then removes an earlier installation when this is an update, runs InstallActions in
 // order (the copy actions place their staged items), removes TempDir, and tells the wizard its
 // end. When the payload cannot be brought to disk, nothing is removed and nothing installed.
+// The removal and the actions are one transaction (install_transaction.h): OK only once it is
+// committed; any failure rolls it back.
 class TInstallThread : public TCommonInstallThread {
  public:
   TInstallThread(InstallProgressView* AForm, TInstallProc AInstallToolbarProc, TInstallProc AInstallAddonProc,
@@ -23,7 +27,23 @@ class TInstallThread : public TCommonInstallThread {
   // Opens the payload and stages the items of every copy action that will run; fills APlan
   // (per action index: its staged item, or null). False when the payload is not in place.
   bool StagePayload(PayloadSession& APayload, PayloadPlan& APlan, std::vector<StagedPayloadItem*>& AStaged);
-  void RunActions(const std::vector<std::wstring>& AVerList, const std::vector<StagedPayloadItem*>& AStaged);
+  // The update's removal and the actions in one transaction; true once it is committed.
+  bool RunTransaction(InstallTransaction& ATransaction, std::vector<std::wstring>& AVerList,
+                      const std::vector<StagedPayloadItem*>& AStaged);
+  // Begins the transaction in InstallDir; a details line says when it cannot.
+  bool BeginTransaction(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces, bool AMadeFolder);
+  // Journals what the action is about to make outside the copy actions' own steps (a folder, a
+  // shortcut); begins a first installation's transaction once its folder exists.
+  bool JournalAction(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces,
+                     TCommonAction& AAction);
+  // False when the journal could not be written (the run must roll back); failed actions set
+  // FFilesFailed.
+  bool RunActions(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces,
+                  const std::vector<std::wstring>& AVerList, const std::vector<StagedPayloadItem*>& AStaged);
 };
+
+// The registry values (and whole keys) an installation or update may change: the product key, the
+// uninstall entry, every value the uninstall list removes and every value the actions write.
+std::vector<RegistryPlace> TransactionRegistryPlaces();
 
 }  // namespace tandu

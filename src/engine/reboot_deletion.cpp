@@ -34,12 +34,23 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
          CSTR_EQUAL;
 }
 
-// Removes from the pending-operations list one deletion (a source with an empty target) of
-// path. True when the list holds no deletion of it afterwards.
-bool RemovePendingDeletion(const std::wstring& path) {
+// The path a pending-operations item names: "\??\" and a leading "!" (replace) taken off.
+std::wstring PendingItemPath(const std::wstring& item) {
+  std::wstring path = item;
+  if (!path.empty() && path[0] == L'!') path.erase(0, 1);
+  if (path.compare(0, 4, L"\\??\\") == 0) path.erase(0, 4);
+  return path;
+}
+
+// Removes from the pending-operations list every pair that `drop` selects (source, target; an
+// empty target is a deletion). True when none of them remains afterwards.
+template <typename Drop>
+bool RemovePendingPairs(const Drop& drop) {
   // The session manager's key is shared by both views: the view RegKey adds changes nothing here.
   RegKey key;
-  if (key.Open(HKEY_LOCAL_MACHINE, kSessionManager, KEY_QUERY_VALUE | KEY_SET_VALUE) != ERROR_SUCCESS) return false;
+  const LSTATUS opened = key.Open(HKEY_LOCAL_MACHINE, kSessionManager, KEY_QUERY_VALUE | KEY_SET_VALUE);
+  if (opened == ERROR_FILE_NOT_FOUND) return true;
+  if (opened != ERROR_SUCCESS) return false;
   DWORD type = REG_NONE;
   std::vector<BYTE> bytes;
   const LSTATUS rc = key.QueryValue(kPendingOperations, type, bytes);
@@ -57,9 +68,9 @@ bool RemovePendingDeletion(const std::wstring& path) {
   bool removed = false;
   for (size_t i = 0; i + 1 < items.size(); i += 2) {
     const std::wstring& source = items[i];
-    const bool ours = items[i + 1].empty() && (SamePath(source, L"\\??\\" + path) || SamePath(source, path));
-    if (source.empty() || ours) {
-      removed = removed || ours;
+    const bool dropped = !source.empty() && drop(source, items[i + 1]);
+    if (source.empty() || dropped) {
+      removed = removed || dropped;
       continue;
     }
     kept += source + L'\0' + items[i + 1] + L'\0';
@@ -69,6 +80,13 @@ bool RemovePendingDeletion(const std::wstring& path) {
   kept += L'\0';
   return key.SetValue(kPendingOperations, REG_MULTI_SZ, kept.data(),
                       static_cast<DWORD>(kept.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+// Removes from the pending-operations list the deletions of path.
+bool RemovePendingDeletion(const std::wstring& path) {
+  return RemovePendingPairs([&](const std::wstring& source, const std::wstring& target) {
+    return target.empty() && SamePath(PendingItemPath(source), path);
+  });
 }
 
 bool RemoveRunOnceCommands(const std::wstring& base) {
@@ -102,8 +120,8 @@ RebootDeletionCalls RebootDeletionServices{::MoveFileExW};
 std::wstring RenameToBackup(const std::wstring& APath, bool ADeleteOnReboot) {
   std::wstring backup = APath + L".bak";
   for (int n = 2; PathExists(backup); ++n) backup = APath + L".(" + std::to_wstring(n) + L").bak";
-  ::MoveFileW(APath.c_str(), backup.c_str());
-  if (ADeleteOnReboot) DeleteOnReboot(backup, true);
+  // A move that failed schedules nothing: the file is still at its own name.
+  if (::MoveFileW(APath.c_str(), backup.c_str()) && ADeleteOnReboot) DeleteOnReboot(backup, true);
   return backup;
 }
 
@@ -138,6 +156,18 @@ bool WithdrawDeletionOnReboot(const std::wstring& path) {
       ok = ok && removed;
       entry = removed ? g_journal.erase(entry) : entry + 1;
     }
+    return ok;
+  });
+}
+
+bool WithdrawPendingOperationsNaming(const std::wstring& path) {
+  return AtGuardedStep(false, [&]() -> bool {
+    bool ok = WithdrawDeletionOnReboot(path);
+    ok = RemovePendingPairs([&](const std::wstring& source, const std::wstring& target) {
+           return SamePath(PendingItemPath(source), path) ||
+                  (!target.empty() && SamePath(PendingItemPath(target), path));
+         }) &&
+         ok;
     return ok;
   });
 }

@@ -10,7 +10,7 @@ namespace tandu {
 
 // Moves APath to the first free name of X.bak, X.(2).bak, X.(3).bak, ... and answers that name.
 // A failing move is not reported (the file then stays where it was). With ADeleteOnReboot the
-// backup name is scheduled for deletion at the next start.
+// backup name is scheduled for deletion at the next start, only when the move worked.
 std::wstring RenameToBackup(const std::wstring& APath, bool ADeleteOnReboot);
 
 // Schedules a file or a folder (AIsFile false; a trailing "\" is ignored) for deletion at the next
@@ -31,6 +31,11 @@ bool RenameAndDeleteOnReboot(const std::wstring& APath);
 // entries and RunOnce commands), so that a new file put at `path` survives the restart. Entries
 // of other programs are left alone. True when none of ours remains.
 bool WithdrawDeletionOnReboot(const std::wstring& path);
+
+// Withdraws every pending operation of any run (ours, an earlier setup's) that names `path` as
+// its source or its target, and our RunOnce commands for it: a file put at `path` now is neither
+// deleted nor replaced nor moved away at the next start. True when none remains.
+bool WithdrawPendingOperationsNaming(const std::wstring& path);
 
 // The system calls the helpers above make. Tests replace one (test::SavedGlobals restores it) to
 // show what Wine never gives; only while no helper runs.

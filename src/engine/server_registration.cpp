@@ -80,6 +80,10 @@ bool RegisterServer(const std::wstring& APath) {
   return result > 32;
 }
 
+bool RegisterServerAndWait(const std::wstring& APath, unsigned long ALimitMs) {
+  return RegisterServers({APath}, ALimitMs)[0];
+}
+
 bool UnregisterServer(const std::wstring& APath, unsigned long ALimitMs) {
   return UnregisterServers({APath}, ALimitMs)[0];
 }

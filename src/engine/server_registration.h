@@ -30,6 +30,9 @@ bool UnregisterServer(const std::wstring& APath, unsigned long ALimitMs = kUnreg
 std::vector<bool> RegisterServers(const std::vector<std::wstring>& APaths, unsigned long ALimitMs = kRegisterLimitMs);
 std::vector<bool> UnregisterServers(const std::vector<std::wstring>& APaths,
                                     unsigned long ALimitMs = kUnregisterLimitMs);
+// Runs "regsvr32 /s" for the library and waits for it, as UnregisterServer does. True when the
+// tool ended by itself with exit code 0: the library is registered.
+bool RegisterServerAndWait(const std::wstring& APath, unsigned long ALimitMs = kUnregisterLimitMs);
 
 // The extension is ".dll" or ".ocx", in any letter case.
 bool IsServerFile(const std::wstring& APath);

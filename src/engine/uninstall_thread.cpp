@@ -7,13 +7,16 @@
 #include "core/folders.h"
 #include "core/product.h"
 #include "engine/action_texts.h"
+#include "engine/cloud_folder.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
+#include "engine/install_transaction.h"
 #include "engine/reboot_deletion.h"
 #include "engine/server_registration.h"
 #include "sysutil/directory_walk.h"
 #include "sysutil/failure_boundary.h"
 #include "sysutil/file_version.h"
+#include "sysutil/held_folder.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
 #include "sysutil/text_case.h"
@@ -152,6 +155,24 @@ int TUninstallThread::ProcessUninstallList(std::vector<std::wstring>* AList, boo
 void TUninstallThread::RemoveFiles(const std::wstring& APathMask, bool ARegistered, int& ARestartCount) {
   const std::wstring folder = FolderPart(APathMask);
   const std::wstring mask = FileNamePart(APathMask);
+  InstallTransaction* transaction = ActiveTransaction();
+  if (transaction && transaction->Contains(APathMask)) {
+    SetFilesAside(*transaction, folder, mask, ARegistered);
+    return;
+  }
+  const std::wstring cloud = CurrentCloudFolder();
+  if (!cloud.empty() && SameText(folder, cloud)) {
+    // The user's own folder: deleted through its handles when it may be, never scheduled.
+    if (FileExists(folder + mask) && DeleteInCloudFolder(cloud, mask, ProfileDir)) {
+      AddLogLine(DetailsLine(ActionTexts().Installation.DeleteFile, mask, true));
+    }
+    return;
+  }
+  const std::wstring installDir = IncludeTrailingDelimiter(InstallDir);
+  if (folder.size() > installDir.size() && SameText(folder.substr(0, installDir.size()), installDir) &&
+      IsLinkedPath(ExcludeTrailingDelimiter(folder))) {
+    return;  // never through a link inside the installation folder
+  }
   std::vector<std::wstring> matches;
   ForEachEntry(folder, mask, [&](const std::wstring& name, DWORD attributes) {
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) matches.push_back(name);
@@ -164,6 +185,22 @@ void TUninstallThread::RemoveFiles(const std::wstring& APathMask, bool ARegister
     }
     const bool deleted = DeleteOrSchedule(path, ARestartCount);
     AddLogLine(DetailsLine(ActionTexts().Installation.DeleteFile, name, deleted));
+  }
+}
+
+void TUninstallThread::SetFilesAside(InstallTransaction& ATransaction, const std::wstring& AFolder,
+                                     const std::wstring& AMask, bool ARegistered) {
+  for (const std::wstring& name : ATransaction.MatchingFiles(AFolder, AMask)) {
+    const std::wstring path = AFolder + name;
+    if (ARegistered) {
+      // Journaled first: a rollback registers it again once it is back.
+      if (!ATransaction.WillUnregister(path)) continue;
+      UnregisterServer(path);
+      RecordVersion(path, name);
+    }
+    // A file that cannot be moved stays in place; the new one replaces it at restart.
+    const bool aside = ATransaction.SetAside(path) == ERROR_SUCCESS;
+    AddLogLine(DetailsLine(ActionTexts().Installation.DeleteFile, name, aside));
   }
 }
 
@@ -199,6 +236,12 @@ void TUninstallThread::RemoveRegistryRecord(const std::wstring& ABody) {
 }
 
 void TUninstallThread::RemoveListedDir(const std::wstring& ADir, int& ARestartCount) {
+  // An update keeps the installation's folders (the new files go into them); the installation
+  // folder itself is never scheduled for deletion.
+  InstallTransaction* transaction = ActiveTransaction();
+  if (transaction &&
+      (transaction->Contains(ADir) || SameText(IncludeTrailingDelimiter(ADir), transaction->InstallDir())))
+    return;
   RemoveDirOrSchedule(ADir);
   const bool gone = !DirectoryExists(ADir);
   if (!gone) ++ARestartCount;

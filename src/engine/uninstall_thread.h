@@ -8,6 +8,8 @@
 
 namespace tandu {
 
+class InstallTransaction;
+
 // Replays UninstallList. While updating it keeps what an update keeps and records the versions
 // of the registered libraries it removes in the given version list; a full uninstall also
 // removes the per-user folders, the desktop link and the product key.
@@ -29,6 +31,10 @@ class TUninstallThread : public TCommonInstallThread {
   void RemoveFiles(const std::wstring& APathMask, bool ARegistered, int& ARestartCount);
   void RemoveRegistryRecord(const std::wstring& ABody);
   void RemoveListedDir(const std::wstring& ADir, int& ARestartCount);
+  // In an update's transaction: the matching files of the installation moved aside (the
+  // registered ones unregistered first), nothing deleted or scheduled.
+  void SetFilesAside(InstallTransaction& ATransaction, const std::wstring& AFolder, const std::wstring& AMask,
+                     bool ARegistered);
   void RecordVersion(const std::wstring& APath, const std::wstring& AName);
 };
 

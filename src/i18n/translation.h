@@ -17,10 +17,11 @@ namespace tandu {
 
 // FolderNotWritable refuses an installation folder that cannot be made or written,
 // FolderOpenToOthers one that other users could change or replace; InstallFailed tells that the
-// installation did not complete.
+// installation did not complete, UpdateFailedKept that an update did not and the earlier
+// installation was put back.
 struct TDialogMessages {
   std::wstring ConfirmCancel, ConfirmCancelUN, CanNotUninstall, ErrorWithProcess, ConfirmTerminate, ConfirmRestartUN,
-      ErrorTitle, InvalidInstallPath, NoSpace, FolderNotWritable, FolderOpenToOthers, InstallFailed;
+      ErrorTitle, InvalidInstallPath, NoSpace, FolderNotWritable, FolderOpenToOthers, InstallFailed, UpdateFailedKept;
 };
 // NO and retry hold the keys "No" and "Retry".
 struct TCommon {

@@ -35,6 +35,9 @@ const std::array<TextKey, kTextKeyCount> TextKeys = {
     TANDU_TEXT_KEY(DialogMessages, InstallFailed, InstallFailed,
                    L"The installation of $PROGNAME$ has failed: some of its files could not be written. The details "
                    L"show what went wrong."),
+    TANDU_TEXT_KEY(DialogMessages, UpdateFailedKept, UpdateFailedKept,
+                   L"The update of $PROGNAME$ has failed, and the earlier installation has been kept as it was. The "
+                   L"details show what went wrong."),
     TANDU_TEXT_KEY(Common, OK, OK, L"OK"),
     TANDU_TEXT_KEY(Common, Cancel, Cancel, L"Cancel"),
     TANDU_TEXT_KEY(Common, Yes, Yes, L"Yes"),

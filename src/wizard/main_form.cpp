@@ -271,7 +271,9 @@ void TFormMain::ShowInstallFailure() {
     ButtonFinish.SetEnabled(true);
     ButtonFinish.Focus();
     const TPTranslation& t = TranslationOrEnglish();
-    ShowError(t.DialogMessages.ErrorTitle, t.DialogMessages.InstallFailed, -1);
+    // A failed update was rolled back: the earlier installation is whole.
+    ShowError(t.DialogMessages.ErrorTitle,
+              LaunchAsUpdate ? t.DialogMessages.UpdateFailedKept : t.DialogMessages.InstallFailed, -1);
   });
 }
 

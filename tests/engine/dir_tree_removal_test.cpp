@@ -11,6 +11,8 @@
 #include "saved_globals.h"
 #include "sysutil/directory_walk.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/held_folder.h"
+#include "sysutil/system_paths.h"
 #include "sysutil/win_handles.h"
 #include "test_support.h"
 
@@ -260,6 +262,36 @@ TEST(RemoveDirOrSchedule, EmptyFolderGoesNowAFullOneAtTheRestart) {
 
   EXPECT_TRUE(RemoveDirOrSchedule(L"\\\\?\\" + full)) << "not on a drive: nothing attempted";
   EXPECT_TRUE(test::DirExists(full));
+}
+
+// Temporary folders that killed runs left: the administrators' own goes with what it holds; one
+// that a running setup holds, the run's own and a link of that name stay, and what the link
+// leads to is not touched.
+TEST(LeftoverTempDirs, AKilledRunsFolderGoesAndHeldOnesStay) {
+  test::ScratchDir root{L"tandu-temp"};
+  test::ScratchDir victim{L"tandu-victim"};
+  test::WriteFileBytes(victim / L"7zxa.dll", "victim");
+  {
+    HeldFolder killed;
+    ASSERT_EQ(killed.Create(root / L"TempInst-7"), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_TRUE(ForceDirectories(root / L"TempInst-7\\Payload\\"));
+    test::WriteFileBytes(root / L"TempInst-7\\7zxa.dll", "library");
+    test::WriteFileBytes(root / L"TempInst-7\\Payload\\0", "staged");
+  }  // the killed run's hold is gone with it
+  HeldFolder running;
+  ASSERT_EQ(running.Create(root / L"TempInst-8"), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_TRUE(test::MakeLinuxLink(ExcludeTrailingDelimiter(victim.Path()), root / L"TempInst-9"));
+  const std::wstring savedTempDir = TempDir;
+  TempDir = root / L"TempInst\\";
+  ASSERT_TRUE(ForceDirectories(TempDir));
+
+  EXPECT_EQ(RemoveLeftoverTempDirs(root.Path()), 1);
+  EXPECT_FALSE(test::DirExists(root / L"TempInst-7"));
+  EXPECT_TRUE(test::DirExists(root / L"TempInst-8"));
+  EXPECT_TRUE(test::DirExists(TempDir));
+  EXPECT_EQ(test::ReadFileBytes(victim / L"7zxa.dll"), "victim");
+  TempDir = savedTempDir;
+  EXPECT_TRUE(test::RemoveLinuxLink(root / L"TempInst-9"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/install_manifest.h"
 #include "engine/copy_file_action.h"
 #include "engine/registry_action.h"
+#include "core/folders.h"
+#include "sysutil/file_paths.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -131,9 +133,12 @@ TEST(Manifest, ProgramFileRowsCarryTheirWidthAndRegistration) {
   }
 }
 
+// The folder must lie in the user's profile (here: the folder above the scratch folder).
 TEST(Manifest, UninstallListHasTheCloudFolderLinesOnlyWhenTheFolderExists) {
   tandu::test::RegKeyCleanup folderPath(HKEY_CURRENT_USER, L"Software\\Tandu\\FolderPath");
   tandu::test::ScratchDir cloud(L"cloud");
+  const std::wstring savedProfile = ProfileDir;
+  ProfileDir = FolderPart(ExcludeTrailingDelimiter(cloud.Path()));
 
   ResetManifest();
   BuildManifest();
@@ -166,6 +171,13 @@ TEST(Manifest, UninstallListHasTheCloudFolderLinesOnlyWhenTheFolderExists) {
   EXPECT_EQ(Narrow(UninstallList[10]), "11" + Narrow(cloud.Path()) + "desktop.ini");
   EXPECT_EQ(Narrow(UninstallList[11]), "11" + Narrow(cloud.Path()) + "More Storage.url");
   EXPECT_EQ(Narrow(UninstallList[12]), "11$WINDIR$Prefetch\\Tandu*.pf");
+
+  // A folder outside the profile gives no lines.
+  tandu::test::SetRegString(HKEY_CURRENT_USER, L"Software\\Tandu\\FolderPath", L"1", L"C:\\windows\\system32");
+  ResetManifest();
+  BuildManifest();
+  EXPECT_EQ(UninstallList.size(), 57u);
+  ProfileDir = savedProfile;
   ResetManifest();
 }
 

@@ -4,7 +4,9 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 
 #include "core/folders.h"
 #include "sysutil/folder_security.h"
@@ -78,7 +80,9 @@ TEST_F(WorkerFixture, ThePassReportsItsByteProgressBeforeTheFirstAction) {
     SCOPED_TRACE(i);
     EXPECT_EQ(view_.pass[i].total, total);
     EXPECT_EQ(view_.pass[i].positionsBefore, 0u);
-    if (i > 0) EXPECT_GT(view_.pass[i].done, view_.pass[i - 1].done);
+    if (i > 0) {
+      EXPECT_GT(view_.pass[i].done, view_.pass[i - 1].done);
+    }
   }
   EXPECT_EQ(view_.pass.back().done, total);
   EXPECT_EQ(view_.positions.size(), 58u) << "then one position per action and the end";
@@ -190,7 +194,9 @@ TEST_F(WorkerFixture, AProgramSwappingTheStagedFilesAsTheyAppearGetsNoneOfItsFil
 TEST_F(WorkerFixture, APayloadThatCannotBeWrittenInstallsNothing) {
   TempDir = scratch_.Path() + L"missing\\TempInst\\";  // the folder does not exist
   ASSERT_TRUE(StartAndWait(false));
-  EXPECT_TRUE(view_.lines.empty());
+  // One line says what failed: the payload could not be brought to disk.
+  ASSERT_EQ(view_.lines.size(), 1u);
+  EXPECT_EQ(view_.lines[0], "Copying file: Data.dat - failed");
   EXPECT_EQ(result_.ok, 0u);
   EXPECT_EQ(result_.flags, MAKELPARAM(1, 0));
   EXPECT_FALSE(DirectoryExists(InstallDir));
@@ -230,8 +236,9 @@ TEST_F(WorkerFixture, LinksInTheRunsFolderSendNothingElsewhere) {
 }
 
 // The client's own file cannot be placed (a folder holds its name): the run goes on to the end,
-// but the wizard is told that the installation failed. A copy action that does not report its
-// result (a language file) does not count.
+// the wizard is told that the installation failed, and the first installation is rolled back:
+// nothing it placed stays and nothing is recorded. A copy action that does not report its result
+// (a language file) does not count.
 TEST_F(WorkerFixture, AReportedCopyActionThatFailsFailsTheInstallation) {
   struct Case {
     const wchar_t* blocked;
@@ -247,7 +254,23 @@ TEST_F(WorkerFixture, AReportedCopyActionThatFailsFailsTheInstallation) {
     ASSERT_TRUE(StartAndWait(false));
     EXPECT_EQ(result_.ok, c.ok);
     EXPECT_TRUE(result_.resultBeforePage);
-    EXPECT_TRUE(FileExists(InstallDir + L"Uninstall.exe")) << "the run went on";
+    EXPECT_TRUE(std::any_of(view_.lines.begin(), view_.lines.end(), [](const std::string& line) {
+      return line.find("Uninstall.exe") != std::string::npos;
+    })) << "the run went on";
+    const bool installed = c.ok != 0;
+    EXPECT_EQ(FileExists(InstallDir + L"Uninstall.exe"), installed);
+    EXPECT_EQ(FileExists(InstallDir + L"Lumo.dll"), installed);
+    EXPECT_EQ(!ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir").empty(), installed);
+    EXPECT_EQ(
+        RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu", false),
+        installed);
+    EXPECT_EQ(!ReadRegString(HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", L"Tandu").empty(),
+              installed);
+    EXPECT_EQ(FileExists(SMProgramsDir + L"Tandu\\Tandu.lnk"), installed);
+    EXPECT_EQ(FileExists(DesktopDir + L"Tandu.lnk"), installed);
+    EXPECT_TRUE(DirectoryExists(InstallDir + c.blocked)) << "what the run found stays";
+    EXPECT_FALSE(DirectoryExists(InstallDir + L"~SetupRollback"));
+    EXPECT_TRUE(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"SetupTransaction").empty());
   }
 }
 
@@ -311,3 +334,111 @@ TEST_F(WorkerFixture, FullUninstallRemovesWhatTheInstallationLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file below dir with its bytes (relative names).
+std::map<std::wstring, std::string> FilesBelow(const std::wstring& dir, const std::wstring& relative = L"") {
+  std::map<std::wstring, std::string> files;
+  for (const auto& entry : tandu::test::ListDir(dir + relative)) {
+    if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      const auto below = FilesBelow(dir, relative + entry.name + L"\\");
+      files.insert(below.begin(), below.end());
+    } else {
+      files[relative + entry.name] = tandu::test::ReadFileBytes(dir + relative + entry.name);
+    }
+  }
+  return files;
+}
+
+}  // namespace
+
+// An update on a drive with room for one installation but not for the new files beside the
+// earlier ones (a 1 MiB tmpfs mapped as drive T:): a file cannot be placed, the update is rolled
+// back, the earlier installation is there byte for byte, and the wizard is told that the update
+// failed (the earlier installation kept). Needs a machine where the test may mount a file system.
+TEST_F(WorkerFixture, AnUpdateOnAFullDriveKeepsTheEarlierInstallation) {
+  char prefix[MAX_PATH] = {};
+  ASSERT_GT(GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH), 0u);
+  const std::string mount = std::string(prefix) + ".full-drive";
+  const std::string mark = std::string(prefix) + ".full-drive-mark";
+  tandu::test::StartHostShell("rm -f '" + mark + "'; mkdir -p '" + mount + "' && (mountpoint -q '" + mount +
+                              "' || mount -t tmpfs -o size=1m tmpfs '" + mount + "') 2>/dev/null && rm -rf '" + mount +
+                              "'/* && ln -sfn '" + mount + "' '" + prefix + "/dosdevices/t:' && echo ok > '" + mark +
+                              "'; [ -f '" + mark + "' ] || echo no > '" + mark + "'");
+  const std::wstring markPath = L"Z:" + tandu::test::Widen(mark);
+  ASSERT_TRUE(tandu::test::WaitUntil("the drive's mount", [&] { return tandu::test::FileExists(markPath); }));
+  if (tandu::test::ReadFileBytes(markPath).rfind("ok", 0) != 0) GTEST_SKIP() << "no small drive can be mounted here";
+  struct Unmount {
+    std::string mount, prefix;
+    ~Unmount() { tandu::test::StartHostShell("rm -f '" + prefix + "/dosdevices/t:'; umount '" + mount + "'"); }
+  } unmount{mount, prefix};
+  ASSERT_TRUE(tandu::test::WaitUntil("drive T:", [] { return DirectoryExists(L"T:\\"); }));
+
+  InstallDir = L"T:\\Tandu\\";
+  ASSERT_TRUE(StartAndWait(false));
+  ASSERT_EQ(result_.ok, 1u) << "the first installation fits";
+  std::map<std::wstring, std::string> earlier = FilesBelow(InstallDir);
+  ASSERT_GT(earlier.size(), 30u);
+  for (auto& [name, bytes] : earlier) {
+    bytes += "earlier";
+    tandu::test::WriteFileBytes(InstallDir + name, bytes);
+  }
+  const std::wstring runValue = ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu");
+  ASSERT_FALSE(runValue.empty());
+
+  PrevInstallDir = InstallDir;
+  ASSERT_TRUE(ForceDirectories(TempDir));
+  result_ = EndMessages{};
+  view_.lines.clear();
+  ASSERT_TRUE(StartAndWait(false));
+  EXPECT_EQ(result_.ok, 0u);
+  EXPECT_EQ(result_.flags & 0xFFFF0000, MAKELPARAM(0, 1)) << "told as an update: the earlier one is kept";
+  EXPECT_TRUE(FilesBelow(InstallDir) == earlier) << "the earlier installation, byte for byte";
+  EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"), runValue);
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu",
+                          L"UninstallString"),
+            InstallDir + L"Uninstall.exe");
+  EXPECT_TRUE(std::any_of(view_.lines.begin(), view_.lines.end(), [](const std::string& line) {
+    return line.find(" - failed") != std::string::npos;
+  })) << "the details say what failed";
+  EXPECT_TRUE(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"SetupTransaction").empty());
+  InstallDir = scratch_.Path() + L"Program Files\\Tandu\\";
+  tandu::test::RemoveTree(L"T:\\Tandu");
+}
+
+// The installation's Icon and Language folders are links to someone else's folders (planted
+// while the folder was open to others): the update writes, moves and deletes nothing there, and
+// the icons it cannot place fail it (the earlier installation stays).
+TEST_F(WorkerFixture, AnUpdateWritesNothingThroughLinksInTheInstallationFolder) {
+  ASSERT_TRUE(StartAndWait(false));
+  ASSERT_EQ(result_.ok, 1u) << ::testing::PrintToString(view_.lines);
+  const std::wstring victim = scratch_.Path() + L"victim\\";
+  for (const wchar_t* folder : {L"Icon", L"Language"}) {
+    ASSERT_TRUE(ForceDirectories(victim + folder + L"\\"));
+    tandu::test::WriteFileBytes(victim + folder + L"\\state_on.ico", "victim");
+    tandu::test::WriteFileBytes(victim + folder + L"\\german.xml", "victim");
+    tandu::test::RemoveTree(InstallDir + folder);
+    ASSERT_TRUE(tandu::test::MakeLinuxLink(victim + folder, InstallDir + folder));
+  }
+  const std::string client = tandu::test::ReadFileBytes(InstallDir + L"Tandu.exe");
+  tandu::test::WriteFileBytes(InstallDir + L"Tandu.exe", client + "earlier");
+
+  PrevInstallDir = InstallDir;
+  ASSERT_TRUE(ForceDirectories(TempDir));
+  result_ = EndMessages{};
+  ASSERT_TRUE(StartAndWait(false));
+  EXPECT_EQ(result_.ok, 0u);
+  for (const wchar_t* folder : {L"Icon", L"Language"}) {
+    SCOPED_TRACE(Narrow(folder));
+    const auto entries = tandu::test::ListDir(victim + folder);
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(tandu::test::ReadFileBytes(victim + folder + L"\\state_on.ico"), "victim");
+    EXPECT_EQ(tandu::test::ReadFileBytes(victim + folder + L"\\german.xml"), "victim");
+  }
+  EXPECT_EQ(tandu::test::ReadFileBytes(InstallDir + L"Tandu.exe"), client + "earlier");
+  for (const wchar_t* folder : {L"Icon", L"Language"}) {
+    const std::wstring link = InstallDir + folder;  // while what it leads to is there
+    EXPECT_TRUE(tandu::test::RemoveLinuxLink(link));
+  }
+}

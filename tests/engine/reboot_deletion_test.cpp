@@ -137,5 +137,38 @@ TEST_F(RebootDeletionTest, UnmovableFileIsScheduledUnderItsOwnName) {
   EXPECT_FALSE(Contains(test::PendingDeletions(), file + L".bak"));
 }
 
+// Operations queued by earlier runs (not this process) that name a file as the source or the
+// target: every one of them is withdrawn before a new file is placed there; the others stay.
+TEST_F(RebootDeletionTest, WithdrawingANameTakesBackEveryEarlierRunsOperationOnIt) {
+  const std::wstring lumo = dir_ / L"Lumo.dll";
+  const std::wstring other = dir_ / L"Other.dll";
+  // As an earlier update with Lumo.dll held left them: its deletion and its replacement.
+  ASSERT_TRUE(MoveFileExW(lumo.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+  ASSERT_TRUE(
+      MoveFileExW((lumo + L".new").c_str(), lumo.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING));
+  ASSERT_TRUE(MoveFileExW(other.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+  ASSERT_TRUE(MoveFileExW((lumo + L".new").c_str(), other.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT));
+
+  EXPECT_TRUE(WithdrawPendingOperationsNaming(lumo));
+  EXPECT_TRUE(WithdrawPendingOperationsNaming(lumo + L".new"));
+
+  EXPECT_EQ(test::PendingDeletionsUnder(dir_.Path()), std::vector<std::wstring>{other});
+  RegKey key;
+  ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", KEY_QUERY_VALUE),
+            ERROR_SUCCESS);
+  DWORD type = 0;
+  std::vector<BYTE> bytes;
+  ASSERT_EQ(key.QueryValue(L"PendingFileRenameOperations", type, bytes), ERROR_SUCCESS);
+  const std::wstring list(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+  EXPECT_EQ(list.find(L"Lumo.dll"), std::wstring::npos) << "no move from or to Lumo.dll is left";
+}
+
+// A move to the backup name that fails (nothing to move) queues no deletion of that name.
+TEST_F(RebootDeletionTest, ABackupMoveThatFailsQueuesNothing) {
+  const std::wstring missing = dir_ / L"Missing.dll";
+  RenameToBackup(missing, true);
+  EXPECT_TRUE(test::PendingDeletionsUnder(dir_.Path()).empty());
+}
+
 }  // namespace
 }  // namespace tandu

@@ -128,7 +128,9 @@ TEST(ServerRegistration, HangingUnregistrationsAreEndedTogetherAfterTheBound) {
     const std::string pid = test::ReadFileBytes(library + L".pid");
     ASSERT_EQ(pid.size(), sizeof(DWORD)) << test::Narrow(library);
     const win::Handle tool(OpenProcess(SYNCHRONIZE, FALSE, *reinterpret_cast<const DWORD*>(pid.data())));
-    if (tool) EXPECT_EQ(WaitForSingleObject(tool.Get(), 0), WAIT_OBJECT_0);
+    if (tool) {
+      EXPECT_EQ(WaitForSingleObject(tool.Get(), 0), WAIT_OBJECT_0);
+    }
   }
 }
 

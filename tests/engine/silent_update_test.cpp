@@ -12,6 +12,7 @@
 #include "engine/install_manifest.h"
 #include "engine/dir_tree_removal.h"
 #include "installation_cleanup.h"
+#include "setup_run_fixture.h"
 #include "pending_operations.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
@@ -45,21 +46,11 @@ std::string ClientStarts(DWORD waitMs) {
   return text;
 }
 
-class SilentUpdate : public ::testing::Test {
+class SilentUpdate : public tandu::test::SetupRunFixture {
  protected:
-  void SetUp() override {
-    InitMainThreadCalls();
-    ASSERT_TRUE(InitFolders());
-    tandu::test::RemoveInstallation();
-    ResetManifest();
-    BuildManifest();
-    launches_ = tandu::test::LaunchBatchFolders();
-  }
   void TearDown() override {
     held_.Reset();
-    // A client the update restarts is started by a batch file that removes its folder as it ends.
-    EXPECT_TRUE(tandu::test::WaitForLaunchesToEnd(launches_));
-    tandu::test::RemoveInstallation();
+    SetupRunFixture::TearDown();
   }
 
   // A first installation into the default folder, as a wizard run would leave it.
@@ -73,7 +64,6 @@ class SilentUpdate : public ::testing::Test {
   }
 
   win::Library held_;
-  std::set<std::wstring> launches_;
 };
 
 TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
@@ -100,11 +90,15 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
   EXPECT_EQ(tandu::test::PendingDeletionsUnder(tempInst), pendingBefore);
   EXPECT_EQ(ClientStarts(10000), "-startup\r\n-update -norestart\r\n");
 
-  // The locked library went aside and is deleted at the next start; its replacement is in place.
+  // The locked library went aside into the setup's own folder and is deleted at the next start,
+  // the folder after it; its replacement is in place. The installation folder is never queued.
   EXPECT_TRUE(FileExists(InstallDir + L"Extension.dll"));
-  EXPECT_TRUE(FileExists(InstallDir + L"Extension.dll.bak"));
-  const auto pending = tandu::test::PendingDeletions();
-  EXPECT_NE(std::find(pending.begin(), pending.end(), InstallDir + L"Extension.dll.bak"), pending.end());
+  EXPECT_FALSE(FileExists(InstallDir + L"Extension.dll.bak"));
+  const auto pending = tandu::test::PendingDeletionsUnder(InstallDir);
+  ASSERT_EQ(pending.size(), 2u);
+  EXPECT_EQ(FolderPart(pending[0]), InstallDir + L"~SetupRollback\\");
+  EXPECT_EQ(pending[1], InstallDir + L"~SetupRollback");
+  EXPECT_TRUE(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"SetupTransaction").empty());
 
   // Kept on update: the Favorites link and the Start-menu shortcuts.
   EXPECT_TRUE(FileExists(FavoritesDir + L"Tandu.lnk"));
@@ -117,6 +111,42 @@ TEST_F(SilentUpdate, ReplacesTheEarlierInstallationAndRestartsTheClient) {
   EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"), L"\"" + InstallDir + L"Tandu.exe\" -startup");
   EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"),
             L"\"" + InstallDir + L"Uninstall.exe\"");
+}
+
+// An update that fails (the installation's Icon folder is a link to someone else's folder, so no
+// icon can be placed): nothing is written there, the earlier installation stays byte for byte,
+// and the earlier client, which the run closed, is started again as at logon, never with
+// "-update".
+TEST_F(SilentUpdate, AFailedUpdateKeepsTheEarlierInstallationAndStartsItsClientAgain) {
+  InstallEarlier();
+  const std::string client = tandu::test::ReadFileBytes(InstallDir + L"Tandu.exe") + "earlier";
+  tandu::test::WriteFileBytes(InstallDir + L"Tandu.exe", client);
+  tandu::test::ScratchDir victim(L"tandu-victim");
+  tandu::test::WriteFileBytes(victim / L"state_on.ico", "victim");
+  tandu::test::RemoveTree(InstallDir + L"Icon");
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(ExcludeTrailingDelimiter(victim.Path()), InstallDir + L"Icon"));
+  const tandu::test::StartedProcess running = tandu::test::StartProcess(L"\"" + InstallDir + L"Tandu.exe\" -startup");
+  ASSERT_TRUE(running);
+  ASSERT_TRUE(tandu::test::WaitUntil("the client's window", [] { return FindWindowW(L"fMain", nullptr) != nullptr; }));
+
+  EXPECT_EQ(RunSilentSetup(), 0);
+
+  EXPECT_TRUE(running.Ended()) << "the running client was closed";
+  const std::wstring args = InstallDir + L"Tandu.exe.args";
+  std::string starts;
+  EXPECT_TRUE(tandu::test::WaitUntil("the earlier client's second start", [&] {
+    starts = tandu::test::FileExists(args) ? tandu::test::ReadFileBytes(args) : "";
+    return starts == "-startup\r\n-startup\r\n";
+  })) << starts;
+  EXPECT_EQ(tandu::test::ReadFileBytes(InstallDir + L"Tandu.exe"), client);
+  EXPECT_EQ(tandu::test::ListDir(victim.Path()).size(), 1u);
+  EXPECT_EQ(tandu::test::ReadFileBytes(victim / L"state_on.ico"), "victim");
+  EXPECT_FALSE(DirectoryExists(InstallDir + L"~SetupRollback"));
+  EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"), L"\"" + InstallDir + L"Tandu.exe\" -startup");
+  if (HWND window = FindWindowW(L"fMain", nullptr)) tandu::test::CloseWindowAndWait(window);
+  // The link goes while what it leads to is there (Wine lists one that leads nowhere not at all).
+  const std::wstring link = InstallDir + L"Icon";
+  EXPECT_TRUE(tandu::test::RemoveLinuxLink(link));
 }
 
 void RecordGoneInstallation() {

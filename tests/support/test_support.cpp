@@ -70,28 +70,48 @@ std::vector<DirEntry> ListDir(const std::wstring& dir, const std::wstring& mask)
   return entries;
 }
 
-bool MakeLinuxLink(const std::wstring& target, const std::wstring& link) {
+namespace {
+
+// The Linux path Wine gives a Windows path ("" when it has none), without a trailing "\\".
+std::string UnixPath(std::wstring path) {
   using UnixName = char*(CDECL*)(LPCWSTR);
   const auto unixName = win::Proc<UnixName>(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
-  if (!unixName) return false;
-  std::wstring linkPath = link;
-  while (!linkPath.empty() && linkPath.back() == L'\\') linkPath.pop_back();
-  char* unixTarget = unixName(target.c_str());
-  char* unixLink = unixName(linkPath.c_str());
-  if (!unixTarget || !unixLink) return false;
-  std::string command = std::string("/bin/sh -c \"ln -s '") + unixTarget + "' '" + unixLink + "'\"";
-  HeapFree(GetProcessHeap(), 0, unixTarget);
-  HeapFree(GetProcessHeap(), 0, unixLink);
-  // Wine starts a host program without waiting for it: the link is awaited instead.
+  while (!path.empty() && path.back() == L'\\') path.pop_back();
+  char* name = unixName ? unixName(path.c_str()) : nullptr;
+  if (!name) return {};
+  std::string text = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return text;
+}
+
+}  // namespace
+
+bool StartHostShell(const std::string& script) {
+  std::string command = "/bin/sh -c \"" + script + "\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA("Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
+  // What comes back for a host program is not this process's to close: closing it ended a
+  // registry handle of the process (the next worker's key could not be opened).
+  return CreateProcessA("Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process) != FALSE;
+}
+
+bool RemoveLinuxLink(const std::wstring& link) {
+  const std::string unixLink = UnixPath(link);
+  if (unixLink.empty() || !StartHostShell("rm -f '" + unixLink + "'")) return false;
+  return static_cast<bool>(WaitUntil("the link " + Narrow(link) + " to go",
+                                     [&] { return GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; }));
+}
+
+bool MakeLinuxLink(const std::wstring& target, const std::wstring& link) {
+  std::wstring linkPath = link;
+  while (!linkPath.empty() && linkPath.back() == L'\\') linkPath.pop_back();
+  const std::string unixTarget = UnixPath(target);
+  const std::string unixLink = UnixPath(linkPath);
+  // Wine starts a host program without waiting for it: the link is awaited instead.
+  if (unixTarget.empty() || unixLink.empty() || !StartHostShell("ln -s '" + unixTarget + "' '" + unixLink + "'"))
     return false;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   return static_cast<bool>(WaitUntil(
       "the link " + Narrow(linkPath),
       [&] {

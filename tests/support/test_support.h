@@ -44,6 +44,12 @@ std::vector<DirEntry> ListDir(const std::wstring& dir, const std::wstring& mask 
 // folder as a reparse point; one to a file it takes for the file itself),
 // through the host's "ln -s", and waits until Wine sees it. False when it did not appear.
 bool MakeLinuxLink(const std::wstring& target, const std::wstring& link);
+// Starts a shell script on the Linux side, not waited for (Wine gives no handle to wait on):
+// the caller awaits its effect. False when it could not start.
+bool StartHostShell(const std::string& script);
+// Removes such a link from the Linux side (Wine's own deletions do not remove it) and waits until
+// Wine sees it gone. False when it stays.
+bool RemoveLinuxLink(const std::wstring& link);
 
 // Removes a folder tree, clearing read-only attributes on the way; a link goes itself, what it
 // points to is never entered. Best effort.
