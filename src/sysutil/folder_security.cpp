@@ -28,6 +28,11 @@ DWORD SystemGetHandleDacl(HANDLE file, PACL* dacl, PSECURITY_DESCRIPTOR* descrip
                            nullptr, dacl, nullptr, descriptor);
 }
 
+DWORD SystemCreateFolder(const std::wstring& path, PSECURITY_DESCRIPTOR descriptor) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, descriptor, FALSE};
+  return ::CreateDirectoryW(path.c_str(), &sa) ? ERROR_SUCCESS : ::GetLastError();
+}
+
 bool SystemCallingUserTrusted() {
   win::Handle token;
   if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.Put())) return false;
@@ -134,7 +139,8 @@ bool IsPlainDrivePath(const std::wstring& dir) {
 
 }  // namespace
 
-SecurityCalls SecurityServices{SystemGetDacl, SystemSetDacl, SystemGetHandleDacl, SystemCallingUserTrusted};
+SecurityCalls SecurityServices{SystemGetDacl, SystemSetDacl, SystemGetHandleDacl, SystemCallingUserTrusted,
+                               SystemCreateFolder};
 
 const wchar_t* const InstallFolderSddl = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
 const wchar_t* const InstallFolderDescriptor = L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
@@ -192,7 +198,6 @@ DWORD CreateInstallFolderNew(const std::wstring& path) {
                                                               nullptr)) {
     return ::GetLastError();
   }
-  SECURITY_ATTRIBUTES sa{sizeof sa, sd.Get(), FALSE};
   const std::wstring dir = ExcludeTrailingDelimiter(path);
   // The folders that are missing, outermost first: each made new, so a name taken meanwhile (by
   // a link too) ends it before anything is made through it. Those that exist were checked by the
@@ -203,10 +208,12 @@ DWORD CreateInstallFolderNew(const std::wstring& path) {
     missing = missing || ::GetFileAttributesW(element.c_str()) == INVALID_FILE_ATTRIBUTES;
     if (end == std::wstring::npos) {
       // Never opens what holds the name: a link there (one that leads nowhere too) makes it taken.
-      if (!missing) return ERROR_ALREADY_EXISTS;
-      return ::CreateDirectoryW(element.c_str(), &sa) ? ERROR_SUCCESS : ::GetLastError();
+      return missing ? SecurityServices.createFolder(element, sd.Get()) : ERROR_ALREADY_EXISTS;
     }
-    if (missing && !::CreateDirectoryW(element.c_str(), &sa)) return ::GetLastError();
+    if (missing) {
+      const DWORD error = SecurityServices.createFolder(element, sd.Get());
+      if (error != ERROR_SUCCESS) return error;
+    }
   }
 }
 

@@ -26,6 +26,8 @@ struct SecurityCalls {
   // the Administrators; the user's unelevated processes share the user's identity, and the user
   // is then one of the others.
   bool (*callingUserTrusted)();
+  // CreateDirectoryW of one new folder with the descriptor. The system's code (ERROR_SUCCESS).
+  DWORD (*createFolder)(const std::wstring& path, PSECURITY_DESCRIPTOR descriptor);
 };
 extern SecurityCalls SecurityServices;
 
