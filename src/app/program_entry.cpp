@@ -6,9 +6,14 @@
 #include "app/finish_step.h"
 #include "core/folders.h"
 #include "app/run_modes.h"
+#include "core/product.h"
 #include "engine/install_worker.h"
+#include "i18n/language_selection.h"
+#include "i18n/translation.h"
 #include "sysutil/admin_rights.h"
 #include "sysutil/main_thread_call.h"
+#include "sysutil/session_end_hold.h"
+#include "sysutil/setup_lock.h"
 #include "sysutil/system_paths.h"
 #include "wizard/main_form.h"
 #include "wizard/message_dialog.h"
@@ -45,12 +50,30 @@ class TempDirRemoval {
 void RunSilentUpdate() {
   if (!PrepareSilentRun()) return;
   bool doNotRestartExplorer = false;
-  if (RunInstallWorker(false, nullptr, nullptr, nullptr, nullptr, true, false, nullptr, doNotRestartExplorer)) {
-    LaunchClient(true, doNotRestartExplorer);
+  bool ok = false;
+  {
+    // The session does not end under the worker; its hidden window is served by the wait.
+    SessionEndHold sessionHold;
+    sessionHold.Hold(TranslationOrEnglish().DialogMessages.InstallRunning);
+    ok = RunInstallWorker(false, nullptr, nullptr, nullptr, nullptr, true, false, nullptr, doNotRestartExplorer);
   }
+  if (ok) LaunchClient(true, doNotRestartExplorer);
+}
+
+// A second setup ends at once; the wizard first says why, in the system's language.
+void TellAnotherSetupRuns(const EntryCalls& services) {
+  if (SilentMode) return;
+  const std::unique_ptr<TPTranslation> texts = CreateTranslation(GetSystemLang());
+  services.showInformation(ProgName, texts->DialogMessages.AnotherSetupRunning, -1);
 }
 
 void RunElevated(const EntryCalls& services, TempDirRemoval& tempDirRemoval) {
+  // Held for the whole run, from before anything is made or read.
+  SetupLock lock;
+  if (lock.Acquire() != SetupLockResult::kAcquired) {
+    TellAnotherSetupRuns(services);
+    return;
+  }
   if (!InitFolders()) {
     services.showInformation(L"Error", L"You have no administrator rights to launch the application!", -1);
     return;
