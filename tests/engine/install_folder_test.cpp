@@ -106,8 +106,8 @@ TEST_F(InstallFolderTake, AFolderSomeoneMadeMeanwhileIsCheckedAsTheirs) {
   static std::wstring theirs;
   theirs = scratch_ / L"Apps\\Tandu";
   SecurityServices.getDacl = [](const std::wstring& path, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) -> DWORD {
-    const wchar_t* sddl =
-        _wcsicmp(path.c_str(), theirs.c_str()) == 0 ? L"O:S-1-5-21-1-2-3-1001D:(A;OICI;FA;;;BA)" : InstallFolderDescriptor;
+    const wchar_t* sddl = _wcsicmp(path.c_str(), theirs.c_str()) == 0 ? L"O:S-1-5-21-1-2-3-1001D:(A;OICI;FA;;;BA)"
+                                                                      : InstallFolderDescriptor;
     ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, descriptor, nullptr);
     BOOL present = FALSE, defaulted = FALSE;
     GetSecurityDescriptorDacl(*descriptor, &present, dacl, &defaulted);
