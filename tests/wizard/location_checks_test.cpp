@@ -20,6 +20,7 @@
 #include "sysutil/system_paths.h"
 #include "test_support.h"
 #include "ui/form.h"
+#include "ui/layout_direction.h"
 #include "ui_driver.h"
 #include "wizard/install_location.h"
 #include "wizard/install_pages.h"
@@ -228,6 +229,39 @@ TEST_F(LocationChecks, AReadOnlyDriveIsRefused) {
       Named(L"R:\\Tandu\\");
   EXPECT_EQ(test::Narrow(expected), test::Narrow(LeaveAndReadError(L"R:\\Tandu\\", true, left, expected)));
   EXPECT_FALSE(left);
+}
+
+// A refusal with a long folder wraps inside its dialog, which stays narrower than the wizard, in
+// English, Thai, Arabic (mirrored, the folder reading left to right) and Russian; each is written
+// as a screenshot.
+TEST_F(LocationChecks, ARefusalWrapsInsideItsDialogInEveryScript) {
+  test::ScratchDir scratch;
+  test::WriteFileBytes(scratch / L"file", "x");
+  const std::wstring path = scratch / L"file\\Programs of the whole family\\Cloud storage\\Tandu\\";
+  for (TLang lang : {lEnglish, lThai, lArabic, lRussian}) {
+    SCOPED_TRACE(test::Narrow(LanguageCodes[lang]));
+    PublishTranslation(CreateTranslation(lang));
+    ui::SetRightToLeftLayout(IsRightToLeft(lang));
+    const TPTranslation& texts = *Translation();
+    {
+      ui::Form form(L"Tandu", 504, 324);
+      TFormDefLocation page(form);
+      page.DE_Location.SetText(path);
+      drv::DriveModal(
+          {texts.DialogMessages.ErrorTitle, kMessageText}, [&] { EXPECT_FALSE(page.OnAfterPage(ipLocation, true)); },
+          [&](HWND dialog) {
+            const HWND text = drv::FindControl(dialog, kMessageText);
+            EXPECT_EQ(FolderRefusalText(FolderRefusal::kNameTaken, path, texts), drv::Text(text));
+            const RECT label = drv::Rect96(text);
+            EXPECT_LE(label.right - label.left, 400);
+            EXPECT_GE(label.bottom - label.top, 3 * 13) << "the cause, a blank line, the folder";
+            EXPECT_LT(drv::WindowSize96(dialog).cx, 504) << "narrower than the wizard";
+            EXPECT_FALSE(drv::SaveScreenshot(dialog, std::wstring(L"refusal-") + LanguageCodes[lang]).empty());
+            drv::Click(drv::FindControl(dialog, kMessageButtonOK));
+          });
+    }
+    ui::SetRightToLeftLayout(false);
+  }
 }
 
 // The location step in the user's language: the refusals, the folder button's name for screen
