@@ -19,9 +19,9 @@
 namespace tandu {
 
 enum class SetupLockResult {
-  kAcquired,     // this process owns it until Release or its end
-  kOtherSetup,   // a setup owns it
-  kNameTaken,    // someone else took the name (or it cannot be opened): treated as another setup
+  kAcquired,    // this process owns it until Release or its end
+  kOtherSetup,  // a setup owns it
+  kNameTaken,   // someone else took the name (or it cannot be opened): treated as another setup
 };
 
 class SetupLock {

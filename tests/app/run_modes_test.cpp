@@ -71,7 +71,9 @@ TEST(SilentRunCheck, NeedsAnEarlierInstallationInAFolderThatPassesTheChecks) {
     EXPECT_EQ(PrepareSilentRun(), c.expected);
     EXPECT_EQ(Narrow(InstallDir), Narrow(c.installDir));
     ASSERT_EQ(Translation() != nullptr, c.expected && c.silent);
-    if (Translation()) EXPECT_EQ(Translation()->Lang(), lEnglish);
+    if (Translation()) {
+      EXPECT_EQ(Translation()->Lang(), lEnglish);
+    }
   }
   FreeTranslation();
 }

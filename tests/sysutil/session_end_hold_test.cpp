@@ -17,7 +17,7 @@ TEST(SessionEndHold, HeldTheSessionMayNotEndReleasedItMay) {
   ASSERT_TRUE(IsWindow(window));
   EXPECT_EQ(GetAncestor(window, GA_PARENT), GetDesktopWindow()) << "top-level: asked about the session's end";
   EXPECT_FALSE(IsWindowVisible(window));
-  for (LPARAM reason : {LPARAM{0}, LPARAM{ENDSESSION_LOGOFF}, LPARAM{ENDSESSION_CRITICAL}}) {
+  for (LPARAM reason : {LPARAM{0}, static_cast<LPARAM>(ENDSESSION_LOGOFF), static_cast<LPARAM>(ENDSESSION_CRITICAL)}) {
     EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, reason), FALSE) << reason;
   }
   // The reason itself is Windows' to show (Wine keeps none: ShutdownBlockReasonQuery is missing).

@@ -38,8 +38,9 @@ TEST(SetupLock, OneOwnerAtATime) {
   }
   // A setup whose thread ended without letting go (the mutex abandoned) blocks nobody.
   auto* ended = new SetupLock;
-  std::thread([ended] { ASSERT_EQ(static_cast<int>(ended->Acquire()), static_cast<int>(SetupLockResult::kAcquired)); })
-      .join();
+  std::thread([ended] {
+    ASSERT_EQ(static_cast<int>(ended->Acquire()), static_cast<int>(SetupLockResult::kAcquired));
+  }).join();
   SetupLock next;
   EXPECT_EQ(static_cast<int>(next.Acquire()), static_cast<int>(SetupLockResult::kAcquired));
   delete ended;

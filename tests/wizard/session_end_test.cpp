@@ -37,7 +37,8 @@ TEST(SessionEnd, HeldOffWhileTheInstallWorkerRuns) {
 
   // Serve the worker's calls (sent messages only) until it has reported its end.
   EXPECT_TRUE(test::WaitUntil(
-      "the worker's end", [&] {
+      "the worker's end",
+      [&] {
         MSG msg;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_SENDMESSAGE);
         PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
