@@ -166,6 +166,12 @@ bool OthersMayChangeInstallFolder(const std::wstring& path) {
 }
 
 FolderRefusal CheckInstallFolder(const std::wstring& path) {
+  const FolderRefusal way = CheckInstallFolderWay(path);
+  if (way != FolderRefusal::kNone) return way;
+  return OthersMayChangeInstallFolder(path) ? FolderRefusal::kOpenToOthers : FolderRefusal::kNone;
+}
+
+FolderRefusal CheckInstallFolderWay(const std::wstring& path) {
   const std::wstring dir = ExcludeTrailingDelimiter(path);
   if (!IsPlainDrivePath(dir)) return FolderRefusal::kNotPlain;
   // Each folder on the way as its parent lists it, the drive's root excluded: the first missing
@@ -178,7 +184,7 @@ FolderRefusal CheckInstallFolder(const std::wstring& path) {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return FolderRefusal::kNameTaken;
     if (end == std::wstring::npos) break;
   }
-  return OthersMayChangeInstallFolder(dir) ? FolderRefusal::kOpenToOthers : FolderRefusal::kNone;
+  return FolderRefusal::kNone;
 }
 
 FolderRefusal CheckOpenInstallFolder(HANDLE folder) {

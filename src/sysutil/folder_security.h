@@ -68,6 +68,9 @@ enum class FolderRefusal {
 // nobody but the administrators may change or replace it. A folder that does not exist yet
 // passes when the folders above it do. No folder is made or written.
 FolderRefusal CheckInstallFolder(const std::wstring& path);
+// The first part of CheckInstallFolder: the path is plain and no folder on its way is a link or a
+// file (kNone, kNotPlain, kLinked, kNameTaken). Reads attributes only.
+FolderRefusal CheckInstallFolderWay(const std::wstring& path);
 
 // The check of the installation folder opened by the caller (READ_CONTROL, never through a link:
 // OpenFolderNoLink) through that handle: owned by the trustees and changed by nobody else.

@@ -167,12 +167,13 @@ std::wstring LocationRefusal(const std::wstring& path, const TPTranslation& text
   const TDialogMessages& messages = texts.DialogMessages;
   if (!IsHardDrivePath(path)) return messages.InvalidInstallPath;
   if (!HasEnoughSpace(path)) return messages.NoSpace;
-  // The elevated setup and its updates run what the folder holds: no link on its way, nobody
-  // else may change it. Checked before anything is written there.
-  FolderRefusal refusal = CheckInstallFolder(path);
+  // No link or file on the way: checked before anything is written there.
+  FolderRefusal refusal = CheckInstallFolderWay(path);
   // Every later step writes there: a folder that cannot be made or written is refused here,
   // while the user can still choose another.
   if (refusal == FolderRefusal::kNone) refusal = RefusalForError(FolderWriteError(path));
+  // The elevated setup and its updates run what the folder holds: nobody else may change it.
+  if (refusal == FolderRefusal::kNone) refusal = CheckInstallFolder(path);
   return FolderRefusalText(refusal, path, texts);
 }
 

@@ -57,8 +57,9 @@ std::wstring FormatSpace(uint64_t bytes, const TLocationPageTranslation& texts, 
 // breaking after any delimiter where it is too long for a line). Empty for kNone.
 std::wstring FolderRefusalText(FolderRefusal refusal, const std::wstring& folder, const TPTranslation& texts);
 
-// The location page's checks of a folder, in their order: a hard drive, room enough, the way and
-// the rights (CheckInstallFolder), then a file written where the folder will be. The refusal's
+// The location page's checks of a folder, in their order: a hard drive, room enough, the way
+// (CheckInstallFolderWay), a file written where the folder will be, then the rights
+// (CheckInstallFolder). The refusal's
 // text, or empty when the folder may be used.
 std::wstring LocationRefusal(const std::wstring& path, const TPTranslation& texts);
 

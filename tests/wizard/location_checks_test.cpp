@@ -218,14 +218,17 @@ TEST_F(LocationChecks, AFolderOthersCouldChangeIsRefused) {
 
 // R: is a read-only file system of 100 MiB that the test run mounts and maps as a drive, where
 // this machine lets it mount one: a fixed drive with room enough, on which nothing can be made.
+// Wine answers a write there as refused (ERROR_ACCESS_DENIED) and reports no read-only volume, so
+// the page tells the setup's rights; Windows answers ERROR_WRITE_PROTECT and reports
+// FILE_READ_ONLY_VOLUME, which the page tells as a read-only drive (EachWriteFailureHasItsOwnText).
 TEST_F(LocationChecks, AReadOnlyDriveIsRefused) {
   const bool readOnly =
       GetDriveTypeW(L"R:\\") == DRIVE_FIXED && HasEnoughSpace(L"R:\\") && !CreateDirectoryW(L"R:\\probe", nullptr);
   if (!readOnly) GTEST_SKIP() << "no read-only drive R: mapped on this machine";
   bool left = true;
   const std::wstring expected =
-      L"Tandu cannot be installed to this folder because its drive is read-only. Please choose a folder on another "
-      L"drive." +
+      L"Tandu cannot be installed to this folder because the setup is not allowed to write to it. Please choose "
+      L"another folder." +
       Named(L"R:\\Tandu\\");
   EXPECT_EQ(test::Narrow(expected), test::Narrow(LeaveAndReadError(L"R:\\Tandu\\", true, left, expected)));
   EXPECT_FALSE(left);
