@@ -145,6 +145,12 @@ SecurityCalls SecurityServices{SystemGetDacl, SystemSetDacl, SystemGetHandleDacl
 const wchar_t* const InstallFolderSddl = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
 const wchar_t* const InstallFolderDescriptor = L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
 
+bool IsTrustedOwner(PSID owner) {
+  if (!owner || ::IsWellKnownSid(owner, WinCreatorOwnerSid)) return false;
+  const CallingUser user;
+  return IsTrustee(owner) || user.Is(owner);
+}
+
 bool LetsOthersChange(PACL dacl) { return GrantsOthers(dacl, kChangeRights, false, nullptr); }
 
 bool OthersMayChangeInstallFolder(const std::wstring& path) {

@@ -50,6 +50,10 @@ bool LetsOthersChange(PACL dacl);
 // is checked as theirs.
 bool OthersMayChangeInstallFolder(const std::wstring& path);
 
+// Whether `owner` is one of the trustees: the Administrators, the system, TrustedInstaller, or
+// the calling user where callingUserTrusted says so.
+bool IsTrustedOwner(PSID owner);
+
 // Why an installation folder is refused; each has its own text on the location page.
 enum class FolderRefusal {
   kNone,          // the folder may be used

@@ -17,19 +17,9 @@ const wchar_t kLockDescriptor[] = L"O:BAD:P(A;;GA;;;SY)(A;;GA;;;BA)";
 bool OwnerIsTrusted(HANDLE mutex) {
   PSID owner = nullptr;
   win::LocalMemory<PSECURITY_DESCRIPTOR> sd;
-  if (::GetSecurityInfo(mutex, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                        sd.Put()) != ERROR_SUCCESS ||
-      !owner) {
-    return false;
-  }
-  if (::IsWellKnownSid(owner, WinBuiltinAdministratorsSid) || ::IsWellKnownSid(owner, WinLocalSystemSid)) return true;
-  if (!SecurityServices.callingUserTrusted()) return false;
-  win::Handle token;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.Put())) return false;
-  alignas(TOKEN_USER) BYTE user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE]{};
-  DWORD size = 0;
-  return ::GetTokenInformation(token.Get(), TokenUser, user, sizeof user, &size) &&
-         ::EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user)->User.Sid);
+  return ::GetSecurityInfo(mutex, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                           sd.Put()) == ERROR_SUCCESS &&
+         IsTrustedOwner(owner);
 }
 
 }  // namespace
