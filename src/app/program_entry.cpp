@@ -10,8 +10,12 @@
 #include "engine/dir_tree_removal.h"
 #include "engine/install_transaction.h"
 #include "engine/install_worker.h"
+#include "i18n/language_selection.h"
+#include "i18n/translation.h"
 #include "sysutil/admin_rights.h"
 #include "sysutil/main_thread_call.h"
+#include "sysutil/session_end_hold.h"
+#include "sysutil/setup_lock.h"
 #include "sysutil/system_paths.h"
 #include "wizard/main_form.h"
 #include "wizard/message_dialog.h"
@@ -50,16 +54,38 @@ class TempDirRemoval {
 void RunSilentUpdate() {
   if (!PrepareSilentRun()) return;
   bool doNotRestartExplorer = false;
-  if (RunInstallWorker(false, nullptr, nullptr, nullptr, nullptr, true, false, nullptr, doNotRestartExplorer)) {
+  bool ok = false;
+  {
+    // The session does not end under the worker; its hidden window is served by the wait.
+    SessionEndHold sessionHold;
+    sessionHold.Hold(TranslationOrEnglish().DialogMessages.InstallRunning);
+    ok = RunInstallWorker(false, nullptr, nullptr, nullptr, nullptr, true, false, nullptr, doNotRestartExplorer);
+  }
+  if (ok) {
     LaunchClient(true, doNotRestartExplorer);
   } else if (FileExists(InstallDir + ClientFileName)) {
+    // The update was rolled back: the earlier client, which the run closed, starts again.
     LaunchThroughBatchFile(InstallDir + ClientFileName, L"-startup");
   }
 }
 
+// A second setup ends at once; the wizard first says why, in the system's language.
+void TellAnotherSetupRuns(const EntryCalls& services) {
+  if (SilentMode) return;
+  const std::unique_ptr<TPTranslation> texts = CreateTranslation(GetSystemLang());
+  services.showInformation(ProgName, texts->DialogMessages.AnotherSetupRunning, -1);
+}
+
 void RunElevated(const EntryCalls& services, TempDirRemoval& tempDirRemoval) {
+  // Held for the whole run, from before anything is made or read.
+  SetupLock lock;
+  if (lock.Acquire() != SetupLockResult::kAcquired) {
+    TellAnotherSetupRuns(services);
+    return;
+  }
   // Before anything else changes: a run that was killed in its transaction is finished first
-  // (rolled back), so the folders read next see the earlier installation.
+  // (rolled back), so the folders read next see the earlier installation. Only the holder of
+  // the lock may do it: another setup's transaction may be running otherwise.
   RecoverInterruptedInstallation();
   if (!InitFolders()) {
     services.showInformation(L"Error", L"You have no administrator rights to launch the application!", -1);

@@ -7,6 +7,8 @@
 #include "core/product.h"
 #include "i18n/language_selection.h"
 #include "sysutil/close_application.h"
+#include "sysutil/file_paths.h"
+#include "sysutil/folder_security.h"
 #include "sysutil/registry.h"
 #include "sysutil/safe_format.h"
 
@@ -15,12 +17,15 @@ namespace tandu {
 std::wstring LanguageArgument = L"-lng%s";
 
 bool PrepareSilentRun() {
-  const bool result = !SilentMode;
-  if (SilentMode && !PrevInstallDir.empty() && CloseApplication(ClientWindowClass, ClientImagePaths())) {
-    PublishTranslation(CreateTranslation(LangFromCode(L"En")));
-    return true;
-  }
-  return result;
+  if (!SilentMode) return true;
+  // The recorded folder is trusted no more than a chosen one: it must pass the location page's
+  // checks before anything is changed (the client is not even closed).
+  if (PrevInstallDir.empty() || CheckInstallFolder(PrevInstallDir) != FolderRefusal::kNone) return false;
+  // The update replaces the recorded installation where it is.
+  InstallDir = IncludeTrailingDelimiter(PrevInstallDir);
+  if (!CloseApplication(ClientWindowClass, ClientImagePaths())) return false;
+  PublishTranslation(CreateTranslation(LangFromCode(L"En")));
+  return true;
 }
 
 void SetLanguageArgument(bool AMultiLanguage, TLang ALang, bool ACheckMediaSearch) {

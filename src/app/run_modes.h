@@ -20,7 +20,9 @@ std::vector<std::wstring> CommandLineArguments();
 void ParseArguments(const std::vector<std::wstring>& args);
 
 // The silent run's pre-check (true at once outside a silent run): an earlier installation is
-// recorded and the running client could be closed; then the English translation is published.
+// recorded, its folder passes CheckInstallFolder (no link on its way, nobody but the
+// administrators may change it) and becomes InstallDir, and the running client could be closed;
+// then the English translation is published. A recorded folder that fails changes nothing.
 bool PrepareSilentRun();
 
 // After the language was chosen: with AMultiLanguage the client gets "-lng<code>" and the product

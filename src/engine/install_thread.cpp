@@ -40,6 +40,8 @@ void TInstallThread::Execute() {
       SetActiveTransaction(&transaction);
       // Everything the run changes is journaled; the commit comes only when every action worked.
       const bool committed = AtGuardedStep(false, [&] { return RunTransaction(transaction, verList, staged); });
+      // The hold goes first: a rollback of a first installation removes the folder it made.
+      InstallFolder.Release();
       if (!committed) AtGuardedStep([&] { transaction.Rollback(); });
       SetActiveTransaction(nullptr);
       FOK = committed;
@@ -58,7 +60,13 @@ void TInstallThread::Execute() {
 bool TInstallThread::RunTransaction(InstallTransaction& ATransaction, std::vector<std::wstring>& AVerList,
                                     const std::vector<StagedPayloadItem*>& AStaged) {
   const std::vector<RegistryPlace> places = TransactionRegistryPlaces();
-  if (DirectoryExists(InstallDir) && !BeginTransaction(ATransaction, places, false)) return false;
+  // The folder may have changed since it was chosen or recorded: it is made new, or checked again,
+  // and held for the run before anything goes in.
+  if (InstallFolder.Take(InstallDir) != FolderRefusal::kNone) {
+    AddLogLine(DetailsLine(ActionTexts().Installation.CreateDir, ExcludeTrailingDelimiter(InstallDir), false));
+    return false;
+  }
+  if (!BeginTransaction(ATransaction, places, InstallFolder.Made())) return false;
   if (FIsUpdating && DirectoryExists(PrevInstallDir)) {
     // Waited for on its thread handle; its details lines go nowhere (no form). It moves what it
     // removes aside in the transaction.

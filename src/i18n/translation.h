@@ -15,13 +15,17 @@
 
 namespace tandu {
 
-// FolderNotWritable refuses an installation folder that cannot be made or written,
-// FolderOpenToOthers one that other users could change or replace; InstallFailed tells that the
-// installation did not complete, UpdateFailedKept that an update did not and the earlier
-// installation was put back.
+// The refusals of an installation folder, one per cause: FolderNotWritable (made or written
+// otherwise not), FolderOpenToOthers (other users could change or replace it), FolderNameTaken (a
+// file holds its name), FolderReadOnly (its drive), FolderNoRights (the setup may not write),
+// FolderLinked (a link on its path). InstallFailed tells that the installation did not complete,
+// UpdateFailedKept that an update did not and the earlier installation was put back;
+// AnotherSetupRunning that a second setup ends because one runs; InstallRunning is the reason
+// shown while the installation holds off the session's end.
 struct TDialogMessages {
   std::wstring ConfirmCancel, ConfirmCancelUN, CanNotUninstall, ErrorWithProcess, ConfirmTerminate, ConfirmRestartUN,
-      ErrorTitle, InvalidInstallPath, NoSpace, FolderNotWritable, FolderOpenToOthers, InstallFailed, UpdateFailedKept;
+      ErrorTitle, InvalidInstallPath, NoSpace, FolderNotWritable, FolderOpenToOthers, FolderNameTaken, FolderReadOnly,
+      FolderNoRights, FolderLinked, InstallFailed, UpdateFailedKept, AnotherSetupRunning, InstallRunning;
 };
 // NO and retry hold the keys "No" and "Retry".
 struct TCommon {

@@ -32,12 +32,29 @@ const std::array<TextKey, kTextKeyCount> TextKeys = {
     TANDU_TEXT_KEY(DialogMessages, FolderOpenToOthers, FolderOpenToOthers,
                    L"$PROGNAME$ cannot be installed to this folder because other users can change it or a folder that "
                    L"contains it. Please choose a folder that only administrators can change."),
+    TANDU_TEXT_KEY(DialogMessages, FolderNameTaken, FolderNameTaken,
+                   L"$PROGNAME$ cannot be installed to this folder because a file has its name or the name of a folder "
+                   L"on its path. Please choose another folder."),
+    TANDU_TEXT_KEY(DialogMessages, FolderReadOnly, FolderReadOnly,
+                   L"$PROGNAME$ cannot be installed to this folder because its drive is read-only. Please choose a "
+                   L"folder on another drive."),
+    TANDU_TEXT_KEY(DialogMessages, FolderNoRights, FolderNoRights,
+                   L"$PROGNAME$ cannot be installed to this folder because the setup is not allowed to write to it. "
+                   L"Please choose another folder."),
+    TANDU_TEXT_KEY(DialogMessages, FolderLinked, FolderLinked,
+                   L"$PROGNAME$ cannot be installed to this folder because it or a folder on its path is a link to "
+                   L"another place. Please choose a folder that is not reached through a link."),
     TANDU_TEXT_KEY(DialogMessages, InstallFailed, InstallFailed,
                    L"The installation of $PROGNAME$ has failed: some of its files could not be written. The details "
                    L"show what went wrong."),
     TANDU_TEXT_KEY(DialogMessages, UpdateFailedKept, UpdateFailedKept,
                    L"The update of $PROGNAME$ has failed, and the earlier installation has been kept as it was. The "
                    L"details show what went wrong."),
+    TANDU_TEXT_KEY(DialogMessages, AnotherSetupRunning, AnotherSetupRunning,
+                   L"Another setup of $PROGNAME$ is running. Please wait until it has finished, then start this setup "
+                   L"again."),
+    TANDU_TEXT_KEY(DialogMessages, InstallRunning, InstallRunning,
+                   L"$PROGNAME$ is being installed. Please wait until the installation has finished."),
     TANDU_TEXT_KEY(Common, OK, OK, L"OK"),
     TANDU_TEXT_KEY(Common, Cancel, Cancel, L"Cancel"),
     TANDU_TEXT_KEY(Common, Yes, Yes, L"Yes"),

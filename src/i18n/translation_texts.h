@@ -18,7 +18,7 @@ struct TextKey {
   const wchar_t* defaultText;
 };
 
-constexpr size_t kTextKeyCount = 75;
+constexpr size_t kTextKeyCount = 81;
 
 extern const std::array<TextKey, kTextKeyCount> TextKeys;
 

@@ -18,5 +18,9 @@ bool FreeBytesForUser(const std::wstring& dir, uint64_t& bytes);
 // folder is made. False for a file in the way, a read-only or full volume, or a place the user may
 // not write.
 bool FolderIsWritable(const std::wstring& folder);
+// The same probe's answer: ERROR_SUCCESS, ERROR_DIRECTORY for a file in the way,
+// ERROR_WRITE_PROTECT for a read-only volume, ERROR_ACCESS_DENIED for a place the user may not
+// write, else the system's code.
+unsigned long FolderWriteError(const std::wstring& folder);
 
 }  // namespace tandu

@@ -2,6 +2,7 @@
 
 #include "core/folders.h"
 #include "core/product.h"
+#include "i18n/languages.h"
 #include "i18n/translation.h"
 #include "sysutil/drives.h"
 #include "sysutil/file_paths.h"
@@ -139,29 +140,49 @@ void TFormDefLocation::DE_LocationBeforeDialog(std::wstring& AName) {
   }
 }
 
-bool TFormDefLocation::OnAfterPage(TInstallPage, bool) {
-  const TDialogMessages& messages = TranslationOrEnglish().DialogMessages;
-  const std::wstring path = DE_Location.Text();
-  if (!IsHardDrivePath(path)) {
-    ShowError(messages.ErrorTitle, messages.InvalidInstallPath, -1);
-    return false;
+std::wstring FolderRefusalText(FolderRefusal refusal, const std::wstring& folder, const TPTranslation& texts) {
+  const TDialogMessages& m = texts.DialogMessages;
+  const std::wstring* cause = nullptr;
+  switch (refusal) {
+    case FolderRefusal::kNone: return L"";
+    case FolderRefusal::kNotPlain: cause = &m.InvalidInstallPath; break;
+    case FolderRefusal::kNameTaken: cause = &m.FolderNameTaken; break;
+    case FolderRefusal::kReadOnly: cause = &m.FolderReadOnly; break;
+    case FolderRefusal::kNoRights: cause = &m.FolderNoRights; break;
+    case FolderRefusal::kNotWritable: cause = &m.FolderNotWritable; break;
+    case FolderRefusal::kLinked: cause = &m.FolderLinked; break;
+    case FolderRefusal::kOpenToOthers: cause = &m.FolderOpenToOthers; break;
   }
-  if (!HasEnoughSpace(path)) {
-    ShowError(messages.ErrorTitle, messages.NoSpace, -1);
-    return false;
+  // A path is one word: a line may break after each delimiter (U+200B marks it, unseen).
+  std::wstring shown;
+  for (wchar_t ch : ExcludeTrailingDelimiter(folder)) {
+    shown += ch;
+    if (ch == L'\\') shown += L'\u200B';
   }
+  if (IsRightToLeft(texts.Lang())) shown = L"\u202A" + shown + L"\u202C";  // left to right, embedded
+  return *cause + L"\n\n" + shown;
+}
+
+std::wstring LocationRefusal(const std::wstring& path, const TPTranslation& texts) {
+  const TDialogMessages& messages = texts.DialogMessages;
+  if (!IsHardDrivePath(path)) return messages.InvalidInstallPath;
+  if (!HasEnoughSpace(path)) return messages.NoSpace;
+  // No link or file on the way: checked before anything is written there.
+  FolderRefusal refusal = CheckInstallFolderWay(path);
   // Every later step writes there: a folder that cannot be made or written is refused here,
   // while the user can still choose another.
-  if (!FolderIsWritable(path)) {
-    ShowError(messages.ErrorTitle, messages.FolderNotWritable, -1);
-    return false;
-  }
+  if (refusal == FolderRefusal::kNone) refusal = RefusalForError(FolderWriteError(path));
   // The elevated setup and its updates run what the folder holds: nobody else may change it.
-  if (OthersMayChangeInstallFolder(path)) {
-    ShowError(messages.ErrorTitle, messages.FolderOpenToOthers, -1);
-    return false;
-  }
-  return true;
+  if (refusal == FolderRefusal::kNone) refusal = CheckInstallFolder(path);
+  return FolderRefusalText(refusal, path, texts);
+}
+
+bool TFormDefLocation::OnAfterPage(TInstallPage, bool) {
+  const TPTranslation& texts = TranslationOrEnglish();
+  const std::wstring refusal = LocationRefusal(DE_Location.Text(), texts);
+  if (refusal.empty()) return true;
+  ShowError(texts.DialogMessages.ErrorTitle, refusal, -1);
+  return false;
 }
 
 }  // namespace tandu

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "i18n/translation.h"
+#include "sysutil/folder_security.h"
 
 #include "wizard/page_form.h"
 
@@ -50,5 +51,16 @@ std::wstring ProductFolderIn(const std::wstring& folder);
 // A byte count as the page shows it: whole megabytes below a gigabyte ("50 MB"), else gigabytes
 // with one decimal in the language's decimal mark ("12,5 ГБ"). Units from the table.
 std::wstring FormatSpace(uint64_t bytes, const TLocationPageTranslation& texts, TLang lang);
+
+// The refusal of an installation folder as the user reads it: the cause's text from the table,
+// then the folder on a line of its own (reading left to right in a right-to-left language, and
+// breaking after any delimiter where it is too long for a line). Empty for kNone.
+std::wstring FolderRefusalText(FolderRefusal refusal, const std::wstring& folder, const TPTranslation& texts);
+
+// The location page's checks of a folder, in their order: a hard drive, room enough, the way
+// (CheckInstallFolderWay), a file written where the folder will be, then the rights
+// (CheckInstallFolder). The refusal's
+// text, or empty when the folder may be used.
+std::wstring LocationRefusal(const std::wstring& path, const TPTranslation& texts);
 
 }  // namespace tandu

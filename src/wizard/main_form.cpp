@@ -17,6 +17,7 @@
 #include "sysutil/close_application.h"
 #include "sysutil/failure_boundary.h"
 #include "sysutil/file_paths.h"
+#include "sysutil/folder_security.h"
 #include "sysutil/registry.h"
 #include "sysutil/restart_windows.h"
 #include "ui/access_keys.h"
@@ -218,10 +219,19 @@ bool TFormMain::ShowPage(TInstallPage APageType, bool AForward) {
     ui::Panel* tab = nullptr;
     if (!GetTabAndPage(APageType, page, tab) || !page || !tab) return false;
     if (!(APageType == ipWelcome && AForward) && !DoAfterPage(CurrentPage, CurrentPageIT, AForward)) return false;
-    // A recorded folder that does not hold the client is no installation to update: the user
-    // chooses the folder, and the run installs anew.
-    if (APageType == ipLocation && !PrevInstallDir.empty() && !RecordedInstallationHoldsClient()) {
-      PrevInstallDir.clear();
+    // The recorded folder is trusted no more than a chosen one: one that fails the location
+    // page's checks is neither updated nor touched; the page shows why, the user chooses a
+    // folder, and the run installs anew. One that does not hold the client is no installation
+    // to update either.
+    std::wstring recordedRefusal;
+    if (APageType == ipLocation && !PrevInstallDir.empty()) {
+      const FolderRefusal refusal = CheckInstallFolder(PrevInstallDir);
+      if (refusal != FolderRefusal::kNone) {
+        recordedRefusal = FolderRefusalText(refusal, PrevInstallDir, TranslationOrEnglish());
+        PrevInstallDir.clear();
+      } else if (!RecordedInstallationHoldsClient()) {
+        PrevInstallDir.clear();
+      }
     }
     if (APageType == ipLocation && !PrevInstallDir.empty()) {
       InstallDir = PrevInstallDir;
@@ -235,9 +245,13 @@ bool TFormMain::ShowPage(TInstallPage APageType, bool AForward) {
     const bool shown = DoBeforePage(page, APageType, AForward);
     CurrentPageIT = APageType;
     CurrentPage = page;
-    if (shown) return SetActivePage(*tab);
-    (AForward ? ButtonNext : ButtonPrev).Click();
-    return true;
+    if (!shown) {
+      (AForward ? ButtonNext : ButtonPrev).Click();
+      return true;
+    }
+    const bool active = SetActivePage(*tab);
+    if (!recordedRefusal.empty()) ShowError(TranslationOrEnglish().DialogMessages.ErrorTitle, recordedRefusal, -1);
+    return active;
   });
 }
 
@@ -340,9 +354,12 @@ bool TFormMain::DoBeforePage(PageForm* APage, TInstallPage APageType, bool AForw
       FormDefProgress->PB_Install.SetPosition(0);
       FormDefProgress->PB_Install.SetRange(0, InstallActions.Count());
       bool doNotRestartExplorer = false;
+      // The session does not end under the worker: held off until the worker reports its end.
+      FSessionHold.Hold(TranslationOrEnglish().DialogMessages.InstallRunning);
       if (!RunInstallWorker(false, FormDefProgress, Handle(), nullptr, nullptr, /*AWait=*/false, false, nullptr,
                             doNotRestartExplorer)) {
         // No worker will ever move the wizard on: the user can close it.
+        FSessionHold.Release();
         AllowClosing = true;
         ButtonCancel.SetEnabled(true);
       }
@@ -369,7 +386,11 @@ bool TFormMain::DoAfterPage(PageForm* APage, TInstallPage APageType, bool AForwa
 LRESULT TFormMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CHANGEPAGE: ChangePage(wp != 0, static_cast<int>(lp)); return 0;
+    case WM_QUERYENDSESSION:
+      if (FSessionHold.Held()) return FALSE;
+      return Form::HandleMessage(msg, wp, lp);
     case WM_SETRESULT:
+      FSessionHold.Release();  // the worker's work is over
       InstallSucceeded = wp != 0;
       LaunchNoRestart = ResultDoNotRestartExplorer(lp);
       LaunchAsUpdate = ResultIsUpdating(lp);

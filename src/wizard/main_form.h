@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "i18n/languages.h"
+#include "sysutil/session_end_hold.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "wizard/install_pages.h"
@@ -76,6 +77,12 @@ class TFormMain : public ui::Form {
   TInstallPage CurrentPageIT = ipWelcome;
   PageForm* CurrentPage = nullptr;
   bool FShowMainForm = true;
+  // Held from the worker's start to its end (WM_SETRESULT): logoff and shutdown wait.
+  SessionEndHold FSessionHold;
+
+ public:
+  // Whether the end of the session is held off now.
+  bool SessionEndHeld() const { return FSessionHold.Held(); }
 };
 
 }  // namespace tandu

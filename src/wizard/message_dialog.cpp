@@ -15,6 +15,10 @@ namespace tandu {
 
 namespace {
 
+// The widest a message runs on one line (96-DPI units): with the picture and the margins the
+// dialog stays narrower than the wizard (504).
+constexpr int kMaxTextWidth = 400;
+
 // The dialog's own button glyph list: two images of three 16-pixel states each.
 constexpr ButtonImageList kOwnButtonGlyphs{48, 16, ui::Glyph::Accept, ui::Glyph::Refuse};
 constexpr int kButtonGap = 5;
@@ -190,15 +194,22 @@ void LayOut(TFormMD& form, ButtonChoice& choice, const ButtonImageList* glyphs, 
   int clientWidth = std::max(form.LabelText.Left() + form.LabelText.Width() + form.ImageMD.Left(), rowWidth + 32);
   form.SetClientSize(clientWidth, form.ClientSize().cy);
 
-  // A text too wide for the work area wraps in a window as wide as the work area.
+  // A text wider than kMaxTextWidth wraps at that width, so the dialog stays narrower than the
+  // wizard; one too wide for the work area wraps in a window as wide as the work area.
   RECT work = form.WorkArea();
   SIZE window = form.WindowSize();
+  const int margin = form.ImageMD.Left();
+  int labelWidth = form.LabelText.Width();
+  if (labelWidth > kMaxTextWidth) labelWidth = kMaxTextWidth;
   if (window.cx > work.right - work.left) {
-    clientWidth -= window.cx - (work.right - work.left);
+    labelWidth = std::min<int>(labelWidth,
+                               clientWidth - (window.cx - (work.right - work.left)) - form.LabelText.Left() - margin);
+  }
+  if (labelWidth < form.LabelText.Width()) {
+    clientWidth = std::max(form.LabelText.Left() + labelWidth + margin, rowWidth + 32);
     form.SetClientSize(clientWidth, form.ClientSize().cy);
     form.LabelText.SetAutoSize(false);
     form.LabelText.SetWordWrap(true);
-    const int labelWidth = clientWidth - form.LabelText.Left() - form.ImageMD.Left();
     form.LabelText.SetBounds(form.LabelText.Left(), form.LabelText.Top(), labelWidth, form.LabelText.Height());
     form.LabelText.SetBounds(form.LabelText.Left(), form.LabelText.Top(), labelWidth,
                              form.LabelText.TextHeightAtWidth());

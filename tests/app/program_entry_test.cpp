@@ -7,6 +7,7 @@
 
 #include "core/folders.h"
 #include "app/run_modes.h"
+#include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
 #include "pending_operations.h"
 #include "saved_globals.h"
@@ -226,6 +227,26 @@ TEST(ProgramEntry, MissingProgramFilesFolderIsReported) {
 // The real program, with the user's temporary path redirected to a folder of the test's own: a
 // silent run that installs nothing makes its folder under the system's temporary folder, never
 // under the user's, and leaves none behind.
+// The real program over an earlier installation recorded at a link (to a folder holding a client):
+// the silent run ends at once and changes nothing, there or in the default folder.
+TEST(ProgramEntry, ASilentRunOverARecordedLinkChangesNothing) {
+  tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
+  ASSERT_TRUE(InitFolders());
+  tandu::test::ScratchDir scratch;
+  ASSERT_TRUE(CreateDirectoryW((scratch / L"victim").c_str(), nullptr));
+  tandu::test::WriteFileBytes(scratch / L"victim\\Tandu.exe", "not the setup's");
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(scratch / L"victim", scratch / L"Tandu"));
+  ASSERT_TRUE(tandu::test::CreateRegKey(HKEY_LOCAL_MACHINE, L"Software\\Tandu"));
+  ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir", scratch / L"Tandu"));
+
+  EXPECT_EQ(tandu::test::RunProcess(L"\"" + tandu::test::ExeDir() + L"TanduSetup.exe\" /silent", 30000), 0);
+  const std::vector<tandu::test::DirEntry> entries = tandu::test::ListDir(scratch / L"victim");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(tandu::test::ReadFileBytes(scratch / L"victim\\Tandu.exe"), "not the setup's");
+  EXPECT_FALSE(DirectoryExists(InstallDir));
+  EXPECT_EQ(Narrow(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir")), Narrow(scratch / L"Tandu"));
+}
+
 TEST(ProgramEntry, SilentRunLeavesNoTemporaryFolder) {
   tandu::test::RegKeyCleanup product(HKEY_LOCAL_MACHINE, L"Software\\Tandu");
   tandu::test::ScratchDir temp(L"tandu temp");

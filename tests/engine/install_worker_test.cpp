@@ -89,68 +89,72 @@ TEST_F(WorkerFixture, ThePassReportsItsByteProgressBeforeTheFirstAction) {
 }
 
 // Chosen outside the program-files folder, the installation folder would take the drive root's
-// list (every authenticated user may change files there): the worker gives the folders it makes
-// for the installation the administrators' list before any file goes in. Wine keeps no lists,
-// so the calls are seen through their seam.
-std::vector<std::wstring> g_protected;
+// list (every authenticated user may change files there): the worker makes the folders for the
+// installation new, with the administrators' descriptor, before any file goes in. Wine keeps no
+// lists, so the calls are seen through their seam.
+std::vector<std::wstring> g_made;
+std::vector<std::wstring> g_madeWith;
 std::vector<bool> g_installDirHadFiles;
+
+DWORD AdministratorsList(const std::wstring&, PACL* dacl, PSECURITY_DESCRIPTOR* sd) {
+  ConvertStringSecurityDescriptorToSecurityDescriptorW(InstallFolderDescriptor, 1, sd, nullptr);
+  BOOL present = FALSE, defaulted = FALSE;
+  GetSecurityDescriptorDacl(*sd, &present, dacl, &defaulted);
+  return ERROR_SUCCESS;
+}
 
 TEST_F(WorkerFixture, TheFoldersMadeForTheInstallationGetTheAdministratorsList) {
   tandu::test::SavedGlobals<SecurityCalls> saved(SecurityServices);
-  g_protected.clear();
-  g_installDirHadFiles.clear();
-  SecurityServices.getDacl = [](const std::wstring&, PACL* dacl, PSECURITY_DESCRIPTOR* sd) -> DWORD {
-    // The drive root's list as a new folder inherits it.
-    ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:AI(A;OICIID;FA;;;SY)(A;OICIID;0x1301bf;;;AU)", 1, sd,
-                                                         nullptr);
-    BOOL present = FALSE, defaulted = FALSE;
-    GetSecurityDescriptorDacl(*sd, &present, dacl, &defaulted);
-    return ERROR_SUCCESS;
-  };
-  SecurityServices.setDacl = [](const std::wstring& path, SECURITY_INFORMATION flags, PACL) -> DWORD {
-    if (flags & PROTECTED_DACL_SECURITY_INFORMATION) {
-      g_protected.push_back(path);
-      g_installDirHadFiles.push_back(!tandu::test::ListDir(path).empty());
-    }
-    return ERROR_SUCCESS;
+  g_made.clear();
+  g_madeWith.clear();
+  SecurityServices.getDacl = AdministratorsList;
+  SecurityServices.createFolder = [](const std::wstring& path, PSECURITY_DESCRIPTOR sd) -> DWORD {
+    g_made.push_back(path);
+    win::LocalMemory<wchar_t*> text;
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(
+        sd, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, text.Put(), nullptr);
+    g_madeWith.push_back(text.Get() ? text.Get() : L"");
+    return CreateDirectoryW(path.c_str(), nullptr) ? ERROR_SUCCESS : GetLastError();
   };
   InstallDir = scratch_.Path() + L"Apps\\Tandu\\";
 
   ASSERT_TRUE(StartAndWait(false));
   EXPECT_EQ(result_.ok, 1u);
   std::vector<std::string> names;
-  for (const auto& path : g_protected) names.push_back(Narrow(path));
+  for (const auto& path : g_made) names.push_back(Narrow(path));
   EXPECT_EQ(names,
             (std::vector<std::string>{Narrow(scratch_.Path() + L"Apps"), Narrow(scratch_.Path() + L"Apps\\Tandu")}));
-  EXPECT_EQ(g_installDirHadFiles, (std::vector<bool>{false, false})) << "before anything was put inside";
+  // Owned by the Administrators; full control for them and the system, read and run for users.
+  for (const std::wstring& sddl : g_madeWith) {
+    EXPECT_EQ(Narrow(sddl), "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)");
+  }
   EXPECT_TRUE(FileExists(InstallDir + L"Tandu.exe"));
 }
 
-// An installation folder that is there already (made by someone since it was chosen, or by an
-// installation before the folders got their lists) is given the administrators' list too.
-TEST_F(WorkerFixture, AnExistingInstallationFolderGetsTheAdministratorsList) {
+// An installation folder that is there already (made by someone since it was chosen, or recorded
+// by an earlier installation) and that others may change is refused: the run fails before any
+// file goes in, and its list is left as it is.
+TEST_F(WorkerFixture, AnExistingInstallationFolderOthersMayChangeIsRefused) {
   tandu::test::SavedGlobals<SecurityCalls> saved(SecurityServices);
-  g_protected.clear();
-  g_installDirHadFiles.clear();
-  SecurityServices.getDacl = [](const std::wstring&, PACL* dacl, PSECURITY_DESCRIPTOR* sd) -> DWORD {
+  static std::wstring shared;
+  shared = scratch_.Path() + L"Shared\\Tandu";
+  SecurityServices.getDacl = [](const std::wstring& path, PACL* dacl, PSECURITY_DESCRIPTOR* sd) -> DWORD {
+    if (_wcsicmp(path.c_str(), shared.c_str()) != 0) return AdministratorsList(path, dacl, sd);
     ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;OICI;0x1301ff;;;WD)", 1, sd, nullptr);  // everyone's
     BOOL present = FALSE, defaulted = FALSE;
     GetSecurityDescriptorDacl(*sd, &present, dacl, &defaulted);
     return ERROR_SUCCESS;
   };
-  SecurityServices.setDacl = [](const std::wstring& path, SECURITY_INFORMATION flags, PACL) -> DWORD {
-    if (flags & PROTECTED_DACL_SECURITY_INFORMATION) g_protected.push_back(path);
+  SecurityServices.setDacl = [](const std::wstring&, SECURITY_INFORMATION, PACL) -> DWORD {
+    ADD_FAILURE() << "no list is set by path";
     return ERROR_SUCCESS;
   };
   InstallDir = scratch_.Path() + L"Shared\\Tandu\\";
   ASSERT_TRUE(ForceDirectories(InstallDir));
 
   ASSERT_TRUE(StartAndWait(false));
-  EXPECT_EQ(result_.ok, 1u);
-  std::vector<std::string> names;
-  for (const auto& path : g_protected) names.push_back(Narrow(path));
-  EXPECT_EQ(names, (std::vector<std::string>{Narrow(scratch_.Path() + L"Shared\\Tandu")}));
-  EXPECT_TRUE(FileExists(InstallDir + L"Tandu.exe"));
+  EXPECT_EQ(result_.ok, 0u);
+  EXPECT_TRUE(tandu::test::ListDir(InstallDir).empty()) << "nothing went in";
 }
 
 // The run's folder made and held as the program entry makes it, with a program of the user's

@@ -150,21 +150,31 @@ TEST_F(SilentUpdate, AFailedUpdateKeepsTheEarlierInstallationAndStartsItsClientA
 }
 
 void RecordGoneInstallation() {
+  tandu::test::RemoveTree(L"C:\\Gone");
   ASSERT_TRUE(ForceDirectories(InstallDir));
   ASSERT_TRUE(tandu::test::CreateRegKey(HKEY_LOCAL_MACHINE, L"Software\\Tandu"));
   ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir", L"C:\\Gone\\Tandu"));
   RemoveDirectoryW(ExcludeTrailingDelimiter(InstallDir).c_str());
 }
 
+// The update replaces the recorded installation where it is: a recorded folder that is gone is
+// made again there (the Run value, the programs-list entry and Install_Dir keep naming it).
 TEST_F(SilentUpdate, ARecordedFolderThatIsGoneSkipsTheUninstallButStillKeepsTheShortcuts) {
   RecordGoneInstallation();
+  const std::wstring defaultDir = InstallDir;
+  InstallDir = L"C:\\Gone\\Tandu\\";
 
   EXPECT_EQ(RunSilentSetup(), 0);
   EXPECT_TRUE(FileExists(InstallDir + L"Tandu.exe"));
+  EXPECT_FALSE(DirectoryExists(defaultDir)) << "no second copy in the default folder";
+  EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"), L"\"" + InstallDir + L"Tandu.exe\" -startup");
   EXPECT_FALSE(DirectoryExists(SMProgramsDir + L"Tandu")) << "an update never makes the Start-menu entries";
   EXPECT_FALSE(FileExists(DesktopDir + L"Tandu.lnk"));
   EXPECT_EQ(Narrow(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Tandu", L"Install_Dir")), "C:\\Gone\\Tandu");
   EXPECT_EQ(ClientStarts(10000), "-update\r\n") << "first registrations ask for an Explorer restart";
+  tandu::test::RemoveInstallation();  // the one in the recorded folder
+  tandu::test::RemoveTree(L"C:\\Gone");
+  InstallDir = defaultDir;
 }
 
 // Saved under the client's name, the setup closes "Tandu.exe" processes but not itself: the
@@ -175,9 +185,15 @@ TEST_F(SilentUpdate, SetupNamedLikeTheClientDoesNotEndItself) {
   ASSERT_TRUE(
       CopyFileW((tandu::test::ExeDir() + L"TanduSetup.exe").c_str(), (downloads / L"Tandu.exe").c_str(), FALSE));
 
+  const std::wstring defaultDir = InstallDir;
+  InstallDir = L"C:\\Gone\\Tandu\\";  // where the update goes
+
   EXPECT_EQ(RunSilentSetup(downloads / L"Tandu.exe"), 0);
   EXPECT_TRUE(FileExists(InstallDir + L"Tandu.exe"));
   EXPECT_EQ(ClientStarts(10000), "-update\r\n");
+  tandu::test::RemoveInstallation();  // the one in the recorded folder
+  tandu::test::RemoveTree(L"C:\\Gone");
+  InstallDir = defaultDir;
 }
 
 // A path of the build machine as Wine shows it (drive Z: is the file system's root).

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "saved_globals.h"
+#include "sysutil/file_paths.h"
+#include "sysutil/held_folder.h"
 #include "sysutil/system_paths.h"
 #include "test_support.h"
 
@@ -47,6 +49,7 @@ TEST(FolderLists, OnlyAdministratorsSystemAndTrustedInstallerMayChange) {
       {kBelowDriveRoot, true},                         // authenticated users modify
       {kBelowProgramFiles, false},                     // users read and run
       {InstallFolderSddl, false},                      // the list the setup gives
+      {InstallFolderDescriptor, false},                // the descriptor a folder is made with
       {L"D:(A;OICI;FA;;;WD)", true},                   // everyone
       {L"D:(A;;0x4;;;BU)", true},                      // append data
       {L"D:(A;;DC;;;BU)", true},                       // delete a child
@@ -102,43 +105,114 @@ class FolderListCalls : public ::testing::Test {
  protected:
   void SetUp() override {
     g_applied.clear();
-    SecurityServices = {FakeGetDacl, RecordSetDacl};
+    SecurityServices.getDacl = FakeGetDacl;
+    SecurityServices.setDacl = RecordSetDacl;
   }
   tandu::test::SavedGlobals<SecurityCalls> saved_{SecurityServices};
 };
 
-// Chosen outside the program-files folder (C:\Tandu\): every folder the setup makes gets the
-// administrators' list, protected from what the drive root hands down; under a folder with such a
-// list already (the program-files folder), nothing is changed.
-TEST_F(FolderListCalls, AFolderMadeForTheInstallationLetsOnlyAdministratorsChangeIt) {
+// The installation folder is made new, with the folders above it that are missing, each with the
+// administrators' descriptor; a name that anything holds (a link that leads elsewhere included) is
+// taken, and nothing is made through it.
+TEST(InstallFolderCreation, MadeNewAndNeverThroughALinkAtItsName) {
   tandu::test::ScratchDir scratch;
-  const std::wstring install = scratch / L"Apps\\Tandu\\";
-  ASSERT_TRUE(CreateInstallFolder(install));
-  EXPECT_TRUE(DirectoryExists(install));
-  ASSERT_EQ(g_applied.size(), 2u) << "both folders made here";
-  EXPECT_EQ(Narrow(g_applied[0].path), Narrow(scratch / L"Apps"));
-  EXPECT_EQ(Narrow(g_applied[1].path), Narrow(scratch / L"Apps\\Tandu"));
-  for (const Applied& applied : g_applied) {
-    EXPECT_EQ(applied.flags,
-              static_cast<SECURITY_INFORMATION>(DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION));
-    // Full control for the system and the administrators, read and run for users, handed down.
-    EXPECT_EQ(Narrow(applied.sddl), Narrow(ListText(L"D:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)")));
+  EXPECT_EQ(CreateInstallFolderNew(scratch / L"Apps\\Tandu\\"), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_TRUE(DirectoryExists(scratch / L"Apps\\Tandu"));
+  EXPECT_EQ(CreateInstallFolderNew(scratch / L"Apps\\Tandu"), static_cast<DWORD>(ERROR_ALREADY_EXISTS))
+      << "made before: taken";
+  ASSERT_TRUE(CreateDirectoryW((scratch / L"victim").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((scratch / L"race").c_str(), nullptr));
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(scratch / L"victim", scratch / L"race\\Tandu"));
+  EXPECT_EQ(CreateInstallFolderNew(scratch / L"race\\Tandu\\"), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  WIN32_FIND_DATAW found{};
+  HANDLE find = FindFirstFileW((scratch / L"victim\\*").c_str(), &found);
+  int entries = 0;
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0) ++entries;
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
   }
+  EXPECT_EQ(entries, 0) << "nothing made in the link's target";
 
-  // One that exists already (made since it was chosen, or by an earlier installation) gets the
-  // list too; the folders above it that exist are left as they are.
-  g_applied.clear();
-  EXPECT_TRUE(CreateInstallFolder(install));
-  ASSERT_EQ(g_applied.size(), 1u);
-  EXPECT_EQ(Narrow(g_applied[0].path), Narrow(scratch / L"Apps\\Tandu"));
-  EXPECT_EQ(Narrow(g_applied[0].sddl), Narrow(ListText(InstallFolderSddl)));
+  // The descriptor: the Administrators own it, and nobody else may change it.
+  Descriptor made(InstallFolderDescriptor);
+  PSID owner = nullptr;
+  BOOL defaulted = FALSE;
+  ASSERT_TRUE(GetSecurityDescriptorOwner(made.sd.Get(), &owner, &defaulted));
+  EXPECT_TRUE(owner && IsWellKnownSid(owner, WinBuiltinAdministratorsSid));
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ASSERT_TRUE(GetSecurityDescriptorControl(made.sd.Get(), &control, &revision));
+  EXPECT_NE(control & SE_DACL_PROTECTED, 0) << "nothing taken from above";
+}
 
-  g_applied.clear();
-  g_inherited = kBelowProgramFiles;
-  EXPECT_TRUE(CreateInstallFolder(scratch / L"Program Files\\Tandu\\"));
-  EXPECT_TRUE(CreateInstallFolder(install)) << "existing";
-  g_inherited = kBelowDriveRoot;
-  EXPECT_TRUE(g_applied.empty()) << "a folder whose list lets only administrators change it keeps it";
+// The checks the location page and the worker make of the way to an installation folder: its
+// form, links and files on the way. (The lists are Wine's here, which let only this user change
+// anything; the rights have their own tests below.)
+TEST(InstallFolderCheck, TheWayIsPlainAndHoldsNoLinkNorFile) {
+  tandu::test::ScratchDir scratch;
+  tandu::test::WriteFileBytes(scratch / L"file", "x");
+  ASSERT_TRUE(CreateDirectoryW((scratch / L"target").c_str(), nullptr));
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(scratch / L"target", scratch / L"link"));
+  const struct {
+    std::wstring path;
+    FolderRefusal refusal;
+  } cases[] = {
+      {scratch / L"new\\deeper\\Tandu\\", FolderRefusal::kNone},  // nothing of it there yet
+      {scratch / L"target\\", FolderRefusal::kNone},
+      {scratch / L"link\\", FolderRefusal::kLinked},         // the folder itself
+      {scratch / L"link\\Tandu\\", FolderRefusal::kLinked},  // a folder on its way
+      {scratch / L"file\\", FolderRefusal::kNameTaken},
+      {scratch / L"file\\Tandu\\", FolderRefusal::kNameTaken},
+      {L"\\\\server\\share\\Tandu\\", FolderRefusal::kNotPlain},
+      {L"\\\\?\\C:\\Tandu\\", FolderRefusal::kNotPlain},
+      {L"\\\\.\\C:\\Tandu\\", FolderRefusal::kNotPlain},
+      {L"C:/Windows/System32\\", FolderRefusal::kNotPlain},
+      {L"C:\\Users\\..\\Windows\\System32\\", FolderRefusal::kNotPlain},
+      {L"C:\\Apps\\.\\Tandu\\", FolderRefusal::kNotPlain},
+      {L"C:\\Apps\\\\Tandu\\", FolderRefusal::kNotPlain},
+      {L"C:\\Apps\\Tandu.\\", FolderRefusal::kNotPlain},
+      {L"C:\\Apps\\Tandu \\", FolderRefusal::kNotPlain},
+      {L"C:\\Apps\\Tandu:stream", FolderRefusal::kNotPlain},
+      {L"C:Apps\\Tandu\\", FolderRefusal::kNotPlain},
+      {L"Apps\\Tandu\\", FolderRefusal::kNotPlain},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(static_cast<int>(CheckInstallFolder(c.path)), static_cast<int>(c.refusal)) << Narrow(c.path);
+  }
+}
+
+// An open installation folder is checked through its handle: owned by the trustees, changed by
+// nobody else.
+TEST(InstallFolderCheck, TheOpenFolderIsCheckedThroughItsHandle) {
+  tandu::test::SavedGlobals<SecurityCalls> saved(SecurityServices);
+  static const wchar_t* list = nullptr;
+  SecurityServices.getHandleDacl = [](HANDLE, PACL* dacl, PSECURITY_DESCRIPTOR* descriptor) -> DWORD {
+    if (!list) return ERROR_ACCESS_DENIED;
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(list, SDDL_REVISION_1, descriptor, nullptr);
+    BOOL present = FALSE, defaulted = FALSE;
+    GetSecurityDescriptorDacl(*descriptor, &present, dacl, &defaulted);
+    return ERROR_SUCCESS;
+  };
+  const struct {
+    const wchar_t* sddl;
+    FolderRefusal refusal;
+  } cases[] = {
+      {InstallFolderDescriptor, FolderRefusal::kNone},
+      {L"O:SYD:P(A;OICI;FA;;;SY)", FolderRefusal::kNone},
+      {L"O:S-1-5-21-1-2-3-1001D:P(A;OICI;FA;;;BA)", FolderRefusal::kOpenToOthers},  // another's
+      {L"O:BAD:(A;OICI;FA;;;BA)(A;OICI;0x1301bf;;;AU)", FolderRefusal::kOpenToOthers},
+      {nullptr, FolderRefusal::kOpenToOthers},  // a list that cannot be read
+  };
+  tandu::test::ScratchDir scratch;
+  const win::Handle folder = OpenFolderNoLink(scratch.Path(), READ_CONTROL);
+  ASSERT_TRUE(folder);
+  for (const auto& c : cases) {
+    list = c.sddl;
+    EXPECT_EQ(static_cast<int>(CheckOpenInstallFolder(folder.Get())), static_cast<int>(c.refusal))
+        << (c.sddl ? Narrow(c.sddl) : "unreadable");
+  }
 }
 
 // A file moved in from the setup's own folder gives up that folder's list and takes its new
@@ -213,6 +287,7 @@ TEST(InstallFolderOpenness, OthersWhoMayChangeOrReplaceTheFolderAreFound) {
     bool tanduExists;
     std::vector<std::pair<std::wstring, const wchar_t*>> lists;
     bool open;
+    bool userTrusted = true;  // the token gives what it makes to its user (no split token)
   };
   const Case cases[] = {
       {"every folder the administrators'", false, {{root, kDriveRoot}}, false},
@@ -225,6 +300,10 @@ TEST(InstallFolderOpenness, OthersWhoMayChangeOrReplaceTheFolderAreFound) {
       {"a folder above with a null list", false, {{apps, kNullList}}, true},
       {"a folder above owned by another user", false, {{apps, ownedByAnother.c_str()}}, true},
       {"the calling administrator's own folders", true, {{apps, ownedByMe.c_str()}, {tandu, ownedByMe.c_str()}}, false},
+      // Under a split token the user's unelevated programs share the identity: the user is one of
+      // the others.
+      {"the user's own folders under a split token", true, {{tandu, ownedByMe.c_str()}}, true, false},
+      {"a folder above the user's under a split token", false, {{apps, ownedByMe.c_str()}}, true, false},
       {"a folder above whose list cannot be read", false, {{apps, nullptr}}, true},
       {"users may add to a folder above", false, {{apps, L"D:(A;;0x6;;;BU)(A;OICIIO;FA;;;BU)"}}, false},
       {"the installation folder, everyone's", true, {{tandu, L"D:(A;OICI;0x1301ff;;;WD)"}}, true},
@@ -238,6 +317,7 @@ TEST(InstallFolderOpenness, OthersWhoMayChangeOrReplaceTheFolderAreFound) {
       ASSERT_TRUE(CreateDirectoryW(tandu.c_str(), nullptr));
     }
     g_lists = c.lists;
+    SecurityServices.callingUserTrusted = c.userTrusted ? +[] { return true; } : +[] { return false; };
     EXPECT_EQ(OthersMayChangeInstallFolder(tandu + L"\\"), c.open);
     RemoveDirectoryW(tandu.c_str());
   }

@@ -20,6 +20,7 @@
 #include "sysutil/system_paths.h"
 #include "test_support.h"
 #include "ui/form.h"
+#include "ui/layout_direction.h"
 #include "ui_driver.h"
 #include "wizard/install_location.h"
 #include "wizard/install_pages.h"
@@ -97,23 +98,42 @@ TEST_F(LocationChecks, RefusedPathsStayWithTheirErrorForwardAndBack) {
   }
 }
 
-const std::wstring kNotWritable =
-    L"Tandu cannot be installed to this folder because it cannot be created or written to. Please choose another "
-    L"folder.";
+// The folder as a refusal names it: on its own line, a line may break after each delimiter.
+std::wstring Named(const std::wstring& folder) {
+  std::wstring shown = L"\n\n";
+  for (wchar_t ch : ExcludeTrailingDelimiter(folder)) {
+    shown += ch;
+    if (ch == L'\\') shown += L'\u200B';
+  }
+  return shown;
+}
 
-// A folder that cannot be made or written is refused with its own message; one that can is
-// accepted, and the check leaves nothing behind.
-TEST_F(LocationChecks, AFolderThatCannotBeWrittenIsRefused) {
+const std::wstring kNameTaken =
+    L"Tandu cannot be installed to this folder because a file has its name or the name of a folder on its path. "
+    L"Please choose another folder.";
+const std::wstring kLinked =
+    L"Tandu cannot be installed to this folder because it or a folder on its path is a link to another place. "
+    L"Please choose a folder that is not reached through a link.";
+
+// A folder that cannot be made or written, or that is reached through a link, is refused with the
+// text of its cause and the folder named; one that can is accepted, and the check leaves nothing
+// behind (nothing is written through the link).
+TEST_F(LocationChecks, AFolderThatCannotBeWrittenIsRefusedWithItsCause) {
   test::ScratchDir scratch;
   test::WriteFileBytes(scratch / L"file", "x");
+  ASSERT_TRUE(CreateDirectoryW((scratch / L"target").c_str(), nullptr));
+  ASSERT_TRUE(test::MakeLinuxLink(scratch / L"target", scratch / L"link"));
   struct Case {
     std::wstring path;
     std::wstring error;
   };
   const Case cases[] = {
-      {scratch / L"file\\Tandu\\", kNotWritable},  // a file in the way
-      {scratch / L"new\\deeper\\Tandu\\", L""},    // written in the folder that exists
-      {scratch.Path(), L""},                       // an existing folder
+      {scratch / L"file\\Tandu\\", kNameTaken + Named(scratch / L"file\\Tandu\\")},  // a file in the way
+      {scratch / L"file\\", kNameTaken + Named(scratch / L"file\\")},                // at the name
+      {scratch / L"link\\Tandu\\", kLinked + Named(scratch / L"link\\Tandu\\")},     // a link on the way
+      {scratch / L"link\\", kLinked + Named(scratch / L"link\\")},
+      {scratch / L"new\\deeper\\Tandu\\", L""},  // written in the folder that exists
+      {scratch.Path(), L""},                     // an existing folder
   };
   for (const Case& c : cases) {
     bool left = false;
@@ -123,10 +143,41 @@ TEST_F(LocationChecks, AFolderThatCannotBeWrittenIsRefused) {
   }
   EXPECT_FALSE(DirectoryExists(scratch / L"new")) << "the check leaves no folder";
   EXPECT_TRUE(DirectoryExists(scratch.Path()));
-  WIN32_FIND_DATAW found{};
-  HANDLE find = FindFirstFileW((scratch / L"~*").c_str(), &found);
-  EXPECT_EQ(INVALID_HANDLE_VALUE, find) << "nor a file";
-  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+  for (const std::wstring& folder : {scratch.Path(), scratch / L"target\\"}) {
+    WIN32_FIND_DATAW found{};
+    HANDLE find = FindFirstFileW((folder + L"~*").c_str(), &found);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, find) << "nor a file in " << test::Narrow(folder);
+    if (find != INVALID_HANDLE_VALUE) FindClose(find);
+  }
+}
+
+// The write probe's causes, each with its own text: the system's answers come from the probe's
+// codes (Wine shows no folder the administrators may not write).
+TEST_F(LocationChecks, EachWriteFailureHasItsOwnText) {
+  const TPTranslation& texts = *Translation();
+  const std::wstring folder = L"C:\\Apps\\Tandu\\";
+  const struct {
+    DWORD error;
+    const std::wstring* cause;
+  } cases[] = {
+      {ERROR_DIRECTORY, &texts.DialogMessages.FolderNameTaken},
+      {ERROR_WRITE_PROTECT, &texts.DialogMessages.FolderReadOnly},
+      {ERROR_ACCESS_DENIED, &texts.DialogMessages.FolderNoRights},
+      {ERROR_DISK_FULL, &texts.DialogMessages.FolderNotWritable},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(test::Narrow(*c.cause + Named(folder)),
+              test::Narrow(FolderRefusalText(RefusalForError(c.error), folder, texts)))
+        << c.error;
+  }
+  EXPECT_EQ(L"", FolderRefusalText(RefusalForError(ERROR_SUCCESS), folder, texts));
+  // Six causes, six texts.
+  const std::wstring* all[] = {&texts.DialogMessages.FolderNameTaken, &texts.DialogMessages.FolderReadOnly,
+                               &texts.DialogMessages.FolderNoRights,  &texts.DialogMessages.FolderNotWritable,
+                               &texts.DialogMessages.FolderLinked,    &texts.DialogMessages.FolderOpenToOthers};
+  for (size_t i = 0; i < std::size(all); ++i) {
+    for (size_t j = i + 1; j < std::size(all); ++j) EXPECT_NE(*all[i], *all[j]) << i << " " << j;
+  }
 }
 
 const std::wstring kOpenToOthers =
@@ -151,8 +202,10 @@ TEST_F(LocationChecks, AFolderOthersCouldChangeIsRefused) {
   const struct {
     std::wstring path, error;
   } cases[] = {
-      {scratch / L"Shared\\Tandu\\", kOpenToOthers},  // in a folder others may rename or empty
-      {scratch / L"Shared\\", kOpenToOthers},         // an existing folder others may change
+      // in a folder others may rename or empty
+      {scratch / L"Shared\\Tandu\\", kOpenToOthers + Named(scratch / L"Shared\\Tandu\\")},
+      // an existing folder others may change
+      {scratch / L"Shared\\", kOpenToOthers + Named(scratch / L"Shared\\")},
       {scratch / L"Own\\Tandu\\", L""},
   };
   for (const auto& c : cases) {
@@ -165,13 +218,53 @@ TEST_F(LocationChecks, AFolderOthersCouldChangeIsRefused) {
 
 // R: is a read-only file system of 100 MiB that the test run mounts and maps as a drive, where
 // this machine lets it mount one: a fixed drive with room enough, on which nothing can be made.
+// Wine answers a write there as refused (ERROR_ACCESS_DENIED) and reports no read-only volume, so
+// the page tells the setup's rights; Windows answers ERROR_WRITE_PROTECT and reports
+// FILE_READ_ONLY_VOLUME, which the page tells as a read-only drive (EachWriteFailureHasItsOwnText).
 TEST_F(LocationChecks, AReadOnlyDriveIsRefused) {
   const bool readOnly =
       GetDriveTypeW(L"R:\\") == DRIVE_FIXED && HasEnoughSpace(L"R:\\") && !CreateDirectoryW(L"R:\\probe", nullptr);
   if (!readOnly) GTEST_SKIP() << "no read-only drive R: mapped on this machine";
   bool left = true;
-  EXPECT_EQ(test::Narrow(kNotWritable), test::Narrow(LeaveAndReadError(L"R:\\Tandu\\", true, left, kNotWritable)));
+  const std::wstring expected =
+      L"Tandu cannot be installed to this folder because the setup is not allowed to write to it. Please choose "
+      L"another folder." +
+      Named(L"R:\\Tandu\\");
+  EXPECT_EQ(test::Narrow(expected), test::Narrow(LeaveAndReadError(L"R:\\Tandu\\", true, left, expected)));
   EXPECT_FALSE(left);
+}
+
+// A refusal with a long folder wraps inside its dialog, which stays narrower than the wizard, in
+// English, Thai, Arabic (mirrored, the folder reading left to right) and Russian; each is written
+// as a screenshot.
+TEST_F(LocationChecks, ARefusalWrapsInsideItsDialogInEveryScript) {
+  test::ScratchDir scratch;
+  test::WriteFileBytes(scratch / L"file", "x");
+  const std::wstring path = scratch / L"file\\Programs of the whole family\\Cloud storage\\Tandu\\";
+  for (TLang lang : {lEnglish, lThai, lArabic, lRussian}) {
+    SCOPED_TRACE(test::Narrow(LanguageCodes[lang]));
+    PublishTranslation(CreateTranslation(lang));
+    ui::SetRightToLeftLayout(IsRightToLeft(lang));
+    const TPTranslation& texts = *Translation();
+    {
+      ui::Form form(L"Tandu", 504, 324);
+      TFormDefLocation page(form);
+      page.DE_Location.SetText(path);
+      drv::DriveModal(
+          {texts.DialogMessages.ErrorTitle, kMessageText}, [&] { EXPECT_FALSE(page.OnAfterPage(ipLocation, true)); },
+          [&](HWND dialog) {
+            const HWND text = drv::FindControl(dialog, kMessageText);
+            EXPECT_EQ(FolderRefusalText(FolderRefusal::kNameTaken, path, texts), drv::Text(text));
+            const RECT label = drv::Rect96(text);
+            EXPECT_LE(label.right - label.left, 400);
+            EXPECT_GE(label.bottom - label.top, 3 * 13) << "the cause, a blank line, the folder";
+            EXPECT_LT(drv::WindowSize96(dialog).cx, 504) << "narrower than the wizard";
+            EXPECT_FALSE(drv::SaveScreenshot(dialog, std::wstring(L"refusal-") + LanguageCodes[lang]).empty());
+            drv::Click(drv::FindControl(dialog, kMessageButtonOK));
+          });
+    }
+    ui::SetRightToLeftLayout(false);
+  }
 }
 
 // The location step in the user's language: the refusals, the folder button's name for screen

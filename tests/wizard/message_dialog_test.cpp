@@ -229,22 +229,30 @@ TEST_F(MessageDialogTest, LayoutFollowsTheButtonWidthAndRowRules) {
   }
 }
 
-TEST_F(MessageDialogTest, TextTooWideForTheWorkAreaWraps) {
-  Args a;
-  a.caption = L"Too wide";
-  a.text.clear();
-  for (int i = 0; i < 60; ++i) a.text += L"This sentence repeats until no screen can hold it on one line. ";
-  int answer = ShowAndDrive(a, [&](HWND dlg) {
-    RECT work;
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    EXPECT_EQ(work.right - work.left, drv::WindowSize96(dlg).cx);
-    const RECT label = drv::Rect96(Ctl(dlg, kMessageText));
-    EXPECT_EQ(drv::ClientSize96(dlg).cx - 80 - 16, label.right - label.left);
-    EXPECT_GT(label.bottom - label.top, 3 * 13);  // several lines
-    EXPECT_GE(drv::Rect96(Ctl(dlg, kMessageButtonOK)).top, label.bottom + 8);
-    drv::Click(Ctl(dlg, kMessageButtonOK));
-  });
-  EXPECT_EQ(mrOk, answer);
+// A text longer than a line of 400 units wraps at that width, so the dialog stays narrower than
+// the wizard (504); one line that fits is not wrapped.
+TEST_F(MessageDialogTest, ALongTextWrapsNarrowerThanTheWizard) {
+  for (int sentences : {1, 3, 60}) {
+    SCOPED_TRACE(sentences);
+    Args a;
+    a.caption = L"Long";
+    a.text.clear();
+    for (int i = 0; i < sentences; ++i) a.text += L"This sentence repeats until no line can hold it. ";
+    int answer = ShowAndDrive(a, [&](HWND dlg) {
+      const RECT label = drv::Rect96(Ctl(dlg, kMessageText));
+      if (sentences == 1) {
+        EXPECT_LE(label.bottom - label.top, 16) << "one line";
+      } else {
+        EXPECT_EQ(400, label.right - label.left);
+        EXPECT_GE(label.bottom - label.top, 2 * 13);  // two lines or more
+      }
+      EXPECT_EQ(drv::ClientSize96(dlg).cx, label.right + 16);
+      EXPECT_LT(drv::WindowSize96(dlg).cx, 504);
+      EXPECT_GE(drv::Rect96(Ctl(dlg, kMessageButtonOK)).top, label.bottom + 8);
+      drv::Click(Ctl(dlg, kMessageButtonOK));
+    });
+    EXPECT_EQ(mrOk, answer);
+  }
 }
 
 TEST_F(MessageDialogTest, BlankCaptionsBecomeEnglishDefaults) {

@@ -259,9 +259,13 @@ TEST_F(Wizard, AFolderThatCannotBeMadeIsRefusedOnTheLocationPage) {
   ASSERT_NE(nullptr, wizard);
   HWND error = test::WaitForMessageDialog(setup);
   ASSERT_NE(nullptr, error);
+  // The cause, then the folder on a line of its own (a line may break after each delimiter).
+  std::wstring named;
+  for (wchar_t ch : blocker) named += ch == L'\\' ? std::wstring(L"\\\u200B") : std::wstring(1, ch);
   EXPECT_EQ(
-      L"Tandu kann nicht in diesem Ordner installiert werden, da er sich nicht erstellen oder beschreiben "
-      L"l\u00E4sst. Bitte w\u00E4hlen Sie einen anderen Ordner.",
+      L"Tandu kann nicht in diesem Ordner installiert werden, da eine Datei seinen Namen oder den Namen eines "
+      L"Ordners auf seinem Pfad tr\u00E4gt. Bitte w\u00E4hlen Sie einen anderen Ordner.\n\n" +
+          named,
       drv::Text(drv::FindControl(error, kMessageText)));
   drv::Click(drv::FindControl(error, kMessageButtonOK));
   ASSERT_TRUE(drv::WaitForWindowGone(error));
@@ -372,6 +376,41 @@ TEST_F(Wizard, UpdateSkipsTheLocationPageAndInstallsIntoTheRecordedFolder) {
   EXPECT_FALSE(test::FileExists(InstallDir + L"Tandu.exe"));
   CloseApplication(L"fMain", {earlier + L"Tandu.exe"});
   test::RemoveTree(L"C:\\TanduEarlier");
+}
+
+// The recorded folder is trusted no more than a chosen one: recorded at a link (to a folder that
+// holds a client), it is not updated. The wizard shows the location page with the reason and the
+// folder, and nothing is written where the link leads.
+TEST_F(Wizard, ARecordedFolderThatIsALinkIsNotUpdated) {
+  const std::wstring victim = L"C:\\TanduVictim";
+  ASSERT_TRUE(ForceDirectories(victim));
+  test::WriteFileBytes(victim + L"\\Tandu.exe", "not the setup's");
+  ASSERT_TRUE(ForceDirectories(L"C:\\TanduLinked"));
+  ASSERT_TRUE(test::MakeLinuxLink(victim, L"C:\\TanduLinked\\Tandu"));
+  ASSERT_TRUE(test::CreateRegKey(HKEY_LOCAL_MACHINE, kProductKey));
+  ASSERT_TRUE(WriteRegString(HKEY_LOCAL_MACHINE, kProductKey, L"Install_Dir", L"C:\\TanduLinked\\Tandu"));
+  {
+    RunningSetup setup;
+    HWND wizard = StartWizard(setup, lEnglish);
+    ASSERT_NE(nullptr, wizard);
+    drv::Click(Control(wizard, kWizardButtonNext));
+    HWND error = test::WaitForMessageDialog(setup);
+    ASSERT_NE(nullptr, error);
+    EXPECT_EQ(
+        L"Tandu cannot be installed to this folder because it or a folder on its path is a link to another place. "
+        L"Please choose a folder that is not reached through a link.\n\nC:\\\u200BTanduLinked\\\u200BTandu",
+        drv::Text(drv::FindControl(error, kMessageText)));
+    drv::Click(drv::FindControl(error, kMessageButtonOK));
+    ASSERT_TRUE(drv::WaitForWindowGone(error));
+    EXPECT_TRUE(test::Shows(wizard, kLocationEdit));
+    EXPECT_EQ(InstallDir, drv::Text(Control(wizard, kLocationEdit))) << "the default folder offered";
+    EXPECT_FALSE(test::Shows(wizard, kProgressInstallBar));
+  }
+  const std::vector<test::DirEntry> entries = test::ListDir(victim);
+  ASSERT_EQ(1u, entries.size());
+  EXPECT_EQ("not the setup's", test::ReadFileBytes(victim + L"\\Tandu.exe"));
+  test::RemoveTree(L"C:\\TanduLinked");
+  test::RemoveTree(victim);
 }
 
 TEST_F(Wizard, CancelOnTheWelcomePageAsksFirst) {
