@@ -180,7 +180,9 @@ TEST(ProgramEntry, TempDirIsRemovedOnEveryWayOut) {
     ASSERT_EQ(g.removed.size(), 1u);
     EXPECT_EQ(Narrow(g.removed[0]), Narrow(TempDir));
     EXPECT_FALSE(DirectoryExists(TempDir));
-    if (g.wizards) EXPECT_EQ(Narrow(g.tempDirDuringWizard), Narrow(TempDir));
+    if (g.wizards) {
+      EXPECT_EQ(Narrow(g.tempDirDuringWizard), Narrow(TempDir));
+    }
   }
 }
 
