@@ -16,7 +16,7 @@ constexpr DWORD kPrint = 0x40010006L;      // DBG_PRINTEXCEPTION_C
 struct Logs {
   std::mutex lock;
   std::vector<std::pair<const DebugOutputLog*, std::deque<std::wstring>>> live;  // guarded by lock
-  PVOID handler = nullptr;                                                      // guarded by lock
+  PVOID handler = nullptr;                                                       // guarded by lock
 };
 Logs& AllLogs() {
   static Logs* logs = new Logs;  // outlives every log, whatever the order of static destruction
@@ -78,8 +78,9 @@ DebugOutputLog::DebugOutputLog() {
 DebugOutputLog::~DebugOutputLog() {
   Logs& logs = AllLogs();
   std::lock_guard<std::mutex> hold(logs.lock);
-  logs.live.erase(std::remove_if(logs.live.begin(), logs.live.end(), [this](const auto& log) { return log.first == this; }),
-                  logs.live.end());
+  logs.live.erase(
+      std::remove_if(logs.live.begin(), logs.live.end(), [this](const auto& log) { return log.first == this; }),
+      logs.live.end());
   if (logs.live.empty() && logs.handler) {
     ::RemoveVectoredExceptionHandler(logs.handler);
     logs.handler = nullptr;
