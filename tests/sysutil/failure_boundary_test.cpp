@@ -116,6 +116,41 @@ TEST(FailureBoundary, EachStoppedExceptionLeavesItsTrace) {
   }
 }
 
+// Ends a debug-output exception this test raises itself, as a debugger would (last in line, after
+// the logs' handler).
+LONG CALLBACK ConsumeDebugOutput(EXCEPTION_POINTERS* info) {
+  const DWORD code = info->ExceptionRecord->ExceptionCode;
+  return code == 0x4001000AL || code == 0x40010006L ? EXCEPTION_CONTINUE_EXECUTION : EXCEPTION_CONTINUE_SEARCH;
+}
+void RaiseDebugOutput(DWORD code, const void* text, size_t length) {
+  const ULONG_PTR args[2] = {length + 1, reinterpret_cast<ULONG_PTR>(text)};
+  RaiseException(code, 0, 2, args);
+}
+
+// What a failed test shows: each line once though Windows sends a wide text again as ANSI, every
+// log that lives gets it, and a log keeps the last lines only.
+TEST(FailureBoundary, TheDebugOutputLogKeepsEachLineOnceAndTheLastOnes) {
+  PVOID consume = AddVectoredExceptionHandler(0, ConsumeDebugOutput);
+  test::DebugOutputLog log;
+  {
+    test::DebugOutputLog other;
+    RaiseDebugOutput(0x4001000AL, L"trace", 5);  // DBG_PRINTEXCEPTION_WIDE_C
+    RaiseDebugOutput(0x40010006L, "trace", 5);   // DBG_PRINTEXCEPTION_C: the same text again
+    RaiseDebugOutput(0x40010006L, "trace", 5);   // sent on its own
+    OutputDebugStringA("ansi");
+    const std::vector<std::wstring> expected = {L"trace", L"trace", L"ansi"};
+    EXPECT_EQ(other.Take(), expected);
+    EXPECT_TRUE(other.Take().empty());
+    EXPECT_EQ(log.Take(), expected);
+  }
+  for (size_t i = 0; i <= test::DebugOutputLog::kKeptLines; ++i) OutputDebugStringA(std::to_string(i).c_str());
+  const std::vector<std::wstring> kept = log.Take();
+  ASSERT_EQ(kept.size(), test::DebugOutputLog::kKeptLines);
+  EXPECT_EQ(kept.front(), L"1");
+  EXPECT_EQ(kept.back(), std::to_wstring(test::DebugOutputLog::kKeptLines));
+  RemoveVectoredExceptionHandler(consume);
+}
+
 TEST(FailureBoundary, ACarriedExceptionIsRaisedAgainByTheCaller) {
   EXPECT_EQ(CarriedToCaller([] {}), nullptr);
   const std::exception_ptr carried = CarriedToCaller([] { Fail(); });
