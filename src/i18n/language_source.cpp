@@ -15,7 +15,7 @@ bool LanguageSourceExists(const std::wstring& path, bool isResource) {
 XmlDocument ParseLanguageSource(const std::wstring& path, bool isResource) {
   if (!isResource) return XmlDocument::ParseFile(path, kMaxLanguageFileBytes);
   win::ComPtr<IStream> buffer;
-  buffer.Reset(SHCreateMemStream(nullptr, 0));
+  buffer.Attach(SHCreateMemStream(nullptr, 0));
   if (!buffer || !LoadResourceToStream(path, buffer.Get())) throw XmlError("cannot copy the resource");
   return XmlDocument::Parse(buffer.Get());
 }

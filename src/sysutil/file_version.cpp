@@ -31,7 +31,7 @@ const VersionFunctions& VersionApi() {
     f.info = win::Proc<decltype(f.info)>(library, "GetFileVersionInfoW");
     f.query = win::Proc<decltype(f.query)>(library, "VerQueryValueW");
     if (f.Complete())
-      library.Release();
+      static_cast<void>(library.Release());  // loaded for the life of the process
     else
       f = VersionFunctions{};
     return f;

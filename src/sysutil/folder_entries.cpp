@@ -40,7 +40,7 @@ const NtCalls& Nt() {
                   win::Proc<NtQueryDirectoryFileFunc>(ntdll, "NtQueryDirectoryFile"),
                   win::Proc<NtSetInformationFileFunc>(ntdll, "NtSetInformationFile"),
                   win::Proc<RtlNtStatusToDosErrorFunc>(ntdll, "RtlNtStatusToDosError")};
-    ntdll.Release();
+    static_cast<void>(ntdll.Release());  // loaded for the life of the process
     return found;
   }();
   return calls;

@@ -30,7 +30,7 @@ class UniqueHandle {
   Type Get() const { return h_; }
   explicit operator bool() const { return Traits::IsValid(h_); }
   // Hands the handle to the caller, who closes it from now on.
-  Type Release() { return std::exchange(h_, Traits::Empty()); }
+  [[nodiscard]] Type Release() { return std::exchange(h_, Traits::Empty()); }
   // Closes what is held and takes h (an empty value by default). GetLastError reads the same
   // after as before: the close never hides why an earlier call failed.
   void Reset(Type h = Traits::Empty()) {

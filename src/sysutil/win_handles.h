@@ -113,10 +113,16 @@ class ComPtr {
   }
   void** PutVoid() { return reinterpret_cast<void**>(Put()); }
   // Hands the reference to the caller.
-  T* Release() { return std::exchange(p_, nullptr); }
-  // Drops the held reference and takes over p, a reference the caller already owns.
-  void Reset(T* p = nullptr) {
+  [[nodiscard]] T* Release() { return std::exchange(p_, nullptr); }
+  // Drops the held reference.
+  void Reset() {
     if (p_) p_->Release();
+    p_ = nullptr;
+  }
+  // Drops the held reference and takes over p, a reference the caller already owns (no AddRef,
+  // unlike the constructor).
+  void Attach(T* p) {
+    Reset();
     p_ = p;
   }
 

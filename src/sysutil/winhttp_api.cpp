@@ -40,7 +40,7 @@ const WinHttpApi* WinHttp() {
   if (loaded) return &api;
   win::Library library = LoadSystemLibrary(L"winhttp.dll");
   if (!library || !Resolve(library, api)) return nullptr;
-  library.Release();  // the entries stay valid for the life of the process
+  static_cast<void>(library.Release());  // the entries stay valid for the life of the process
   loaded = true;
   return &api;
 }

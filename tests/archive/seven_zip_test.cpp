@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 namespace tandu::test {
 namespace {
@@ -297,36 +298,45 @@ TEST_F(SevenZipTest, CancelStopsTheRunWithCode6AndIsClearedAfterwards) {
   EXPECT_FALSE(zip->CancelRequested());
 }
 
-TEST_F(SevenZipTest, EncryptedArchiveNeedsTheRightPassword) {
-  struct Case {
-    const wchar_t* password;
-    bool ok;
-    int code;  // when not ok: the data of an encrypted item fails on its key
-    const wchar_t* message;
-  } cases[] = {{L"tandu-secret", true, 0, L""},
-               {L"wrong", false, 17, L"Wrong password"},
-               {L"", false, 24, L"Encrypted: a password is needed"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(Narrow(c.password));
-    messages.clear();
-    DeleteFileW((out / kReadme).c_str());
-    auto zip = Component(L"encrypted.7z");
-    zip->SetPassword(c.password);
-    zip->SetExtractOptions(ExtractOverwrite);
-    const int result = ExtractOne(*zip, kReadme);
-    if (c.ok) {
-      EXPECT_EQ(1, result);
-      EXPECT_EQ(ReadFileBytes(TreeFile(kReadme)), ReadFileBytes(out / kReadme));
-      EXPECT_TRUE(messages.empty());
-    } else {
-      EXPECT_EQ(-1, result);
-      ASSERT_FALSE(messages.empty());
-      EXPECT_EQ(c.code, messages.back().code);
-      EXPECT_EQ(c.message, messages.back().message);
-      EXPECT_NE(ReadFileBytes(TreeFile(kReadme)), FileExists(out / kReadme) ? ReadFileBytes(out / kReadme) : "");
-    }
+// The encrypted archive under one password: the right one extracts, another fails on the item's
+// key, none asks for one.
+struct PasswordCase {
+  const char* name;
+  const wchar_t* password;
+  bool ok;
+  int code;  // when not ok: the data of an encrypted item fails on its key
+  const wchar_t* message;
+};
+void PrintTo(const PasswordCase& c, std::ostream* os) { *os << c.name; }
+
+class EncryptedArchiveTest : public SevenZipTest, public ::testing::WithParamInterface<PasswordCase> {};
+
+TEST_P(EncryptedArchiveTest, NeedsTheRightPassword) {
+  const PasswordCase& c = GetParam();
+  auto zip = Component(L"encrypted.7z");
+  zip->SetPassword(c.password);
+  zip->SetExtractOptions(ExtractOverwrite);
+  const int result = ExtractOne(*zip, kReadme);
+  if (c.ok) {
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(ReadFileBytes(TreeFile(kReadme)), ReadFileBytes(out / kReadme));
+    EXPECT_TRUE(messages.empty());
+  } else {
+    EXPECT_EQ(-1, result);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(c.code, messages.back().code);
+    EXPECT_EQ(c.message, messages.back().message);
+    EXPECT_NE(ReadFileBytes(TreeFile(kReadme)), FileExists(out / kReadme) ? ReadFileBytes(out / kReadme) : "");
   }
 }
+
+const PasswordCase kPasswordCases[] = {{"Right", L"tandu-secret", true, 0, L""},
+                                       {"Wrong", L"wrong", false, 17, L"Wrong password"},
+                                       {"None", L"", false, 24, L"Encrypted: a password is needed"}};
+INSTANTIATE_TEST_SUITE_P(EachPassword, EncryptedArchiveTest, ::testing::ValuesIn(kPasswordCases),
+                         [](const ::testing::TestParamInfo<PasswordCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // One byte changed inside the first packed stream: the decoder stops on it, so the library gives
 // a data error for the item (7zz t says the same of this archive), not a CRC failure.

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <ostream>
+#include <string>
 
 namespace tandu::test {
 namespace {
@@ -144,31 +146,39 @@ TEST_F(SfxTest, OnlyExeNamesAreChecked) {
 // archive data (they gave code 16, data after the end). The window stub with 0 to 7 bytes
 // after it moves the archive's end through every alignment (0 to 7 zeros before the table);
 // the tail stub finds its archive where the image ends. unsfx leaves the table behind.
-TEST_F(SfxTest, SignedFileReadsWithoutItsCertificateTable) {
-  const std::string archive = ReadFileBytes(Fixture(L"nonsolid_lzma.7z"));
-  struct Case {
-    const wchar_t* stub;
-    size_t gap;
-  };
-  std::vector<Case> cases{{L"sfx_stub_tail.exe", 0}};
-  for (size_t gap = 0; gap < 8; ++gap) cases.push_back({L"sfx_stub_window.exe", gap});
-  for (const Case& c : cases) {
-    SCOPED_TRACE(Narrow(c.stub) + " + " + std::to_string(c.gap));
-    const std::string stub = ReadFileBytes(Fixture(c.stub)) + std::string(c.gap, 'x');
-    const std::wstring name = out / L"signed.exe";
-    WriteFileBytes(name, Signed(stub + archive));
-    messages.clear();
-    ExpectArchiveUsable(name);
+struct SignedCase {
+  const wchar_t* stub;
+  size_t gap;  // bytes between the stub and the archive
+};
+void PrintTo(const SignedCase& c, std::ostream* os) { *os << Narrow(c.stub) << " + " << c.gap; }
 
-    auto zip = MakeComponent(name, messages);
-    ASSERT_TRUE(zip->SFXCheck(name));
-    EXPECT_EQ(static_cast<int64_t>(stub.size()), zip->SFXOffset());
-    ASSERT_TRUE(zip->ConvertSFXto7z(name));
-    EXPECT_EQ(archive, ReadFileBytes(out / L"signed.7z"));
-    DeleteFileW((out / L"signed.7z").c_str());
-    DeleteFileW((out / L"from-sfx.txt").c_str());
-  }
+class SignedSfxTest : public SfxTest, public ::testing::WithParamInterface<SignedCase> {};
+
+TEST_P(SignedSfxTest, ReadsWithoutItsCertificateTable) {
+  const SignedCase& c = GetParam();
+  const std::string archive = ReadFileBytes(Fixture(L"nonsolid_lzma.7z"));
+  const std::string stub = ReadFileBytes(Fixture(c.stub)) + std::string(c.gap, 'x');
+  const std::wstring name = out / L"signed.exe";
+  WriteFileBytes(name, Signed(stub + archive));
+  ExpectArchiveUsable(name);
+
+  auto zip = MakeComponent(name, messages);
+  ASSERT_TRUE(zip->SFXCheck(name));
+  EXPECT_EQ(static_cast<int64_t>(stub.size()), zip->SFXOffset());
+  ASSERT_TRUE(zip->ConvertSFXto7z(name));
+  EXPECT_EQ(archive, ReadFileBytes(out / L"signed.7z"));
 }
+
+const SignedCase kSignedCases[] = {
+    {L"sfx_stub_tail.exe", 0},   {L"sfx_stub_window.exe", 0}, {L"sfx_stub_window.exe", 1},
+    {L"sfx_stub_window.exe", 2}, {L"sfx_stub_window.exe", 3}, {L"sfx_stub_window.exe", 4},
+    {L"sfx_stub_window.exe", 5}, {L"sfx_stub_window.exe", 6}, {L"sfx_stub_window.exe", 7},
+};
+INSTANTIATE_TEST_SUITE_P(EachStub, SignedSfxTest, ::testing::ValuesIn(kSignedCases),
+                         [](const ::testing::TestParamInfo<SignedCase>& info) {
+                           const std::wstring stub = info.param.stub;
+                           return Narrow(stub.substr(0, stub.find(L'.'))) + "_gap" + std::to_string(info.param.gap);
+                         });
 
 TEST_F(SfxTest, BytesAppendedBeforeTheSigningAreStillDataAfterTheEnd) {
   const std::string archive = ReadFileBytes(Fixture(L"nonsolid_lzma.7z"));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 namespace tandu::test {
 namespace {
@@ -115,50 +116,53 @@ TEST_F(VolumeTest, MissingMiddleVolumeIsAskedForUntilSuppliedOrCancelled) {
 
 // Numbered files beside a whole set that are not part of it: the set is read by consecutive
 // number, up to the volume holding the archive's end, and each stray file is reported.
-TEST_F(VolumeTest, StrayNumberedFilesBesideAWholeSetAreReportedAndIgnored) {
-  struct Case {
-    const char* name;
-    std::vector<std::pair<const wchar_t*, std::string>> files;  // written beside the set
-  } cases[] = {
-      {"an empty next volume", {{L"split.7z.005", ""}}},
-      {"a next volume the archive does not reach", {{L"split.7z.005", "left over"}}},
-      {"a file after a gap", {{L"split.7z.009", "x"}}},
-      {"a number that would make a huge table", {{L"split.7z.099999999", ""}, {L"split.7z.999999999", "x"}}},
-      {"the next volume's number, padded otherwise", {{L"split.7z.05", "x"}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    messages.clear();
-    for (const auto& [name, bytes] : c.files) WriteFileBytes(dir / name, bytes);
-    auto zip = Component();
-    win::ComPtr<TMyStreamReader> reader(new TMyStreamReader(zip.get(), SetVolume(dir.Path(), 1), true));
-    EXPECT_EQ(4, reader->VolumeCount());
-    UINT64 size = 0;
-    ASSERT_EQ(S_OK, reader->GetSize(&size));
-    EXPECT_EQ(WholeSet().size(), size);
-    reader = {};
+struct StrayCase {
+  const char* name;
+  std::vector<std::pair<const wchar_t*, std::string>> files;  // written beside the set
+};
+void PrintTo(const StrayCase& c, std::ostream* os) { *os << c.name; }
 
-    messages.clear();
-    EXPECT_EQ(kItemCount, zip->List());
-    zip->Files().Clear();
-    EXPECT_EQ(0, zip->Extract());
-    EXPECT_EQ(ReadFileBytes(TreeFile(kBigFile)), ReadFileBytes(dir / L"out\\bin\\app.dat"));
-    // Once per opening of the archive (List, Extract), sorted by name.
-    std::vector<std::wstring> reported, expected;
-    for (const RecordedMessage& m : messages) {
-      EXPECT_EQ(kNoticeStrayVolume, m.code);
-      reported.push_back(m.file);
-    }
-    for (int pass = 0; pass < 2; ++pass)
-      for (const auto& [name, bytes] : c.files) expected.push_back(dir / name);
-    std::sort(expected.begin(), expected.begin() + static_cast<long>(c.files.size()));
-    std::sort(expected.begin() + static_cast<long>(c.files.size()), expected.end());
-    EXPECT_EQ(expected, reported);
-    EXPECT_EQ(0, zip->ErrCode());
-    for (const auto& [name, bytes] : c.files) ::DeleteFileW((dir / name).c_str());
-    RemoveTree(dir / L"out");
+class StrayVolumeTest : public VolumeTest, public ::testing::WithParamInterface<StrayCase> {};
+
+TEST_P(StrayVolumeTest, IsReportedAndIgnored) {
+  const StrayCase& c = GetParam();
+  for (const auto& [name, bytes] : c.files) WriteFileBytes(dir / name, bytes);
+  auto zip = Component();
+  win::ComPtr<TMyStreamReader> reader(new TMyStreamReader(zip.get(), SetVolume(dir.Path(), 1), true));
+  EXPECT_EQ(4, reader->VolumeCount());
+  UINT64 size = 0;
+  ASSERT_EQ(S_OK, reader->GetSize(&size));
+  EXPECT_EQ(WholeSet().size(), size);
+  reader = {};
+
+  messages.clear();
+  EXPECT_EQ(kItemCount, zip->List());
+  zip->Files().Clear();
+  EXPECT_EQ(0, zip->Extract());
+  EXPECT_EQ(ReadFileBytes(TreeFile(kBigFile)), ReadFileBytes(dir / L"out\\bin\\app.dat"));
+  // Once per opening of the archive (List, Extract), sorted by name.
+  std::vector<std::wstring> reported, expected;
+  for (const RecordedMessage& m : messages) {
+    EXPECT_EQ(kNoticeStrayVolume, m.code);
+    reported.push_back(m.file);
   }
+  for (int pass = 0; pass < 2; ++pass)
+    for (const auto& [name, bytes] : c.files) expected.push_back(dir / name);
+  std::sort(expected.begin(), expected.begin() + static_cast<long>(c.files.size()));
+  std::sort(expected.begin() + static_cast<long>(c.files.size()), expected.end());
+  EXPECT_EQ(expected, reported);
+  EXPECT_EQ(0, zip->ErrCode());
 }
+
+const StrayCase kStrayCases[] = {
+    {"EmptyNextVolume", {{L"split.7z.005", ""}}},
+    {"NextVolumeTheArchiveDoesNotReach", {{L"split.7z.005", "left over"}}},
+    {"FileAfterAGap", {{L"split.7z.009", "x"}}},
+    {"NumberThatWouldMakeAHugeTable", {{L"split.7z.099999999", ""}, {L"split.7z.999999999", "x"}}},
+    {"NextVolumesNumberPaddedOtherwise", {{L"split.7z.05", "x"}}},
+};
+INSTANTIATE_TEST_SUITE_P(EachStray, StrayVolumeTest, ::testing::ValuesIn(kStrayCases),
+                         [](const ::testing::TestParamInfo<StrayCase>& info) { return std::string(info.param.name); });
 
 // A second volume that cannot be read, with later volumes beside it: the message names it.
 TEST_F(VolumeTest, AMissingVolumeIsNamedInTheMessage) {

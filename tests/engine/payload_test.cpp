@@ -17,6 +17,7 @@
 #include "sysutil/registry.h"
 #include "sysutil/win_handles.h"
 #include "test_support.h"
+#include "wait.h"
 
 namespace {
 
@@ -163,7 +164,9 @@ TEST(StandInExtension, TheSetupRegistersAndUnregistersBothWidths) {
     ASSERT_TRUE(CopyFileW((StagingDir() + name).c_str(), (scratch / name).c_str(), FALSE));
     ASSERT_TRUE(tandu::RegisterServer(scratch / name));
     std::wstring version;
-    for (int i = 0; i < 600 && !ReadRegisteredVersion(name, &version); ++i) Sleep(50);  // not waited for
+    // The registration's own tool is not waited for.
+    EXPECT_TRUE(tandu::test::WaitUntil(
+        "the registered version of " + Narrow(name), [&] { return ReadRegisteredVersion(name, &version); }, 30000));
     EXPECT_EQ(version, TANDU_PAYLOAD_VERSION);
 
     EXPECT_TRUE(tandu::UnregisterServer(scratch / name));

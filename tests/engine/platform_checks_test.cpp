@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,48 +64,50 @@ const std::wstring kActive2 =
 
 enum class Kind { Key, Install, Wow6432NodeInstall, Version };
 struct DotNetCase {
-  const char* name;
+  const char* name;  // the row's test name
   Kind kind;
   std::wstring key;
   DWORD install;          // for Kind::Install
   std::wstring version;   // for Kind::Version
   TDotNetVersion expect;  // the one version found; dNAll: none
 };
+void PrintTo(const DotNetCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(DotNetTest, EachVersionFoundByEachOfItsTestsAndNoOther) {
-  const DotNetCase cases[] = {
-      {"no keys", Kind::Key, L"", 0, L"", dNAll},
-      {"v1 policy", Kind::Key, kPolicy + L"v1.1", 0, L"", dNv1},
-      {"v1 active setup 1", Kind::Version, kActive1, 0, L"1.0.3705.2", dNv1},
-      {"v1 active setup 1, other build", Kind::Version, kActive1, 0, L"1.0.3705.1", dNAll},
-      {"v1 active setup 2", Kind::Version, kActive2, 0, L"1.0.3705.0", dNv1},
-      {"v1 setup, 32-bit node", Kind::Wow6432NodeInstall, L"Microsoft\\NET Framework Setup\\NDP\\v1.1.4322", 1, L"",
-       dNv1},
-      {"v1 setup", Kind::Install, kNdp + L"v1.1.4322", 1, L"", dNv1},
-      {"v1 setup, Install 2", Kind::Install, kNdp + L"v1.1.4322", 2, L"", dNAll},
-      {"v1 setup, Install -1", Kind::Install, kNdp + L"v1.1.4322", 0xFFFFFFFF, L"", dNAll},
-      {"v2 policy", Kind::Key, kPolicy + L"v2.0", 0, L"", dNv2},
-      {"v2 setup", Kind::Install, kNdp + L"v2.0.50727", 1, L"", dNv2},
-      {"v3 policy", Kind::Key, kPolicy + L"V3.0", 0, L"", dNv3},
-      {"v3.0 setup", Kind::Install, kNdp + L"v3.0", 1, L"", dNv3},
-      {"v3.5 setup", Kind::Install, kNdp + L"v3.5", 1, L"", dNv3},
-      {"v4 policy", Kind::Key, kPolicy + L"v4.0", 0, L"", dNv4},
-      {"v4 client", Kind::Install, kNdp + L"v4\\Client", 1, L"", dNv4},
-      {"v4 full", Kind::Install, kNdp + L"v4\\Full", 1, L"", dNv4},
-      {"policy key not starting with v", Kind::Key, kPolicy + L"4.0", 0, L"", dNAll},
-  };
-  for (const DotNetCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    cleanups_.clear();
-    SetUp();
-    if (c.kind == Kind::Key && !c.key.empty()) CreateKey(c.key);
-    if (c.kind == Kind::Install) SetInstall(c.key, c.install);
-    if (c.kind == Kind::Wow6432NodeInstall) SetInstallInWow6432Node(c.key, c.install);
-    if (c.kind == Kind::Version) SetString(c.key, L"Version", c.version);
-    EXPECT_TRUE(IsDotNetInstalled(dNAll));
-    for (TDotNetVersion v : {dNv1, dNv2, dNv3, dNv4}) EXPECT_EQ(IsDotNetInstalled(v), v == c.expect) << "version " << v;
-  }
+// Each row sets one key or value; the version it stands for is found and no other.
+class DotNetVersionTest : public DotNetTest, public ::testing::WithParamInterface<DotNetCase> {};
+
+TEST_P(DotNetVersionTest, FoundByItsTestAndNoOther) {
+  const DotNetCase& c = GetParam();
+  if (c.kind == Kind::Key && !c.key.empty()) CreateKey(c.key);
+  if (c.kind == Kind::Install) SetInstall(c.key, c.install);
+  if (c.kind == Kind::Wow6432NodeInstall) SetInstallInWow6432Node(c.key, c.install);
+  if (c.kind == Kind::Version) SetString(c.key, L"Version", c.version);
+  EXPECT_TRUE(IsDotNetInstalled(dNAll));
+  for (TDotNetVersion v : {dNv1, dNv2, dNv3, dNv4}) EXPECT_EQ(IsDotNetInstalled(v), v == c.expect) << "version " << v;
 }
+
+const DotNetCase kDotNetCases[] = {
+    {"NoKeys", Kind::Key, L"", 0, L"", dNAll},
+    {"V1Policy", Kind::Key, kPolicy + L"v1.1", 0, L"", dNv1},
+    {"V1ActiveSetup1", Kind::Version, kActive1, 0, L"1.0.3705.2", dNv1},
+    {"V1ActiveSetup1OtherBuild", Kind::Version, kActive1, 0, L"1.0.3705.1", dNAll},
+    {"V1ActiveSetup2", Kind::Version, kActive2, 0, L"1.0.3705.0", dNv1},
+    {"V1SetupIn32BitNode", Kind::Wow6432NodeInstall, L"Microsoft\\NET Framework Setup\\NDP\\v1.1.4322", 1, L"", dNv1},
+    {"V1Setup", Kind::Install, kNdp + L"v1.1.4322", 1, L"", dNv1},
+    {"V1SetupInstall2", Kind::Install, kNdp + L"v1.1.4322", 2, L"", dNAll},
+    {"V1SetupInstallMinus1", Kind::Install, kNdp + L"v1.1.4322", 0xFFFFFFFF, L"", dNAll},
+    {"V2Policy", Kind::Key, kPolicy + L"v2.0", 0, L"", dNv2},
+    {"V2Setup", Kind::Install, kNdp + L"v2.0.50727", 1, L"", dNv2},
+    {"V3Policy", Kind::Key, kPolicy + L"V3.0", 0, L"", dNv3},
+    {"V30Setup", Kind::Install, kNdp + L"v3.0", 1, L"", dNv3},
+    {"V35Setup", Kind::Install, kNdp + L"v3.5", 1, L"", dNv3},
+    {"V4Policy", Kind::Key, kPolicy + L"v4.0", 0, L"", dNv4},
+    {"V4Client", Kind::Install, kNdp + L"v4\\Client", 1, L"", dNv4},
+    {"V4Full", Kind::Install, kNdp + L"v4\\Full", 1, L"", dNv4},
+    {"PolicyKeyNotStartingWithV", Kind::Key, kPolicy + L"4.0", 0, L"", dNAll},
+};
+INSTANTIATE_TEST_SUITE_P(EachVersion, DotNetVersionTest, ::testing::ValuesIn(kDotNetCases),
+                         [](const ::testing::TestParamInfo<DotNetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DotNetTest, InstallStoredAsTextDoesNotCount) {
   SetString(kNdp + L"v4\\Full", L"Install", L"1");

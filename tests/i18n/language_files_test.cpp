@@ -22,7 +22,7 @@ namespace {
 
 std::string ResourceBytes(const std::wstring& name) {
   win::ComPtr<IStream> stream;
-  stream.Reset(SHCreateMemStream(nullptr, 0));
+  stream.Attach(SHCreateMemStream(nullptr, 0));
   if (!LoadResourceToStream(name, stream.Get())) return {};
   STATSTG stat{};
   stream->Stat(&stat, STATFLAG_NONAME);
@@ -168,7 +168,7 @@ TEST(OwnResources, AppendAtTheStreamPosition) {
   EXPECT_FALSE(LoadResourceToStream(L"LNG_GERMAN", nullptr));
 
   win::ComPtr<IStream> stream;
-  stream.Reset(SHCreateMemStream(reinterpret_cast<const BYTE*>("ab"), 2));
+  stream.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>("ab"), 2));
   LARGE_INTEGER end{};
   stream->Seek(end, STREAM_SEEK_END, nullptr);
   ASSERT_TRUE(LoadResourceToStream(L"LNG_GERMAN", stream.Get()));

@@ -2,7 +2,8 @@
 // one test runs longer than its limit (TANDU_TEST_TIME_LIMIT, 240 s) or the executable comes
 // within 15 s of the time ctest gives it (TANDU_TEST_TIMEOUT, the test's TIMEOUT). It prints the
 // test and what it waits for first: what would be ctest's silent kill becomes a failure that says
-// where the time went.
+// where the time went. A test that fails prints the debug output (the failure boundaries' traces)
+// the process sent while it ran.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,8 +11,10 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 #include <thread>
 
+#include "debug_output.h"
 #include "wait.h"
 
 namespace {
@@ -75,10 +78,61 @@ class Watchdog : public ::testing::EmptyTestEventListener {
   ULONGLONG start_ = 0;
 };
 
+std::wstring Widen(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                       static_cast<int>(wide.size()));
+  wide.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  return wide;
+}
+
+// Prints, after a failed test, what the process sent to the debugger while the test ran, but for
+// GoogleTest's own copies of the failures (sent for a debugger's output window).
+class DebugOutputOfFailedTests : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    log_.Take();
+    lines_.clear();
+  }
+  // Called after the default printer's, which sends the failure and then "\n".
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    std::vector<std::wstring> lines = log_.Take();
+    const std::wstring message = Widen(result.message());
+    for (size_t i = lines.size(); i-- > 0;) {
+      if (lines[i] != L"\n") continue;
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+      if (i > 0 && lines[i - 1].find(message) != std::wstring::npos)
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i - 1));
+      break;
+    }
+    lines_.insert(lines_.end(), lines.begin(), lines.end());
+  }
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    const std::vector<std::wstring> last = log_.Take();
+    lines_.insert(lines_.end(), last.begin(), last.end());
+    if (!info.result()->Failed() || lines_.empty()) return;
+    printf("[ TRACES   ] the debug output of %s.%s:\n", info.test_suite_name(), info.name());
+    for (const std::wstring& line : lines_) {
+      std::string text(line.size() * 3 + 1, '\0');
+      const int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), text.data(),
+                                           static_cast<int>(text.size()), nullptr, nullptr);
+      text.resize(size > 0 ? static_cast<size_t>(size) : 0);
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      printf("[ TRACES   ]   %s\n", text.c_str());
+    }
+    fflush(stdout);
+  }
+
+ private:
+  tandu::test::DebugOutputLog log_;
+  std::vector<std::wstring> lines_;  // what the running test sent so far, in order
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new DebugOutputOfFailedTests);
   return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sysutil/win_handles.h"
+#include "ui/gdi_handles.h"
 #include "test_support.h"
 
 namespace tandu::test::ui {
@@ -302,17 +303,17 @@ std::wstring SaveScreenshot(HWND top, const std::wstring& name, bool withPopups)
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
-  GdiFlush();
-  std::vector<BYTE> pixels(static_cast<const BYTE*>(bits), static_cast<const BYTE*>(bits) + size_t(w) * h * 4);
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
+  const tandu::ui::WindowDC screen(nullptr);
+  const tandu::ui::MemoryDC mem(CreateCompatibleDC(screen.Get()));
+  const tandu::ui::Bitmap bmp(CreateDIBSection(screen.Get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!screen || !mem || !bmp || !bits) return {};
+  std::vector<BYTE> pixels;
+  {
+    const tandu::ui::SelectedObject selected(mem.Get(), bmp.Get());
+    BitBlt(mem.Get(), 0, 0, w, h, screen.Get(), rc.left, rc.top, SRCCOPY);
+    GdiFlush();
+    pixels.assign(static_cast<const BYTE*>(bits), static_cast<const BYTE*>(bits) + size_t(w) * h * 4);
+  }
   std::wstring path = ScreenshotDir() + name + L".png";
   return WritePng(path, pixels, static_cast<UINT>(w), static_cast<UINT>(h)) ? path : std::wstring();
 }

@@ -98,5 +98,38 @@ TEST(UniqueHandle, ClosingKeepsTheLastError) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
+// An object that counts its references.
+class Counted : public IUnknown {
+ public:
+  ULONG refs = 1;  // the creator's
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+};
+
+// The constructor takes a reference of its own; Attach adopts the caller's; Release hands the
+// held one over; a new Attach and the owner's end drop what is held.
+TEST(ComPtr, TakesAdoptsHandsOverAndDropsReferences) {
+  Counted object;
+  {
+    win::ComPtr<IUnknown> shared(&object);
+    EXPECT_EQ(object.refs, 2u);
+    win::ComPtr<IUnknown> adopted;
+    adopted.Attach(&object);  // the creator's reference moves in
+    EXPECT_EQ(object.refs, 2u);
+    IUnknown* handed = adopted.Release();
+    EXPECT_EQ(handed, &object);
+    EXPECT_FALSE(adopted);
+    EXPECT_EQ(object.refs, 2u);
+    adopted.Attach(handed);
+    adopted.Attach(nullptr);  // drops what it held
+    EXPECT_EQ(object.refs, 1u);
+  }
+  EXPECT_EQ(object.refs, 0u);  // the end of the constructed one dropped its reference
+}
+
 }  // namespace
 }  // namespace tandu
