@@ -367,9 +367,9 @@ TEST_F(WorkerFixture, AnUpdateOnAFullDriveKeepsTheEarlierInstallation) {
   const std::string mount = std::string(prefix) + ".full-drive";
   const std::string mark = std::string(prefix) + ".full-drive-mark";
   tandu::test::StartHostShell("rm -f '" + mark + "'; mkdir -p '" + mount + "' && (mountpoint -q '" + mount +
-                              "' || mount -t tmpfs -o size=1m,mode=755 tmpfs '" + mount + "') 2>/dev/null && rm -rf '" + mount +
-                              "'/* && ln -sfn '" + mount + "' '" + prefix + "/dosdevices/t:' && echo ok > '" + mark +
-                              "'; [ -f '" + mark + "' ] || echo no > '" + mark + "'");
+                              "' || mount -t tmpfs -o size=1m,mode=755 tmpfs '" + mount + "') 2>/dev/null && rm -rf '" +
+                              mount + "'/* && ln -sfn '" + mount + "' '" + prefix + "/dosdevices/t:' && echo ok > '" +
+                              mark + "'; [ -f '" + mark + "' ] || echo no > '" + mark + "'");
   const std::wstring markPath = L"Z:" + tandu::test::Widen(mark);
   ASSERT_TRUE(tandu::test::WaitUntil("the drive's mount", [&] { return tandu::test::FileExists(markPath); }));
   if (tandu::test::ReadFileBytes(markPath).rfind("ok", 0) != 0) GTEST_SKIP() << "no small drive can be mounted here";
