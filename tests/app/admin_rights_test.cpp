@@ -65,7 +65,9 @@ TEST(AdminCheck, TheFirstAvailableFunctionDecides) {
     g_functions = fns;
     EXPECT_EQ(IsUserAdmin(), c.expected);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(g_calls[i], i == c.decider ? 1 : 0) << "function " << i;
-    if (c.decider > 0) EXPECT_EQ(g_rid, 544u);
+    if (c.decider > 0) {
+      EXPECT_EQ(g_rid, 544u);
+    }
   }
 }
 

@@ -85,7 +85,9 @@ TEST(TempInstallDir, TakesTheFirstFreeNumber) {
   }
   ASSERT_TRUE(DirectoryExists(base) && DirectoryExists(base + L"-1"));
   const bool twoTaken = DirectoryExists(base + L"-2");
-  if (!twoTaken) EXPECT_EQ(Narrow(MakeTempInstallDir()), Narrow(base + L"-2\\"));
+  if (!twoTaken) {
+    EXPECT_EQ(Narrow(MakeTempInstallDir()), Narrow(base + L"-2\\"));
+  }
   for (auto it = created.rbegin(); it != created.rend(); ++it) RemoveDirectoryW(it->c_str());
 }
 
@@ -119,7 +121,9 @@ TEST(InitFoldersOnThisMachine, ResolvesEveryFolderWithATrailingDelimiter) {
   // The 32-bit program-files folder, whatever the width of this build.
   wchar_t x86[MAX_PATH] = {};
   ExpandEnvironmentStringsW(L"%ProgramFiles(x86)%", x86, MAX_PATH);
-  if (wcschr(x86, L'%') == nullptr) EXPECT_EQ(Narrow(ProgFilesDir), Narrow(IncludeTrailingDelimiter(x86)));
+  if (wcschr(x86, L'%') == nullptr) {
+    EXPECT_EQ(Narrow(ProgFilesDir), Narrow(IncludeTrailingDelimiter(x86)));
+  }
   EXPECT_EQ(Narrow(InstallDir), Narrow(ProgFilesDir + L"Tandu\\"));
   // Under the system's temporary folder, whose children the user can neither rename nor delete.
   EXPECT_EQ(Narrow(FolderPart(ExcludeTrailingDelimiter(TempDir))), Narrow(GetSystemTempDir()));
