@@ -10,6 +10,7 @@
 #pragma once
 
 #include "archive/archive_dates.h"
+#include "archive/seven_zip_library.h"
 #include "archive/sevenzip_interfaces.h"
 #include "archive/stream_reader.h"
 #include "archive/wide_string_list.h"
@@ -216,8 +217,7 @@ class TSevenZipEx {
   bool FIsSFX = false;
   int64_t FSFXOffset = 0;
   std::atomic<bool> FMainCancel{false};
-  win::Library F7zaLibh;
-  sevenzip::TCreateObjectFunc FCreateObject = nullptr;
+  SevenZipLibrary FLibrary;
   std::wstring FPassword;
   HWND FHandle = nullptr;
   std::wstring FComment;
