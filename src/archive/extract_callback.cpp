@@ -159,9 +159,9 @@ class ExtractCallback final
   IInArchive* archive_;
   ExtractClient& client_;
   UINT64 lastCompleted_ = 0;
-  ExtractItem item_;            // the item begun last
-  bool begun_ = false;          // item_ is set
-  bool itemFailed_ = false;     // its client failed it in BeginItem
+  ExtractItem item_;                     // the item begun last
+  bool begun_ = false;                   // item_ is set
+  bool itemFailed_ = false;              // its client failed it in BeginItem
   win::ComPtr<HandleOutStream> stream_;  // item_'s output until its end
 };
 

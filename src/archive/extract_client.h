@@ -20,12 +20,12 @@ enum class ItemMode { kExtract, kTest, kSkip };
 // An item as the pass reaches it. Only the index is set for an item in kSkip mode.
 struct ExtractItem {
   uint32_t index = 0;
-  std::wstring path;        // the stored path
-  uint64_t size = 0;        // unpacked bytes
+  std::wstring path;  // the stored path
+  uint64_t size = 0;  // unpacked bytes
   bool isDir = false;
   uint64_t attributes = 0;  // as stored (ItemCreationAttributes for a file's creation)
   bool hasTime = false;
-  FILETIME modified{};      // when hasTime
+  FILETIME modified{};  // when hasTime
   bool encrypted = false;
 };
 

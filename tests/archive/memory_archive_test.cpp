@@ -93,7 +93,8 @@ TEST_F(MemoryArchiveTest, AFailedWriteIsReportedAndThePassGoesOn) {
   EXPECT_EQ(client.ends[first].writeError, static_cast<DWORD>(ERROR_ACCESS_DENIED));
   ASSERT_EQ(client.ends.count(second), 1u);
   EXPECT_EQ(client.ends[second].result, kItemOK);
-  EXPECT_EQ(ReadFileBytes(out_ / std::to_wstring(second)), ReadFileBytes(TreeFile(second == readme_ ? kReadme : kIntro)));
+  EXPECT_EQ(ReadFileBytes(out_ / std::to_wstring(second)),
+            ReadFileBytes(TreeFile(second == readme_ ? kReadme : kIntro)));
 }
 
 TEST_F(MemoryArchiveTest, AClientThatStopsAtItsProgressEndsThePassIncomplete) {
