@@ -81,7 +81,7 @@ class PayloadPlan {
 
  private:
   StagedPayloadItems items_;
-  StagedPayloadItem missing_{kExtractNoSuchItem};
+  StagedPayloadItem missing_{kExtractNoSuchItem, {}, 0, {}};
 };
 
 // Puts a staged item at `target` (whose folder exists and whose old file is gone): the last use

@@ -138,9 +138,10 @@ TEST_F(PayloadPass, ATargetThatCannotBeWrittenFailsWithItsLineAndLeavesNothing) 
   EXPECT_EQ(outcomes[0].details, std::vector<std::string>{"Copying file: blocker\\readme.txt - failed"});
   EXPECT_TRUE(outcomes[1].result);
   EXPECT_EQ(ReadFileBytes(Dir() + L"readme.txt"), "readme\n");
-  EXPECT_EQ(PlaceStagedItem(*std::make_unique<StagedPayloadItem>(StagedPayloadItem{kExtractOK, TempDir + L"gone", 1}),
-                            Dir() + L"blocker\\x.txt"),
-            kExtractIncomplete);
+  EXPECT_EQ(
+      PlaceStagedItem(*std::make_unique<StagedPayloadItem>(StagedPayloadItem{kExtractOK, TempDir + L"gone", 1, {}}),
+                      Dir() + L"blocker\\x.txt"),
+      kExtractIncomplete);
 }
 
 TEST_F(PayloadPass, AnItemGoesToEveryTargetAndATargetNamedTwiceIsWrittenTwice) {
