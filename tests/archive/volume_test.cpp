@@ -176,7 +176,9 @@ TEST_F(VolumeTest, AMissingVolumeIsNamedInTheMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string output;
-    if (*c.make) ASSERT_EQ(0, RunUnixShell(std::string(c.make) + " " + ShellQuoted(second), output)) << output;
+    if (*c.make) {
+      ASSERT_EQ(0, RunUnixShell(std::string(c.make) + " " + ShellQuoted(second), output)) << output;
+    }
     messages.clear();
     auto zip = Component();
     zip->OnOpenVolume = [](std::wstring&, bool, bool& cancel) { cancel = true; };

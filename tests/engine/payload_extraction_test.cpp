@@ -184,7 +184,7 @@ TEST(ResourceFile, AShortWriteAnswersFalseAndLeavesNothing) {
 }
 
 // An item that does not fit on the disk is incomplete, and neither it nor its temporary name is
-// left: the library goes on after a failed write, so the write itself must fail the item.
+// left, whether the library stops at the failed write or goes on.
 TEST_F(ArchiveFile, AShortWriteIsIncompleteAndLeavesNothing) {
   const std::wstring small = SmallFileSystem();
   if (small.empty()) GTEST_SKIP() << "no small file system mounted beside the test";
