@@ -62,8 +62,9 @@ class PayloadSession {
   void Close();
 
  private:
-  win::Handle libraryLock_;                             // the library's file, held unchangeable while it is loaded
-  MemoryArchive archive_;                               // the library loaded and the archive open on it
+  win::Handle libraryLock_;  // the library's file, held unchangeable while it is loaded
+  // The library loaded and the archive open on it.
+  MemoryArchive archive_;
   std::unordered_map<std::wstring, uint32_t> indexes_;  // upper-cased stored path -> index
 };
 
