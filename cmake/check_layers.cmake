@@ -1,6 +1,7 @@
 # cmake -DROOT=source-folder -DLAYERS="module:dep,dep|module:...|..." -P check_layers.cmake
 # Fails on any #include "<module>/..." in src/<m> or tests/<m> that names a module other than m
-# and those m DEPENDS on (tandu_add_module): one "name:deps" entry per module.
+# and those m DEPENDS on (tandu_add_module): one "name:deps" entry per module; and on an include of
+# 7-Zip's interface headers outside src/archive and tests/archive.
 cmake_policy(SET CMP0057 NEW)
 string(REPLACE "|" ";" LAYERS "${LAYERS}")
 set(modules)
@@ -29,6 +30,21 @@ foreach(m IN LISTS modules)
         list(APPEND wrong "${rel}: ${line} (${m} may not use ${target})")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+# The library's interfaces stay inside the archive module: everyone else goes through the
+# module's own headers.
+file(GLOB_RECURSE files ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp)
+foreach(file IN LISTS files)
+  file(RELATIVE_PATH rel ${ROOT} ${file})
+  if(rel MATCHES "^(src|tests)/archive/")
+    continue()
+  endif()
+  file(STRINGS ${file} includes
+       REGEX "^[ \t]*#[ \t]*include[ \t]*\"archive/(sevenzip_interfaces|sevenzip_update_interfaces|com_object)\\.h\"")
+  foreach(line IN LISTS includes)
+    string(STRIP "${line}" line)
+    list(APPEND wrong "${rel}: ${line} (7-Zip's interfaces are the archive module's own)")
   endforeach()
 endforeach()
 if(wrong)

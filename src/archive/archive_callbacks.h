@@ -1,9 +1,11 @@
-// The callbacks the library calls during Open and Extract. Created per operation and owned by
-// the library through its references (com_object.h); they hold a plain pointer to their
-// component, which outlives the operation. Called on the thread running the operation.
+// The component's callbacks for Open and Extract. The open callback is owned by the library
+// through its references (com_object.h); both hold a plain reference to their component, which
+// outlives the operation. Called on the thread running the operation.
 #pragma once
 
+#include "archive/archive_dates.h"
 #include "archive/com_object.h"
+#include "archive/extract_client.h"
 #include "archive/sevenzip_interfaces.h"
 
 #include <cstdint>
@@ -33,22 +35,22 @@ class TMyArchiveOpenCallback final
   bool FPasswordAsked = false;
 };
 
-class TMyArchiveExtractCallback final
-    : public sevenzip::ComObject<sevenzip::IArchiveExtractCallback, sevenzip::ICryptoGetTextPassword,
-                                 sevenzip::IArchiveExtractCallbackMessage2> {
+// The component's side of an extraction or test run (extract_client.h): items go below
+// ExtrBaseDir under checked names, with the component's events, codes and options. Lives on
+// the stack of TSevenZipEx::Extract for one run.
+class TSevenZipExtraction final : public ExtractClient {
  public:
   // FilesToExtract: the number of requested files (0: the whole archive). NewFileName is
   // used only for a single-item selection (empty otherwise).
-  TMyArchiveExtractCallback(TSevenZipEx& sevenzip, int64_t FilesToExtract, const std::wstring& NewFileName);
+  TSevenZipExtraction(TSevenZipEx& sevenzip, int64_t FilesToExtract, const std::wstring& NewFileName);
 
-  HRESULT STDMETHODCALLTYPE SetTotal(UINT64 total) override;
-  HRESULT STDMETHODCALLTYPE SetCompleted(const UINT64* completeValue) override;
-  HRESULT STDMETHODCALLTYPE GetStream(UINT32 index, sevenzip::ISequentialOutStream** outStream,
-                                      INT32 askExtractMode) override;
-  HRESULT STDMETHODCALLTYPE PrepareOperation(INT32 askExtractMode) override;
-  HRESULT STDMETHODCALLTYPE SetOperationResult(INT32 resultEOperationResult) override;
-  HRESULT STDMETHODCALLTYPE CryptoGetTextPassword(BSTR* password) override;
-  HRESULT STDMETHODCALLTYPE ReportExtractResult(UINT32 indexType, UINT32 index, INT32 opRes) override;
+  std::wstring Password() override { return FPassword; }
+  void OnTotal(uint64_t total) override;
+  bool OnProgress(uint64_t completed) override;
+  ItemTarget BeginItem(const ExtractItem& item, ItemMode mode) override;
+  void OnPrepare(ItemMode mode) override;
+  void EndItem(const ExtractItem& item, ItemEnd end) override;
+  void OnBlockResult(bool isItem, uint32_t index, int result) override;
 
   // An item the run was asked to extract or test failed (refused, could not be written, or
   // the library reported an error for it), or the library reported an error for a whole
@@ -56,13 +58,15 @@ class TMyArchiveExtractCallback final
   bool RunFailed() const { return FRunFailed; }
 
  private:
-  void* FindInterface(REFIID iid) override;
   // The relative name an item is written under (stored path, its file-name part, or the new
   // name), checked: code 12 or 13 is reported and empty returned for a refused name.
   std::wstring CheckedRelativeName(const std::wstring& path, bool noPath);
-  // The item's destination path (step "extract" of GetStream), or empty to skip it.
+  // The item's destination path, or empty to skip it.
   std::wstring Destination(uint32_t index, const std::wstring& relative, bool& overwrite);
-  void BeginItem(const std::wstring& name, int64_t size);
+  // The new file of an extracted item, created (replacing) with its attributes and date; the
+  // bytes go in through it. Fails the item (code 11, LastError) when it cannot be made.
+  ItemTarget CreateItemFile(const std::wstring& destination, const std::wstring& reportedName, DWORD attributes);
+  void BeginProgress(const std::wstring& name, int64_t size);
   // Reports the current item's failure once; later results for the item keep that code.
   void FailItem(int code, const std::wstring& name);
 
@@ -77,16 +81,12 @@ class TMyArchiveExtractCallback final
   bool FAllFilesExt = false;
   std::wstring FPassword;  // copied at creation
   std::wstring FNewFileName;
-  int32_t FAskMode = sevenzip::kAskSkip;  // of the current item
-  uint32_t FItemIndex = 0xFFFFFFFFu;      // the current item
-  bool FItemFailed = false;               // the current item's failure is reported
-  bool FItemBegun = false;                // GetStream named the current item (BeginItem)
+  ItemMode FMode = ItemMode::kSkip;  // of the current item
+  DateTime FItemDate = 0;            // of the current item's file
+  std::wstring FItemFileName;        // the current item's reported name, while its file is written
+  bool FItemFailed = false;          // the current item's failure is reported
+  bool FItemBegun = false;           // BeginItem named the current item (BeginProgress)
   bool FRunFailed = false;
 };
-
-// File attributes for creating an item's file or folder from its stored attributes: the
-// Unix mode some archivers keep in the high word is dropped, and so is every bit that
-// CreateFile would read as a flag.
-DWORD ItemCreationAttributes(uint64_t stored);
 
 }  // namespace tandu

@@ -2,6 +2,7 @@
 
 #include "archive/archive_callbacks.h"
 #include "archive/archive_errors.h"
+#include "archive/extract_callback.h"
 #include "archive/item_paths.h"
 #include "archive/item_properties.h"
 #include "archive/open_archive.h"
@@ -54,23 +55,19 @@ bool IsExeName(const std::wstring& name) { return UpperCase(FileExtension(name))
 }  // namespace
 
 TSevenZipEx::TSevenZipEx(const std::wstring& ALibFileName) {
-  // A full path only, so the loader never searches for the library.
-  const std::wstring path = WideFullPath(ALibFileName);
-  if (!path.empty()) F7zaLibh = win::Library(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-  if (F7zaLibh) FCreateObject = win::Proc<TCreateObjectFunc>(F7zaLibh, "CreateObject");
-  if (!FCreateObject)
+  if (!FLibrary.Load(ALibFileName))
     throw SevenZipLoadError("Could not load CreateObject function from 7zxa.dll\r\nPerhaps 7zxa.dll not found");
   // An extraction-only library provides the reading handler only; the others stay unset.
-  FCreateObject(&CLSID_Format7z, &IID_IInArchive, inA.PutVoid());
-  FCreateObject(&CLSID_Format7z, &IID_IOutArchive, outA.PutVoid());
-  FCreateObject(&CLSID_Format7z, &IID_ISetProperties, sp.PutVoid());
+  FLibrary.Create(CLSID_Format7z, IID_IInArchive, inA.PutVoid());
+  FLibrary.Create(CLSID_Format7z, IID_IOutArchive, outA.PutVoid());
+  FLibrary.Create(CLSID_Format7z, IID_ISetProperties, sp.PutVoid());
 }
 
 TSevenZipEx::~TSevenZipEx() {
   inA.Reset();
   outA.Reset();
   sp.Reset();
-  F7zaLibh.Reset();
+  FLibrary.Reset();
 }
 
 void TSevenZipEx::ReportError(int code, const std::wstring& filename) {
@@ -175,13 +172,13 @@ int TSevenZipEx::Extract(bool TestArchive, const std::wstring& ANewFileName) {
   std::sort(selection.begin(), selection.end());
 
   const std::wstring newName = selection.size() == 1 ? ANewFileName : std::wstring();
-  win::ComPtr<TMyArchiveExtractCallback> callback(new TMyArchiveExtractCallback(*this, Ffiles.Count(), newName));
+  TSevenZipExtraction extraction(*this, Ffiles.Count(), newName);
   const UINT32 count = selection.empty() ? 0xFFFFFFFFu : static_cast<UINT32>(selection.size());
   const HRESULT result =
-      inA->Extract(selection.empty() ? nullptr : selection.data(), count, TestArchive ? 1 : 0, callback.Get());
+      RunExtraction(inA.Get(), selection.empty() ? nullptr : selection.data(), count, TestArchive, extraction);
   // The library ends a run with S_FALSE (1) after an item failed as after a complete
   // selection; the caller must not take a failed item or block for success.
-  if (callback->RunFailed()) return -1;
+  if (extraction.RunFailed()) return -1;
   return static_cast<int>(result);
 }
 

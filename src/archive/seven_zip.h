@@ -10,8 +10,7 @@
 #pragma once
 
 #include "archive/archive_dates.h"
-#include "archive/sevenzip_interfaces.h"
-#include "archive/stream_reader.h"
+#include "archive/seven_zip_library.h"
 #include "archive/wide_string_list.h"
 #include "sysutil/failure.h"
 #include "sysutil/win_handles.h"
@@ -23,6 +22,16 @@
 #include <vector>
 
 namespace tandu {
+
+namespace sevenzip {
+struct IInArchive;
+struct IOutArchive;
+struct ISetProperties;
+}  // namespace sevenzip
+
+// Asked for a volume that cannot be opened: arcFileName may be changed to the path to try next;
+// Cancel gives the volume up. Runs on the thread reading the archive.
+using TOpenVolume = std::function<void(std::wstring& arcFileName, bool Removable, bool& Cancel)>;
 
 // ExtractOptsEnum values as bits of an ExtractOpts set.
 enum ExtractOptsEnum : unsigned { ExtractNoPath = 1u << 0, ExtractOverwrite = 1u << 1 };
@@ -216,8 +225,7 @@ class TSevenZipEx {
   bool FIsSFX = false;
   int64_t FSFXOffset = 0;
   std::atomic<bool> FMainCancel{false};
-  win::Library F7zaLibh;
-  sevenzip::TCreateObjectFunc FCreateObject = nullptr;
+  SevenZipLibrary FLibrary;
   std::wstring FPassword;
   HWND FHandle = nullptr;
   std::wstring FComment;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "archive/com_object.h"
+#include "archive/seven_zip.h"
 #include "archive/sevenzip_interfaces.h"
 #include "sysutil/win_handles.h"
 
@@ -31,10 +32,6 @@ struct TFiles {
   bool OnRemovableDrive = false;
 };
 using TArrayOfFiles = std::vector<TFiles>;
-
-// Asked for a volume that cannot be opened: arcFileName may be changed to the path to try next;
-// Cancel gives the volume up. Runs on the thread reading the archive.
-using TOpenVolume = std::function<void(std::wstring& arcFileName, bool Removable, bool& Cancel)>;
 
 // Volume numbers in file names: decimal, at least three digits (1 -> "001", 1234 -> "1234").
 std::wstring PaddedVolumeNumber(int number);

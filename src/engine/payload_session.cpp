@@ -5,10 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "archive/archive_callbacks.h"
-#include "archive/com_object.h"
-#include "archive/item_properties.h"
-#include "archive/memory_stream.h"
 #include "engine/install_actions.h"
 #include "engine/work_folder.h"
 #include "sysutil/failure_boundary.h"
@@ -20,105 +16,55 @@
 
 namespace tandu {
 
-using namespace sevenzip;
-
 namespace {
 
-// The output stream of one staged item. A failed write is recorded and the rest of the item
-// is discarded, but the pass goes on for the other items.
-class StageStream final : public ComObject<ISequentialOutStream> {
+// The pass's side of the extraction: each listed item is made new in the stage folder through
+// its handle and written there; a failed write or an item the pass did not finish leaves nothing
+// of it. Lives on the stack of PayloadSession::Stage.
+class StageClient final : public ExtractClient {
  public:
-  explicit StageStream(win::Handle file) : file_(std::move(file)) {}
+  StageClient(StagedPayloadItems& items, const std::wstring& stageDir, HANDLE stageFolder, const PassProgress& progress)
+      : items_(items), stageDir_(stageDir), stageFolder_(stageFolder), progress_(progress) {}
 
-  HRESULT STDMETHODCALLTYPE Write(const void* data, UINT32 size, UINT32* processedSize) override {
-    if (!failed_ && size > 0) {
-      DWORD written = 0;
-      if (!::WriteFile(file_.Get(), data, size, &written, nullptr) || written != size) failed_ = true;
-    }
-    if (processedSize) *processedSize = size;
-    return S_OK;
+  void OnTotal(uint64_t total) override { total_ = total; }
+  bool OnProgress(uint64_t completed) override {
+    if (progress_ && total_ != 0) progress_(completed < total_ ? completed : total_, total_);
+    return true;
   }
 
-  // Ends the item: stamped with its time, the file is handed back still open. None when any
-  // write failed.
-  win::Handle Finish(const FILETIME* modified) {
-    if (file_ && modified) ::SetFileTime(file_.Get(), nullptr, nullptr, modified);
-    win::Handle file = std::move(file_);
-    if (failed_) file.Reset();
-    return file;
-  }
-
- private:
-  void* FindInterface(REFIID iid) override {
-    if (iid == IID_IUnknown || iid == IID_ISequentialOutStream) return static_cast<ISequentialOutStream*>(this);
-    return nullptr;
-  }
-
-  win::Handle file_;
-  bool failed_ = false;
-};
-
-// Receives the items of the pass and writes each into its staged file.
-class StageCallback final : public ComObject<IArchiveExtractCallback> {
- public:
-  StageCallback(IInArchive* archive, StagedPayloadItems& items, const std::wstring& stageDir, HANDLE stageFolder,
-                const PassProgress& progress)
-      : archive_(archive), items_(items), stageDir_(stageDir), stageFolder_(stageFolder), progress_(progress) {}
-
-  HRESULT STDMETHODCALLTYPE SetTotal(UINT64 total) override {
-    total_ = total;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE SetCompleted(const UINT64* completed) override {
-    if (!completed || !progress_ || total_ == 0) return S_OK;
-    return AtLibraryCallback([&] {
-      progress_(*completed < total_ ? *completed : total_, total_);
-      return S_OK;
-    });
-  }
-  HRESULT STDMETHODCALLTYPE PrepareOperation(INT32) override { return S_OK; }
-
-  HRESULT STDMETHODCALLTYPE GetStream(UINT32 index, ISequentialOutStream** outStream, INT32 askExtractMode) override {
-    if (!outStream) return E_POINTER;
-    *outStream = nullptr;
+  ItemTarget BeginItem(const ExtractItem& item, ItemMode mode) override {
     current_ = nullptr;
-    stream_.Reset();
-    const auto found = items_.find(index);
-    if (askExtractMode != kAskExtract || found == items_.end()) return S_OK;
-    return AtLibraryCallback([&]() -> HRESULT {
-      StagedPayloadItem& item = found->second;
-      currentName_ = std::to_wstring(index);
-      item.file = stageDir_ + currentName_;
-      const DWORD attributes = ItemCreationAttributes(ItemNumber(archive_, index, kpidAttrib));
-      // Made new through the stage folder's handle (a name held by anything, a link included,
-      // fails the item) and kept open after the pass for the item's placing: others may only
-      // read it.
-      win::Handle file;
-      if (OpenEntry(stageFolder_, currentName_, false, EntryOpen::kNew, GENERIC_READ | GENERIC_WRITE | DELETE,
-                    FILE_SHARE_READ, file,
-                    (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_NORMAL) != ERROR_SUCCESS) {
-        item.code = kExtractException;
-        writeFailed_ = true;
-        return S_OK;  // the library skips this item and goes on with the others
-      }
-      stream_ = win::ComPtr<StageStream>(new StageStream(std::move(file)));
-      current_ = &item;
-      modified_ = {};
-      PropVariant time;
-      hasTime_ = archive_->GetProperty(index, kpidMTime, time.Put()) == S_OK && time.Get().vt == VT_FILETIME;
-      if (hasTime_) modified_ = time.Get().filetime;
-      *outStream = win::ComPtr<ISequentialOutStream>(stream_.Get()).Release();
-      return S_OK;
-    });
+    ItemTarget target;
+    const auto found = items_.find(item.index);
+    if (mode != ItemMode::kExtract || found == items_.end()) return target;
+    StagedPayloadItem& staged = found->second;
+    currentName_ = std::to_wstring(item.index);
+    staged.file = stageDir_ + currentName_;
+    const DWORD attributes = ItemCreationAttributes(item.attributes);
+    // Made new through the stage folder's handle (a name held by anything, a link included,
+    // fails the item) and kept open after the pass for the item's placing: others may only
+    // read it.
+    if (OpenEntry(stageFolder_, currentName_, false, EntryOpen::kNew, GENERIC_READ | GENERIC_WRITE | DELETE,
+                  FILE_SHARE_READ, target.file,
+                  (attributes & ~FILE_ATTRIBUTE_DIRECTORY) | FILE_ATTRIBUTE_NORMAL) != ERROR_SUCCESS) {
+      target.file.Reset();
+      staged.code = kExtractException;
+      writeFailed_ = true;
+      target.failed = true;  // the library skips this item and goes on with the others
+      return target;
+    }
+    current_ = &staged;
+    return target;
   }
 
-  HRESULT STDMETHODCALLTYPE SetOperationResult(INT32 result) override {
-    if (!current_ || !stream_) return S_OK;
-    win::Handle file = stream_->Finish(hasTime_ ? &modified_ : nullptr);
-    stream_.Reset();
-    const bool written = static_cast<bool>(file);
+  void EndItem(const ExtractItem& item, ItemEnd end) override {
+    if (!current_ || !end.file) return;
+    win::Handle file = std::move(end.file);
+    // Stamped with its time, the file is kept open; none when any write failed.
+    if (item.hasTime) ::SetFileTime(file.Get(), nullptr, nullptr, &item.modified);
+    const bool written = end.writeError == ERROR_SUCCESS;
     if (!written) writeFailed_ = true;
-    current_->code = !written ? kExtractException : result == kOpOK ? kExtractOK : kExtractIncomplete;
+    current_->code = !written ? kExtractException : end.result == kItemOK ? kExtractOK : kExtractIncomplete;
     if (current_->code == kExtractOK) {
       current_->held = std::move(file);
     } else {
@@ -126,40 +72,20 @@ class StageCallback final : public ComObject<IArchiveExtractCallback> {
       DeleteEntry(stageFolder_, currentName_);
     }
     current_ = nullptr;
-    return S_OK;
-  }
-
-  // Called once the pass has ended: an item still open was not finished.
-  void Abandon() {
-    if (!current_ || !stream_) return;
-    stream_->Finish(nullptr);  // closed as it goes
-    stream_.Reset();
-    DeleteEntry(stageFolder_, currentName_);
-    current_ = nullptr;
   }
 
   bool WriteFailed() const { return writeFailed_; }
   // The library's total for the pass; 0 until it has told it.
-  UINT64 Total() const { return total_; }
+  uint64_t Total() const { return total_; }
 
  private:
-  void* FindInterface(REFIID iid) override {
-    if (iid == IID_IUnknown || iid == IID_IProgress || iid == IID_IArchiveExtractCallback)
-      return static_cast<IArchiveExtractCallback*>(this);
-    return nullptr;
-  }
-
-  IInArchive* archive_;
   StagedPayloadItems& items_;
   std::wstring stageDir_;
   HANDLE stageFolder_;  // the open folder of stageDir_, owned by the caller
   const PassProgress& progress_;
-  UINT64 total_ = 0;
+  uint64_t total_ = 0;
   StagedPayloadItem* current_ = nullptr;
   std::wstring currentName_;  // current_'s name in the stage folder
-  win::ComPtr<StageStream> stream_;
-  FILETIME modified_{};
-  bool hasTime_ = false;
   bool writeFailed_ = false;
 };
 
@@ -170,20 +96,13 @@ int PayloadSession::Open(const std::wstring& libDir, const std::wstring& libResN
   const int code = AtGuardedStep(kExtractException, [&]() -> int {
     const std::wstring libFile = IncludeTrailingDelimiter(libDir) + L"7zxa.dll";
     if (!ProvideLibrary(libFile, libResName, libraryLock_)) return kExtractNoLibrary;
-    library_ = win::Library(::LoadLibraryExW(libFile.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-    const auto createObject = win::Proc<TCreateObjectFunc>(library_, "CreateObject");
-    if (!createObject || createObject(&CLSID_Format7z, &IID_IInArchive, archive_.PutVoid()) != S_OK || !archive_ ||
-        archive.data() == nullptr) {
+    // Loaded while libraryLock_ holds the file compared: the library loaded is that one.
+    if (!archive_.Open(libFile, archive)) {
       Close();
       return kExtractException;
     }
-    win::ComPtr<IInStream> stream(new MemoryInStream(archive));
-    UINT32 count = 0;
-    if (archive_->Open(stream.Get(), nullptr, nullptr) != S_OK || archive_->GetNumberOfItems(&count) != S_OK) {
-      Close();
-      return kExtractException;
-    }
-    for (UINT32 i = 0; i < count; ++i) indexes_.emplace(UpperCase(ItemString(archive_.Get(), i, kpidPath)), i);
+    const uint32_t count = archive_.ItemCount();
+    for (uint32_t i = 0; i < count; ++i) indexes_.emplace(UpperCase(archive_.ItemPath(i)), i);
     return kExtractOK;
   });
   if (code == kExtractException) Close();  // what an exception left half-open
@@ -196,25 +115,21 @@ int PayloadSession::IndexOf(const std::wstring& itemName) const {
 }
 
 bool PayloadSession::Stage(StagedPayloadItems& items, const std::wstring& stageDir, const PassProgress& onProgress) {
-  if (!archive_) return false;
-  std::vector<UINT32> indexes;
+  if (!archive_.IsOpen()) return false;
+  std::vector<uint32_t> indexes;
   for (const auto& entry : items) indexes.push_back(entry.first);  // the map keeps them sorted
   if (indexes.empty()) return true;
   const win::Handle folder = OpenWorkFolder(stageDir, true);
   if (!folder) return false;
-  win::ComPtr<StageCallback> callback(
-      new StageCallback(archive_.Get(), items, IncludeTrailingDelimiter(stageDir), folder.Get(), onProgress));
-  const HRESULT result = archive_->Extract(indexes.data(), static_cast<UINT32>(indexes.size()), 0, callback.Get());
-  callback->Abandon();
-  if (result == S_OK && onProgress && callback->Total() > 0) onProgress(callback->Total(), callback->Total());
-  return !callback->WriteFailed();
+  StageClient client(items, IncludeTrailingDelimiter(stageDir), folder.Get(), onProgress);
+  const bool complete = archive_.Extract(indexes, client);
+  if (complete && onProgress && client.Total() > 0) onProgress(client.Total(), client.Total());
+  return !client.WriteFailed();
 }
 
 void PayloadSession::Close() {
-  if (archive_) archive_->Close();
-  archive_.Reset();
+  archive_.Close();
   indexes_.clear();
-  library_.Reset();
   libraryLock_.Reset();
 }
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "archive/sevenzip_interfaces.h"
+#include "archive/memory_archive.h"
 #include "engine/payload_extraction.h"
 #include "sysutil/win_handles.h"
 
@@ -63,8 +63,8 @@ class PayloadSession {
 
  private:
   win::Handle libraryLock_;  // the library's file, held unchangeable while it is loaded
-  win::Library library_;
-  win::ComPtr<sevenzip::IInArchive> archive_;
+  // The library loaded and the archive open on it.
+  MemoryArchive archive_;
   std::unordered_map<std::wstring, uint32_t> indexes_;  // upper-cased stored path -> index
 };
 

@@ -2,6 +2,7 @@
 // code and the message. The archives are made by the build (make_hostile_fixtures.py).
 #include "archive/archive_errors.h"
 #include "archive/seven_zip.h"
+#include "archive/sevenzip_interfaces.h"
 #include "archive_fixture.h"
 #include "test_support.h"
 

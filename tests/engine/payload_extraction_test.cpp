@@ -165,17 +165,34 @@ TEST(ResourceFile, WritesAResourceOrAnswersFalse) {
 
 // A disk that fills up while the resource is written (a 64 KiB tmpfs mounted beside the test):
 // false, and neither the file nor its temporary name is left behind.
-TEST(ResourceFile, AShortWriteAnswersFalseAndLeavesNothing) {
+// The small file system the test run mounts beside the tests (64 KiB), or empty.
+std::wstring SmallFileSystem() {
   const std::wstring small = tandu::test::ExeDir() + L"small-fs\\";
   ULARGE_INTEGER total{};
-  if (!GetDiskFreeSpaceExW(small.c_str(), nullptr, &total, nullptr) || total.QuadPart > (1u << 20)) {
-    GTEST_SKIP() << "no small file system mounted at " << Narrow(small);
-  }
+  if (!GetDiskFreeSpaceExW(small.c_str(), nullptr, &total, nullptr) || total.QuadPart > (1u << 20)) return {};
+  return small;
+}
+
+TEST(ResourceFile, AShortWriteAnswersFalseAndLeavesNothing) {
+  const std::wstring small = SmallFileSystem();
+  if (small.empty()) GTEST_SKIP() << "no small file system mounted beside the test";
   tandu::test::WriteFileBytes(small + L"lib.dll", "earlier");
   EXPECT_FALSE(ExtractResourceToFile(L"LZMALIB", small + L"lib.dll"));
   EXPECT_EQ(tandu::test::ReadFileBytes(small + L"lib.dll"), "earlier") << "the earlier file is kept";
   EXPECT_FALSE(FileExists(small + L"lib.dll.new~"));
   DeleteFileW((small + L"lib.dll").c_str());
+}
+
+// An item that does not fit on the disk is incomplete, and neither it nor its temporary name is
+// left, whether the library stops at the failed write or goes on.
+TEST_F(ArchiveFile, AShortWriteIsIncompleteAndLeavesNothing) {
+  const std::wstring small = SmallFileSystem();
+  if (small.empty()) GTEST_SKIP() << "no small file system mounted beside the test";
+  EXPECT_EQ(
+      ExtractArchiveFile(archive_, lib_.Path(), small, nullptr, nullptr, L"LZMALIB", L"Server.dll", L"Server.dll"),
+      kExtractIncomplete);
+  EXPECT_FALSE(FileExists(small + L"Server.dll"));
+  EXPECT_FALSE(FileExists(PartName(small + L"Server.dll")));
 }
 
 }  // namespace
