@@ -39,6 +39,11 @@ bool DeleteOrSchedule(const std::wstring& path, int& restartCount) {
   return RenameAndDeleteOnReboot(path);
 }
 
+// Whether the list holds the path (in any letter case).
+bool Listed(const std::vector<std::wstring>& list, const std::wstring& path) {
+  return std::any_of(list.begin(), list.end(), [&](const std::wstring& item) { return SameText(item, path); });
+}
+
 }  // namespace
 
 void CollectDirs(const std::wstring& ADir, std::vector<std::wstring>* AList) {
@@ -185,14 +190,13 @@ void TUninstallThread::UnregisterListedServers(const std::vector<std::wstring>& 
     bool inTransaction = false;
     for (const std::wstring& name : RemovableFiles(folder, FileNamePart(mask), inTransaction)) {
       const std::wstring path = folder + name;
-      const std::wstring key = LowerCase(path);
-      if (FUnregistered.count(key) || FNotJournaled.count(key)) continue;
+      if (Listed(FUnregistered, path) || Listed(FNotJournaled, path)) continue;
       // Journaled first: a rollback registers it again once it is back.
       if (inTransaction && !transaction->WillUnregister(path)) {
-        FNotJournaled.insert(key);
+        FNotJournaled.push_back(path);
         continue;
       }
-      FUnregistered.insert(key);
+      FUnregistered.push_back(path);
       paths.push_back(path);
     }
   }
@@ -200,13 +204,12 @@ void TUninstallThread::UnregisterListedServers(const std::vector<std::wstring>& 
 }
 
 bool TUninstallThread::UnregisterBeforeRemoval(InstallTransaction* ATransaction, const std::wstring& APath) {
-  const std::wstring key = LowerCase(APath);
-  if (FNotJournaled.count(key)) return false;
-  if (FUnregistered.count(key)) return true;
+  if (Listed(FNotJournaled, APath)) return false;
+  if (Listed(FUnregistered, APath)) return true;
   // One the pass did not see (its record came later): journaled and unregistered on its own.
   if (ATransaction && !ATransaction->WillUnregister(APath)) return false;
   UnregisterServer(APath);
-  FUnregistered.insert(key);
+  FUnregistered.push_back(APath);
   return true;
 }
 

@@ -1,7 +1,6 @@
 // The uninstall worker, and the walks it removes a folder tree with.
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -49,9 +48,9 @@ class TUninstallThread : public TCommonInstallThread {
                      bool ARegistered);
   void RecordVersion(const std::wstring& APath, const std::wstring& AName);
 
-  // Lower-case paths: unregistered by this run; not unregistered because the journal failed.
-  std::set<std::wstring> FUnregistered;
-  std::set<std::wstring> FNotJournaled;
+  // Paths unregistered by this run; paths not unregistered because the journal failed.
+  std::vector<std::wstring> FUnregistered;
+  std::vector<std::wstring> FNotJournaled;
 };
 
 // Every sub-folder below ADir, each after all of its own sub-folders, then ADir itself. A folder
