@@ -68,8 +68,7 @@ bool TCopyFileAction::Execute() {
   const std::wstring target = Target();
   // What any earlier run queued for the next start on this name (a deletion, a replacement by
   // its ".new") must not undo the new file then.
-  WithdrawPendingOperationsNaming(target);
-  WithdrawPendingOperationsNaming(target + L".new");
+  WithdrawPendingOperationsNaming(std::vector<std::wstring>{target, target + L".new"});
   InstallTransaction* transaction = ActiveTransaction();
   if (transaction && transaction->Contains(target)) {
     // A folder of the installation that is a link leads elsewhere: nothing is written through it.
@@ -156,23 +155,31 @@ bool TCopyFileAction::ExtractAndRegister() {
   }
 
   if (RegDLL) {
-    const std::wstring target = Target();
-    // In a transaction the registration is waited for: the commit follows every change.
-    const bool registered = ActiveTransaction() ? RegisterServerAndWait(target) : RegisterServer(target);
-    NeedRestartExplorer = registered;
-    AddToDetailsEx(DetailsLine(ActionTexts().Installation.RegisterDLL, InstallRelFileName, registered));
-
-    std::wstring earlier;
-    if (GetFileVerStr(FileNamePart(target), earlier)) {
-      TFileVersionInfo info;
-      TVersionNumbers before, now;
-      ReadFileVersionInfo(target, info);
-      if (ParseVersion(info.FileVersion, now) && ParseVersion(earlier, before)) {
-        NeedRestartExplorer = !SameVersion(before, now, false);
-      }
+    if (PendingRegistrations) {
+      PendingRegistrations->push_back(this);
+    } else {
+      // In a transaction the registration is waited for: the commit follows every change.
+      const std::wstring target = Target();
+      FinishRegistration(ActiveTransaction() ? RegisterServerAndWait(target) : RegisterServer(target));
     }
   }
   return true;
+}
+
+void TCopyFileAction::FinishRegistration(bool ARegistered) {
+  const std::wstring target = Target();
+  NeedRestartExplorer = ARegistered;
+  AddToDetailsEx(DetailsLine(ActionTexts().Installation.RegisterDLL, InstallRelFileName, ARegistered));
+
+  std::wstring earlier;
+  if (GetFileVerStr(FileNamePart(target), earlier)) {
+    TFileVersionInfo info;
+    TVersionNumbers before, now;
+    ReadFileVersionInfo(target, info);
+    if (ParseVersion(info.FileVersion, now) && ParseVersion(earlier, before)) {
+      NeedRestartExplorer = !SameVersion(before, now, false);
+    }
+  }
 }
 
 void TCopyFileAction::Rollback() {

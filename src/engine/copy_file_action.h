@@ -38,11 +38,19 @@ class TCopyFileAction : public TCommonAction {
   // Not owned: the item as the install worker's payload pass staged it, placed by Execute
   // instead of an extraction of its own; null: Execute extracts from TempDir + "Data.dat".
   StagedPayloadItem* StagedItem = nullptr;
+  // Not owned: given by the install worker for the time of Execute. A placed server library joins
+  // it instead of being registered on its own; the worker registers the gathered ones in one
+  // pass and hands each its answer through FinishRegistration.
+  std::vector<TCopyFileAction*>* PendingRegistrations = nullptr;
+
+  std::wstring Target() const { return InstallToDir + InstallRelFileName; }
+  // The registration's outcome for the placed library: its details line, and whether the
+  // shell's extensions must be reloaded (a registered library whose version changed).
+  void FinishRegistration(bool ARegistered);
 
  private:
   void ExpandFields();
   bool SkippedByRules() const;
-  std::wstring Target() const { return InstallToDir + InstallRelFileName; }
   // The payload item at ARelName below InstallToDir: ExtractArchiveFile's code.
   int ExtractTo(const std::wstring& ARelName);
   // False when the item could not be placed and its failure line is due (Execute writes it).

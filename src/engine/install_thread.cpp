@@ -8,6 +8,7 @@
 #include "engine/dir_tree_removal.h"
 #include "engine/install_manifest.h"
 #include "engine/registry_action.h"
+#include "engine/server_registration.h"
 #include "engine/shortcut_action.h"
 #include "engine/payload_extraction.h"
 #include "engine/uninstall_thread.h"
@@ -102,14 +103,17 @@ namespace {
 // however it ends.
 class CopyActionInputs {
  public:
-  CopyActionInputs(TCopyFileAction& action, const std::vector<std::wstring>& verList, StagedPayloadItem* staged)
+  CopyActionInputs(TCopyFileAction& action, const std::vector<std::wstring>& verList, StagedPayloadItem* staged,
+                   std::vector<TCopyFileAction*>* pendingRegistrations)
       : action_(action) {
     action_.FileVerList = &verList;
     action_.StagedItem = staged;
+    action_.PendingRegistrations = pendingRegistrations;
   }
   ~CopyActionInputs() {
     action_.FileVerList = nullptr;
     action_.StagedItem = nullptr;
+    action_.PendingRegistrations = nullptr;
   }
   CopyActionInputs(const CopyActionInputs&) = delete;
   CopyActionInputs& operator=(const CopyActionInputs&) = delete;
@@ -149,16 +153,23 @@ bool TInstallThread::JournalAction(InstallTransaction& ATransaction, const std::
 bool TInstallThread::RunActions(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces,
                                 const std::vector<std::wstring>& AVerList,
                                 const std::vector<StagedPayloadItem*>& AStaged) {
+  // The server libraries placed by a run of consecutive actions, registered together before the
+  // next other action (waited for: the commit follows every change; their placements are
+  // journaled as registered already).
+  std::vector<TCopyFileAction*> placedServers;
   for (int i = 0; i < InstallActions.Count(); ++i) {
     Done = i + 1;
-    if (TCommonAction* action = InstallActions.GetAction(i)) {
+    TCommonAction* action = InstallActions.GetAction(i);
+    const auto* server = dynamic_cast<const TCopyFileAction*>(action);
+    if (!server || !server->RegDLL) RegisterPlacedServers(placedServers, AVerList);
+    if (action) {
       if (!IsKeptOnUpdate(action->ActionType()) || !FIsUpdating) {
         if (!JournalAction(ATransaction, APlaces, *action)) return false;
         action->AddToDetails = [this](const std::wstring& line) { AddLogLine(line); };
         bool ok = true;
         if (auto* copy = dynamic_cast<TCopyFileAction*>(action)) {
           const std::vector<std::wstring> fileVerList = AVerList;  // the action's own copy for this call
-          const CopyActionInputs inputs(*copy, fileVerList, AStaged.at(static_cast<size_t>(i)));
+          const CopyActionInputs inputs(*copy, fileVerList, AStaged.at(static_cast<size_t>(i)), &placedServers);
           ok = copy->Execute() || !copy->AddResultToDetails;
         } else {
           // A shortcut that cannot be written leaves the installation whole; a folder or a value
@@ -171,7 +182,23 @@ bool TInstallThread::RunActions(InstallTransaction& ATransaction, const std::vec
     }
     DoProgress();
   }
+  RegisterPlacedServers(placedServers, AVerList);
   return ATransaction.Begun();
+}
+
+void TInstallThread::RegisterPlacedServers(std::vector<TCopyFileAction*>& AServers,
+                                           const std::vector<std::wstring>& AVerList) {
+  if (AServers.empty()) return;
+  std::vector<std::wstring> targets;
+  for (const TCopyFileAction* server : AServers) targets.push_back(server->Target());
+  const std::vector<bool> registered = RegisterServers(targets);
+  for (size_t i = 0; i < AServers.size(); ++i) {
+    TCopyFileAction& server = *AServers[i];
+    const CopyActionInputs inputs(server, AVerList, nullptr, nullptr);
+    AtGuardedStep([&] { server.FinishRegistration(registered[i]); });
+    if (server.NeedRestartExplorer) FDoNotRestartExplorer = false;
+  }
+  AServers.clear();
 }
 
 std::vector<RegistryPlace> TransactionRegistryPlaces() {

@@ -15,6 +15,8 @@ namespace tandu {
 // end. When the payload cannot be brought to disk, nothing is removed and nothing installed.
 // The removal and the actions are one transaction (install_transaction.h): OK only once it is
 // committed; any failure rolls it back.
+class TCopyFileAction;
+
 class TInstallThread : public TCommonInstallThread {
  public:
   TInstallThread(InstallProgressView* AForm, TInstallProc AInstallToolbarProc, TInstallProc AInstallAddonProc,
@@ -40,6 +42,9 @@ class TInstallThread : public TCommonInstallThread {
   // FFilesFailed.
   bool RunActions(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces,
                   const std::vector<std::wstring>& AVerList, const std::vector<StagedPayloadItem*>& AStaged);
+  // Registers the libraries the copy actions placed in one pass, each action writing its line
+  // from its own answer, and empties the list.
+  void RegisterPlacedServers(std::vector<TCopyFileAction*>& AServers, const std::vector<std::wstring>& AVerList);
 };
 
 // The registry values (and whole keys) an installation or update may change: the product key, the

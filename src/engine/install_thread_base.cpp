@@ -44,17 +44,16 @@ DWORD WINAPI TCommonInstallThread::ThreadMain(void* self) {
   return 0;
 }
 
+// Form is fixed for the worker's life: without a view nothing is handed to the main thread.
 void TCommonInstallThread::AddLogLine(const std::wstring& AStr) {
-  RunOnMainThread([&] {
-    if (Form) Form->AddDetailsLine(AStr);
-  });
+  if (!Form) return;
+  RunOnMainThread([&] { Form->AddDetailsLine(AStr); });
 }
 
 void TCommonInstallThread::DoProgress() {
+  if (!Form) return;
   const int done = Done;
-  RunOnMainThread([&] {
-    if (Form) Form->SetProgressPosition(done);
-  });
+  RunOnMainThread([&] { Form->SetProgressPosition(done); });
 }
 
 void TCommonInstallThread::DoPassProgress(uint64_t ADone, uint64_t ATotal) {
@@ -63,17 +62,12 @@ void TCommonInstallThread::DoPassProgress(uint64_t ADone, uint64_t ATotal) {
   const int percent = static_cast<int>(done / ATotal * 100 + done % ATotal * 100 / ATotal);
   if (percent <= FPassPercent) return;
   FPassPercent = percent;
-  AtGuardedStep([&] {
-    RunOnMainThread([&] {
-      if (Form) Form->SetPassProgress(done, ATotal);
-    });
-  });
+  AtGuardedStep([&] { RunOnMainThread([&] { Form->SetPassProgress(done, ATotal); }); });
 }
 
 void TCommonInstallThread::DoSetMax(int AMax) {
-  RunOnMainThread([&] {
-    if (Form) Form->SetProgressMax(AMax);
-  });
+  if (!Form) return;
+  RunOnMainThread([&] { Form->SetProgressMax(AMax); });
 }
 
 void TCommonInstallThread::Finish() {

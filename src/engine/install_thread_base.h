@@ -62,7 +62,7 @@ class TCommonInstallThread : public InstallWorker {
   int FResultFlag = 0;
   HWND HandleMes;
   bool FIsUpdating;
-  InstallProgressView* Form;
+  InstallProgressView* const Form;  // not owned; fixed for the worker's life (null: no view)
   TInstallProc InstallToolbarProc;
   TInstallProc InstallAddonProc;
   std::vector<std::wstring>* VerList;

@@ -128,7 +128,8 @@ bool ClearTransactionValue() {
 
 // The journal's changes undone, in the reverse of their order, on the folders given by handle.
 void UndoEntries(HANDLE root, HANDLE own, const std::wstring& installDir, const std::vector<JournalEntry>& entries) {
-  // The new libraries are unregistered while their files are still there.
+  // The new libraries are unregistered (in one pass) while their files are still there.
+  std::vector<std::wstring> placedServers;
   for (const JournalEntry& e : entries) {
     if (e.kind == kJournalPlaced && e.fields.size() >= 2 && e.fields[1] == L"1") {
       std::wstring leaf;
@@ -136,10 +137,11 @@ void UndoEntries(HANDLE root, HANDLE own, const std::wstring& installDir, const 
       win::Handle file;
       if (folder && OpenEntry(folder.Get(), leaf, false, EntryOpen::kExisting, FILE_READ_ATTRIBUTES, kShareAll, file) ==
                         ERROR_SUCCESS) {
-        UnregisterServer(installDir + e.fields[0]);
+        placedServers.push_back(installDir + e.fields[0]);
       }
     }
   }
+  UnregisterServers(placedServers);
   for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
     if (e->fields.empty()) continue;
     if (e->kind == kJournalPlaced) {
@@ -160,12 +162,14 @@ void UndoEntries(HANDLE root, HANDLE own, const std::wstring& installDir, const 
   for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
     if (e->kind == kJournalValue) RestoreValue(*e);
   }
-  // The earlier libraries registered again, now that their files are back.
+  // The earlier libraries registered again (in one pass), now that their files are back.
+  std::vector<std::wstring> earlierServers;
   for (const JournalEntry& e : entries) {
     if (e.kind == kJournalUnregister && !e.fields.empty() && FileExists(installDir + e.fields[0])) {
-      RegisterServerAndWait(installDir + e.fields[0]);
+      earlierServers.push_back(installDir + e.fields[0]);
     }
   }
+  RegisterServers(earlierServers);
 }
 
 // Deletes what was moved aside; a file in use is scheduled for deletion at restart.

@@ -160,16 +160,28 @@ bool WithdrawDeletionOnReboot(const std::wstring& path) {
   });
 }
 
-bool WithdrawPendingOperationsNaming(const std::wstring& path) {
+bool WithdrawPendingOperationsNaming(const std::vector<std::wstring>& paths) {
   return AtGuardedStep(false, [&]() -> bool {
-    bool ok = WithdrawDeletionOnReboot(path);
+    bool ok = true;
+    for (const std::wstring& path : paths) ok = WithdrawDeletionOnReboot(path) && ok;
+    const auto named = [&](const std::wstring& item) {
+      const std::wstring itemPath = PendingItemPath(item);
+      for (const std::wstring& path : paths) {
+        if (SamePath(itemPath, path)) return true;
+      }
+      return false;
+    };
+    // One reading of the list for all of them.
     ok = RemovePendingPairs([&](const std::wstring& source, const std::wstring& target) {
-           return SamePath(PendingItemPath(source), path) ||
-                  (!target.empty() && SamePath(PendingItemPath(target), path));
+           return named(source) || (!target.empty() && named(target));
          }) &&
          ok;
     return ok;
   });
+}
+
+bool WithdrawPendingOperationsNaming(const std::wstring& path) {
+  return WithdrawPendingOperationsNaming(std::vector<std::wstring>{path});
 }
 
 bool RenameAndDeleteOnReboot(const std::wstring& APath) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace tandu {
 
@@ -36,6 +37,8 @@ bool WithdrawDeletionOnReboot(const std::wstring& path);
 // its source or its target, and our RunOnce commands for it: a file put at `path` now is neither
 // deleted nor replaced nor moved away at the next start. True when none remains.
 bool WithdrawPendingOperationsNaming(const std::wstring& path);
+// The same for several paths, the pending-operations list read and written once.
+bool WithdrawPendingOperationsNaming(const std::vector<std::wstring>& paths);
 
 // The system calls the helpers above make. Tests replace one (test::SavedGlobals restores it) to
 // show what Wine never gives; only while no helper runs.

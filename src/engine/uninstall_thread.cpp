@@ -39,6 +39,11 @@ bool DeleteOrSchedule(const std::wstring& path, int& restartCount) {
   return RenameAndDeleteOnReboot(path);
 }
 
+// Whether the list holds the path (in any letter case).
+bool Listed(const std::vector<std::wstring>& list, const std::wstring& path) {
+  return std::any_of(list.begin(), list.end(), [&](const std::wstring& item) { return SameText(item, path); });
+}
+
 }  // namespace
 
 void CollectDirs(const std::wstring& ADir, std::vector<std::wstring>* AList) {
@@ -113,6 +118,7 @@ int TUninstallThread::ProcessUninstallList(std::vector<std::wstring>* AList, boo
   int restartCount = 0;
   if (!AList) return 0;
   if (ASetMax) DoSetMax(static_cast<int>(AList->size()));
+  UnregisterListedServers(*AList);
   for (size_t i = 0; i < AList->size(); ++i) {
     ++Done;
     for (bool again = true; again;) {
@@ -152,6 +158,61 @@ int TUninstallThread::ProcessUninstallList(std::vector<std::wstring>* AList, boo
   return restartCount;
 }
 
+std::vector<std::wstring> TUninstallThread::RemovableFiles(const std::wstring& AFolder, const std::wstring& AMask,
+                                                           bool& AInTransaction) const {
+  InstallTransaction* transaction = ActiveTransaction();
+  AInTransaction = transaction && transaction->Contains(AFolder + AMask);
+  if (AInTransaction) return transaction->MatchingFiles(AFolder, AMask);
+  std::vector<std::wstring> matches;
+  const std::wstring cloud = CurrentCloudFolder();
+  if (!cloud.empty() && SameText(AFolder, cloud)) return matches;
+  const std::wstring installDir = IncludeTrailingDelimiter(InstallDir);
+  if (AFolder.size() > installDir.size() && SameText(AFolder.substr(0, installDir.size()), installDir) &&
+      IsLinkedPath(ExcludeTrailingDelimiter(AFolder))) {
+    return matches;  // never through a link inside the installation folder
+  }
+  ForEachEntry(AFolder, AMask, [&](const std::wstring& name, DWORD attributes) {
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) matches.push_back(name);
+  });
+  return matches;
+}
+
+void TUninstallThread::UnregisterListedServers(const std::vector<std::wstring>& AList) {
+  InstallTransaction* transaction = ActiveTransaction();
+  std::vector<std::wstring> paths;
+  for (const std::wstring& line : AList) {
+    if (line.size() < 4 || !iswdigit(line[0]) || !iswdigit(line[1]) || line[2] != L'*') continue;
+    int code = (line[0] - L'0') * 10 + (line[1] - L'0');
+    if (!FIsUpdating && (code == acFileKeep || code == acShortcutKeep)) code -= 5;  // as the pass turns them
+    if (code != acFile && code != acShortcut) continue;
+    const std::wstring mask = ExpandMacros(line.substr(3));
+    const std::wstring folder = FolderPart(mask);
+    bool inTransaction = false;
+    for (const std::wstring& name : RemovableFiles(folder, FileNamePart(mask), inTransaction)) {
+      const std::wstring path = folder + name;
+      if (Listed(FUnregistered, path) || Listed(FNotJournaled, path)) continue;
+      // Journaled first: a rollback registers it again once it is back.
+      if (inTransaction && !transaction->WillUnregister(path)) {
+        FNotJournaled.push_back(path);
+        continue;
+      }
+      FUnregistered.push_back(path);
+      paths.push_back(path);
+    }
+  }
+  UnregisterServers(paths);
+}
+
+bool TUninstallThread::UnregisterBeforeRemoval(InstallTransaction* ATransaction, const std::wstring& APath) {
+  if (Listed(FNotJournaled, APath)) return false;
+  if (Listed(FUnregistered, APath)) return true;
+  // One the pass did not see (its record came later): journaled and unregistered on its own.
+  if (ATransaction && !ATransaction->WillUnregister(APath)) return false;
+  UnregisterServer(APath);
+  FUnregistered.push_back(APath);
+  return true;
+}
+
 void TUninstallThread::RemoveFiles(const std::wstring& APathMask, bool ARegistered, int& ARestartCount) {
   const std::wstring folder = FolderPart(APathMask);
   const std::wstring mask = FileNamePart(APathMask);
@@ -168,19 +229,11 @@ void TUninstallThread::RemoveFiles(const std::wstring& APathMask, bool ARegister
     }
     return;
   }
-  const std::wstring installDir = IncludeTrailingDelimiter(InstallDir);
-  if (folder.size() > installDir.size() && SameText(folder.substr(0, installDir.size()), installDir) &&
-      IsLinkedPath(ExcludeTrailingDelimiter(folder))) {
-    return;  // never through a link inside the installation folder
-  }
-  std::vector<std::wstring> matches;
-  ForEachEntry(folder, mask, [&](const std::wstring& name, DWORD attributes) {
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) matches.push_back(name);
-  });
-  for (const std::wstring& name : matches) {
+  bool inTransaction = false;
+  for (const std::wstring& name : RemovableFiles(folder, mask, inTransaction)) {
     const std::wstring path = folder + name;
     if (ARegistered) {
-      UnregisterServer(path);
+      UnregisterBeforeRemoval(nullptr, path);
       RecordVersion(path, name);
     }
     const bool deleted = DeleteOrSchedule(path, ARestartCount);
@@ -193,9 +246,7 @@ void TUninstallThread::SetFilesAside(InstallTransaction& ATransaction, const std
   for (const std::wstring& name : ATransaction.MatchingFiles(AFolder, AMask)) {
     const std::wstring path = AFolder + name;
     if (ARegistered) {
-      // Journaled first: a rollback registers it again once it is back.
-      if (!ATransaction.WillUnregister(path)) continue;
-      UnregisterServer(path);
+      if (!UnregisterBeforeRemoval(&ATransaction, path)) continue;
       RecordVersion(path, name);
     }
     // A file that cannot be moved stays in place; the new one replaces it at restart.
@@ -262,11 +313,24 @@ int TUninstallThread::DeleteCollected(const std::vector<std::wstring>* AFolders,
   const TInstallation& texts = ActionTexts().Installation;
   if (AFiles) {
     AtGuardedStep([&] {
-      for (const std::wstring& path : *AFiles) {
+      // The libraries among them are unregistered in one pass, each line from its own answer.
+      std::vector<std::wstring> servers;
+      std::vector<size_t> serverOf(AFiles->size(), servers.max_size());
+      for (size_t i = 0; i < AFiles->size(); ++i) {
+        const std::wstring& path = (*AFiles)[i];
+        if (!IsServerFile(path) || !FileExists(path)) continue;
+        serverOf[i] = servers.size();
+        servers.push_back(path);
+      }
+      const std::vector<bool> unregistered = UnregisterServers(servers);
+      for (size_t i = 0; i < AFiles->size(); ++i) {
+        const std::wstring& path = (*AFiles)[i];
         ++Done;
         if (FileExists(path)) {
           const std::wstring name = FileNamePart(path);
-          if (IsServerFile(path) && UnregisterServer(path)) AddLogLine(DetailsLine(texts.UnRegisterDLL, name, true));
+          if (serverOf[i] < servers.size() && unregistered[serverOf[i]]) {
+            AddLogLine(DetailsLine(texts.UnRegisterDLL, name, true));
+          }
           const bool deleted = DeleteOrSchedule(path, restartCount);
           AddLogLine(DetailsLine(texts.DeleteFile, name, deleted));
         }

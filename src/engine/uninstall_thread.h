@@ -28,6 +28,17 @@ class TUninstallThread : public TCommonInstallThread {
   void Execute() override;
 
  private:
+  // The files matching AMask in AFolder that RemoveFiles would take: none in the user's cloud
+  // folder, none behind a link inside the installation folder. AInTransaction: they are the
+  // transaction's (set aside, not deleted).
+  std::vector<std::wstring> RemovableFiles(const std::wstring& AFolder, const std::wstring& AMask,
+                                           bool& AInTransaction) const;
+  // The registered files the list's records name, journaled (in the transaction) and then
+  // unregistered in one pass before any of them is removed.
+  void UnregisterListedServers(const std::vector<std::wstring>& AList);
+  // Whether the library may be removed now: unregistered by the pass, or now on its own. False
+  // when its unregistration could not be journaled (it stays).
+  bool UnregisterBeforeRemoval(InstallTransaction* ATransaction, const std::wstring& APath);
   void RemoveFiles(const std::wstring& APathMask, bool ARegistered, int& ARestartCount);
   void RemoveRegistryRecord(const std::wstring& ABody);
   void RemoveListedDir(const std::wstring& ADir, int& ARestartCount);
@@ -36,6 +47,10 @@ class TUninstallThread : public TCommonInstallThread {
   void SetFilesAside(InstallTransaction& ATransaction, const std::wstring& AFolder, const std::wstring& AMask,
                      bool ARegistered);
   void RecordVersion(const std::wstring& APath, const std::wstring& AName);
+
+  // Paths unregistered by this run; paths not unregistered because the journal failed.
+  std::vector<std::wstring> FUnregistered;
+  std::vector<std::wstring> FNotJournaled;
 };
 
 // Every sub-folder below ADir, each after all of its own sub-folders, then ADir itself. A folder

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/product.h"
+#include "engine/server_registration.h"
 #include "sysutil/registry.h"
 #include "sysutil/system_paths.h"
 #include "test_support.h"
@@ -13,6 +14,8 @@ namespace {
 using test::Narrow;
 
 const wchar_t kValuesKey[] = L"Software\\TanduTransactionTest";
+// Where the server fixtures record their registration (their version).
+const wchar_t kFixtureKey[] = L"Software\\TanduTests\\ServerFixture";
 
 TEST(TransactionJournal, LinesReadBackAsWrittenAndACutLineIsIgnored) {
   const JournalEntry entries[] = {
@@ -140,6 +143,36 @@ TEST_F(TransactionTest, TheNextStartRollsBackWhatAKilledRunLeft) {
   ASSERT_FALSE(ReadRegString(HKEY_LOCAL_MACHINE, ProductKey, SetupTransactionValue).empty());
   EXPECT_TRUE(RecoverInterruptedInstallation());
   ExpectEarlier();
+}
+
+// An update replaced two registered libraries: the rollback unregisters the new ones while they
+// are there and registers the earlier ones again once they are back.
+TEST_F(TransactionTest, ARollbackRegistersTheEarlierLibrariesAgain) {
+  test::RegKeyCleanup fixture(HKEY_CURRENT_USER, L"Software\\TanduTests");
+  const std::vector<std::wstring> libraries = {dir_ + L"Extension.dll", dir_ + L"Sub\\CtxMenu.dll"};
+  for (const std::wstring& library : libraries) {
+    ASSERT_TRUE(CopyFileW((test::ExeDir() + L"engine_server_v1.dll").c_str(), library.c_str(), FALSE));
+  }
+  ASSERT_EQ(RegisterServers(libraries), (std::vector<bool>{true, true}));
+
+  InstallTransaction transaction;
+  ASSERT_TRUE(transaction.Begin(dir_, true, false, places_));
+  for (const std::wstring& library : libraries) ASSERT_TRUE(transaction.WillUnregister(library));
+  ASSERT_EQ(UnregisterServers(libraries), (std::vector<bool>{true, true}));
+  for (const std::wstring& library : libraries) {
+    ASSERT_EQ(transaction.SetAside(library), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_TRUE(transaction.WillPlace(library, true));
+    ASSERT_TRUE(CopyFileW((test::ExeDir() + L"engine_server_v2.dll").c_str(), library.c_str(), FALSE));
+  }
+  ASSERT_EQ(RegisterServers(libraries), (std::vector<bool>{true, true}));
+  ASSERT_NE(ReadRegString(HKEY_CURRENT_USER, kFixtureKey, L"Version"), L"1.2.0.15");
+
+  transaction.Rollback();
+  EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kFixtureKey, L"Version"), L"1.2.0.15");
+  for (const std::wstring& library : libraries) {
+    EXPECT_EQ(test::ReadFileBytes(library), test::ReadFileBytes(test::ExeDir() + L"engine_server_v1.dll"));
+  }
+  ExpectEnded();
 }
 
 // The installation folder holds a link to a folder of someone else's: nothing is listed,

@@ -296,6 +296,13 @@ namespace {
 TEST_F(WorkerFixture, FullUninstallRemovesWhatTheInstallationLeft) {
   ASSERT_TRUE(StartAndWait(false));
   ASSERT_TRUE(FileExists(DesktopDir + L"Tandu.lnk"));
+  // The stand-in libraries record their registration under their own names; the installation
+  // registers the three in one pass and the removal unregisters them in one.
+  const wchar_t* const kRegistered = L"Software\\TanduStandIn\\Registered";
+  const wchar_t* const servers[] = {L"Extension.dll", L"CtxMenu.dll", L"FileHook.dll"};
+  for (const wchar_t* name : servers) {
+    EXPECT_FALSE(ReadRegString(HKEY_LOCAL_MACHINE, kRegistered, name).empty()) << Narrow(name);
+  }
   ASSERT_TRUE(ForceDirectories(AppDataDir + L"Tandu\\cache\\thumbs"));
   tandu::test::WriteFileBytes(AppDataDir + L"Tandu\\cache\\index.db", "data");
   ASSERT_TRUE(ForceDirectories(FavoritesDir));
@@ -317,6 +324,9 @@ TEST_F(WorkerFixture, FullUninstallRemovesWhatTheInstallationLeft) {
   EXPECT_FALSE(
       RegKeyExists(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu", false));
   EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"), L"");
+  for (const wchar_t* name : servers) {
+    EXPECT_TRUE(ReadRegString(HKEY_LOCAL_MACHINE, kRegistered, name).empty()) << Narrow(name);
+  }
 
   ASSERT_FALSE(view_.lines.empty());
   EXPECT_EQ(view_.lines.front(), "Collecting data...");

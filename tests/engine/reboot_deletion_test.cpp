@@ -149,8 +149,8 @@ TEST_F(RebootDeletionTest, WithdrawingANameTakesBackEveryEarlierRunsOperationOnI
   ASSERT_TRUE(MoveFileExW(other.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
   ASSERT_TRUE(MoveFileExW((lumo + L".new").c_str(), other.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT));
 
-  EXPECT_TRUE(WithdrawPendingOperationsNaming(lumo));
-  EXPECT_TRUE(WithdrawPendingOperationsNaming(lumo + L".new"));
+  // Both names at once, as a copy action withdraws them.
+  EXPECT_TRUE(WithdrawPendingOperationsNaming(std::vector<std::wstring>{lumo, lumo + L".new"}));
 
   EXPECT_EQ(test::PendingDeletionsUnder(dir_.Path()), std::vector<std::wstring>{other});
   RegKey key;

@@ -133,10 +133,10 @@ std::vector<std::string> WorkerFixture::ExpectedFirstInstallLines() {
        {"Tandu.exe", "sqlite3.dll", "sqlite3-64.dll", "Getting Started with Tandu.pdf", "Lumo.dll", "Support.dll"}) {
     copied(name);
   }
-  for (const char* name : {"Extension.dll", "CtxMenu.dll", "FileHook.dll"}) {
-    copied(name);
-    lines.push_back(std::string("Register dll: ") + name + " - OK");
-  }
+  // The three libraries placed one after another are registered together, each with its line.
+  const std::vector<std::string> servers = {"Extension.dll", "CtxMenu.dll", "FileHook.dll"};
+  for (const std::string& name : servers) copied(name);
+  for (const std::string& name : servers) lines.push_back("Register dll: " + name + " - OK");
   for (const char* name : {"ssleay32.dll", "libeay32.dll", "msvcr71.dll"}) copied(name);
   lines.push_back("Creating directory: Icon - OK");
   for (const char* icon : {"state_on", "state_err", "state_ok", "state_upd"}) {
