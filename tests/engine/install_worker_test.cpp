@@ -471,7 +471,7 @@ TEST_F(WorkerFixture, AnUpdateOnAFullDriveKeepsTheEarlierInstallation) {
   EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kRunKey, L"Tandu"), runValue);
   EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandu",
                           L"UninstallString"),
-            InstallDir + L"Uninstall.exe");
+            L"\"" + InstallDir + L"Uninstall.exe\"");
   EXPECT_TRUE(std::any_of(view_.lines.begin(), view_.lines.end(), [](const std::string& line) {
     return line.find(" - failed") != std::string::npos;
   })) << "the details say what failed";

@@ -201,7 +201,8 @@ TEST_P(UpdateKillPoints, AnUpdateKilledAtAnyStepLeavesOneWholeInstallation) {
     EXPECT_TRUE(RunValueStartsTheClient());
     EXPECT_FALSE(DirectoryExists(InstallDir + TransactionFolderName)) << Listing(InstallDir + TransactionFolderName);
     EXPECT_TRUE(ReadRegString(HKEY_LOCAL_MACHINE, ProductKey, SetupTransactionValue).empty());
-    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, UninstallEntryKey, L"UninstallString"), InstallDir + L"Uninstall.exe");
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, UninstallEntryKey, L"UninstallString"),
+              L"\"" + InstallDir + L"Uninstall.exe\"");
 
     ASSERT_TRUE(RunSetup(true, 0)) << "the next run";
     EXPECT_TRUE(InstalledFiles() == newer) << Differences(InstalledFiles(), newer);
