@@ -81,6 +81,17 @@ std::wstring ExpandMacros(const std::wstring& AText) {
   return text;
 }
 
+bool BeginsWithPerUserFolder(const std::wstring& APath) {
+  for (const wchar_t* macro : {L"$APPDATA$", L"$SMPROGRAMS$", L"$DESKTOP$", L"$FAVORITES$", L"$PROFILE$"}) {
+    const int length = static_cast<int>(wcslen(macro));
+    if (APath.size() >= static_cast<size_t>(length) &&
+        ::CompareStringOrdinal(APath.data(), length, macro, length, TRUE) == CSTR_EQUAL) {
+      return true;
+    }
+  }
+  return false;
+}
+
 namespace {
 
 // "TempInst", or "TempInst-<counter>" from 1 on, under the temporary path, with a backslash.

@@ -47,6 +47,11 @@ bool InitFolders();
 // an unresolved folder expands to "". Callable from any thread once InitFolders has run.
 std::wstring ExpandMacros(const std::wstring& AText);
 
+// Whether APath begins with a folder macro that the user's own shell-folder settings decide
+// ("$APPDATA$", "$SMPROGRAMS$", "$DESKTOP$", "$FAVORITES$", "$PROFILE$"; letter case ignored):
+// the elevated setup works there only inside the user's profile (sysutil/contained_folder.h).
+bool BeginsWithPerUserFolder(const std::wstring& APath);
+
 // "TempInst" under the temporary path, or TempInst-1, TempInst-2, ... : the first name that no
 // file, folder or link holds yet (not created here). With a trailing backslash.
 std::wstring MakeTempInstallDir();

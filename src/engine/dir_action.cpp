@@ -4,6 +4,8 @@
 #include "engine/action_texts.h"
 #include "engine/dir_tree_removal.h"
 #include "engine/install_actions.h"
+#include "sysutil/contained_folder.h"
+#include "sysutil/folder_security.h"
 #include "sysutil/held_folder.h"
 #include "sysutil/system_paths.h"
 #include "sysutil/text_case.h"
@@ -46,10 +48,14 @@ void InstallFolderHold::Release() {
 }
 
 TCreateDirAction::TCreateDirAction(std::wstring ADir, bool AShowDetails, bool ANoUpdate)
-    : TCommonAction(ANoUpdate ? acDirKeep : acDir), Dir(std::move(ADir)), ShowDetails(AShowDetails) {}
+    : TCommonAction(ANoUpdate ? acDirKeep : acDir),
+      Dir(std::move(ADir)),
+      ShowDetails(AShowDetails),
+      FPerUserFolder(BeginsWithPerUserFolder(Dir)) {}
 
 bool TCreateDirAction::Execute() {
   Dir = ExpandMacros(Dir);
+  if (FPerUserFolder) return ExecutePerUser();
   const std::wstring name = FileNamePart(ExcludeTrailingDelimiter(Dir));
   // Later elevated updates run what the installation folder holds: it is the setup's own, made
   // new or checked again, and held.
@@ -78,8 +84,28 @@ bool TCreateDirAction::Execute() {
   return true;
 }
 
+bool TCreateDirAction::ExecutePerUser() {
+  const bool existed = DirectoryExists(Dir);
+  const bool held = static_cast<bool>(HoldFolderWithin(Dir, ProfileDir, MissingFolders::kMake));
+  const std::wstring name = FileNamePart(ExcludeTrailingDelimiter(Dir));
+  if (!held) {
+    AddToDetailsEx(DetailsLine(ActionTexts().Installation.CreateDir, name, false));
+    return false;
+  }
+  if (existed) return true;  // not ours: no line, so an uninstall never removes it
+  if (ShowDetails) AddToDetailsEx(DetailsLine(ActionTexts().Installation.CreateDir, name, true));
+  AddToUninstallLogEx(UninstallLine(ActionType(), Dir));
+  return true;
+}
+
 void TCreateDirAction::Rollback() {
   Dir = ExpandMacros(Dir);
+  if (FPerUserFolder) {
+    // Only the empty folder goes, through the held parent; nothing is scheduled.
+    const std::wstring dir = ExcludeTrailingDelimiter(Dir);
+    DeleteWithin(FolderPart(dir), FileNamePart(dir), ProfileDir);
+    return;
+  }
   if (InstallFolder.Holds(Dir)) InstallFolder.Release();
   if (DirectoryExists(Dir)) DeleteDirTree(Dir, true);
 }

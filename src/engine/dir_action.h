@@ -54,6 +54,10 @@ class InstallFolderRefused : public std::runtime_error {
   FolderRefusal Why;
 };
 
+// A folder whose path begins with a per-user folder macro ("$APPDATA$Tandu", "$SMPROGRAMS$Tandu")
+// is made only inside the user's profile with no link on the way, through the held folders
+// (PerUserFolder); otherwise Execute fails with its details line. Rollback removes it only there,
+// and only when empty.
 class TCreateDirAction : public TCommonAction {
  public:
   TCreateDirAction(std::wstring ADir, bool AShowDetails, bool ANoUpdate);
@@ -64,9 +68,16 @@ class TCreateDirAction : public TCommonAction {
   // the run as failed.
   bool Execute() override;
   void Rollback() override;
+  // Whether Dir begins with a per-user folder macro (the user's settings decide where it is).
+  bool PerUserFolder() const { return FPerUserFolder; }
 
   std::wstring Dir;
   bool ShowDetails;
+
+ private:
+  bool ExecutePerUser();
+
+  bool FPerUserFolder;
 };
 
 }  // namespace tandu

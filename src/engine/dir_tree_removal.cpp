@@ -69,30 +69,36 @@ bool MarkDeleted(win::Handle& entry) {
 }
 
 // Deletes everything in the open folder through its handle (path names it, for what has to be
-// scheduled). A linked entry goes itself or stays, what it points to is never entered. A file
-// that cannot be deleted is moved aside and scheduled, a folder that stays is scheduled. False when
-// the listing failed or anything stays unscheduled.
-bool EmptyFolder(HANDLE folder, const std::wstring& path) {
+// scheduled). A linked entry goes itself or stays, what it points to is never entered. With
+// `schedule`, a file that cannot be deleted is moved aside and scheduled and a folder that stays is
+// scheduled; without it, what cannot go now stays. `report`, when given, hears each entry after its
+// try (a folder after what it held). False when the listing failed or anything stays unscheduled.
+bool EmptyFolder(HANDLE folder, const std::wstring& path, bool schedule, const TreeEntryReport* report) {
   std::vector<std::pair<std::wstring, DWORD>> entries;
   const auto collect = [&](const std::wstring& name, DWORD attributes) { entries.emplace_back(name, attributes); };
   if (!ForEachEntryOf(folder, collect)) return false;
   bool ok = true;
   for (const auto& [name, attributes] : entries) {
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLinkedFolder(attributes)) {
+    const bool isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    bool gone = false;
+    if (isFolder && !IsLinkedFolder(attributes)) {
       win::Handle sub;
       const bool emptied = OpenEntry(folder, name, true, EntryOpen::kExisting, DELETE,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, sub) == ERROR_SUCCESS &&
-                           EmptyFolder(sub.Get(), path + name + L"\\");
+                           EmptyFolder(sub.Get(), path + name + L"\\", schedule, report);
       ok = emptied && ok;
-      if (emptied && MarkDeleted(sub)) continue;
+      gone = emptied && MarkDeleted(sub);
       sub.Reset();
-      ok = DeleteOnReboot(path + name, false) && ok;
-    } else if (!DeleteEntry(folder, name)) {
+      if (!gone) ok = schedule && DeleteOnReboot(path + name, false) && ok;
+    } else if (DeleteEntry(folder, name)) {
+      gone = true;
+    } else {
       // A link that cannot go itself stays: moved aside by its path, what it leads to would move
       // (Wine).
       const bool link = ::GetLastError() == ERROR_REPARSE_TAG_MISMATCH;
-      ok = (!link && !(attributes & FILE_ATTRIBUTE_DIRECTORY) && RenameAndDeleteOnReboot(path + name)) && ok;
+      ok = (schedule && !link && !isFolder && RenameAndDeleteOnReboot(path + name)) && ok;
     }
+    if (report) (*report)(name, isFolder, gone);
   }
   return ok;
 }
@@ -115,7 +121,7 @@ bool RemoveTempDirTree() {
   // Made otherwise, or let go already: opened by its path.
   if (!held && IsDeletableFolderPath(TempDir)) folder = OpenFolderNoLink(TempDir, DELETE);
   if (!folder) return false;
-  const bool emptied = EmptyFolder(folder.Get(), IncludeTrailingDelimiter(TempDir));
+  const bool emptied = EmptyFolder(folder.Get(), IncludeTrailingDelimiter(TempDir), true, nullptr);
   // The folder itself goes through its handle only: its name lies where any user may make a
   // folder, so it is never scheduled by name. What was scheduled inside keeps it until then.
   if (held) {
@@ -133,8 +139,23 @@ bool DeleteWorkFolderTree(const std::wstring& path) {
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, folder) != ERROR_SUCCESS) {
     return false;
   }
-  const bool emptied = EmptyFolder(folder.Get(), dir + L"\\");
+  const bool emptied = EmptyFolder(folder.Get(), dir + L"\\", true, nullptr);
   return MarkDeleted(folder) && emptied;
+}
+
+bool DeleteTreeIn(HANDLE parent, const std::wstring& name, const TreeEntryReport& report) {
+  win::Handle folder;
+  if (name.empty() || name.find_first_of(L"\\/") != std::wstring::npos ||
+      OpenEntry(parent, name, true, EntryOpen::kExisting, DELETE,
+                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, folder) != ERROR_SUCCESS) {
+    report(name, true, false);
+    return false;
+  }
+  const bool emptied = EmptyFolder(folder.Get(), name + L"\\", false, &report);
+  const bool gone = emptied && MarkDeleted(folder);
+  folder.Reset();
+  report(name, true, gone);
+  return gone;
 }
 
 int RemoveLeftoverTempDirs(const std::wstring& tempRoot) {
@@ -163,7 +184,7 @@ int RemoveLeftoverTempDirs(const std::wstring& tempRoot) {
         CheckOwnFolder(folder.Get(), path) != ERROR_SUCCESS) {
       continue;
     }
-    const bool emptied = EmptyFolder(folder.Get(), path + L"\\");
+    const bool emptied = EmptyFolder(folder.Get(), path + L"\\", true, nullptr);
     if (MarkDeleted(folder) && emptied) ++removed;
   }
   return removed;

@@ -3,6 +3,9 @@
 // No state; callable from any thread.
 #pragma once
 
+#include <windows.h>
+
+#include <functional>
 #include <string>
 
 namespace tandu {
@@ -28,6 +31,16 @@ bool RemoveTempDirTree();
 // (OpenWorkFolder): a link in it goes itself or stays, what it leads to is never touched. What
 // cannot go now inside is scheduled, `path` itself never is. False when anything stays. Any thread.
 bool DeleteWorkFolderTree(const std::wstring& path);
+
+// Hears one entry of a tree deletion after its try: its name (within its folder), whether it is a
+// folder, whether it is gone.
+using TreeEntryReport = std::function<void(const std::wstring& name, bool isFolder, bool gone)>;
+
+// Deletes `name`, a folder in the open folder `parent`, with everything in it through the folders'
+// handles, `report` hearing each entry (a folder after what it held, `name` last). A link at
+// `name` is refused (reported as staying); a link inside goes itself, what it leads to is never touched. Nothing is
+// ever scheduled: what cannot go now stays. False when `name` stays.
+bool DeleteTreeIn(HANDLE parent, const std::wstring& name, const TreeEntryReport& report);
 
 // Removes the temporary folders that earlier runs left in `tempRoot` (killed before their end):
 // each "TempInst..." folder but TempDir that is a plain folder (no link), the administrators' own

@@ -172,9 +172,10 @@ bool TInstallThread::RunActions(InstallTransaction& ATransaction, const std::vec
           const CopyActionInputs inputs(*copy, fileVerList, AStaged.at(static_cast<size_t>(i)), &placedServers);
           ok = copy->Execute() || !copy->AddResultToDetails;
         } else {
-          // A shortcut that cannot be written leaves the installation whole; a folder or a value
-          // that is missing does not.
-          ok = action->Execute() || dynamic_cast<TCreateShortCutAction*>(action);
+          // A shortcut, or a per-user folder, that cannot be written leaves the installation whole;
+          // a folder of the installation or a value that is missing does not.
+          const auto* dir = dynamic_cast<TCreateDirAction*>(action);
+          ok = action->Execute() || dynamic_cast<TCreateShortCutAction*>(action) || (dir && dir->PerUserFolder());
         }
         if (!ok) FFilesFailed = true;
         if (action->NeedRestartExplorer) FDoNotRestartExplorer = false;

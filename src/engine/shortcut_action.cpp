@@ -1,7 +1,5 @@
 #include "engine/shortcut_action.h"
 
-#include <algorithm>
-
 #include "core/folders.h"
 #include "engine/action_texts.h"
 #include "engine/install_actions.h"
@@ -9,26 +7,9 @@
 #include "engine/shell_link.h"
 #include "sysutil/contained_folder.h"
 #include "sysutil/failure_boundary.h"
-#include "sysutil/folder_entries.h"
 #include "sysutil/system_paths.h"
 
 namespace tandu {
-
-namespace {
-
-// The folders that come from the user's own shell-folder settings.
-bool BeginsWithPerUserFolder(const std::wstring& path) {
-  for (const wchar_t* macro : {L"$APPDATA$", L"$SMPROGRAMS$", L"$DESKTOP$", L"$FAVORITES$", L"$PROFILE$"}) {
-    const std::wstring text(macro);
-    if (path.size() >= text.size() && ::CompareStringOrdinal(path.data(), static_cast<int>(text.size()), text.data(),
-                                                             static_cast<int>(text.size()), TRUE) == CSTR_EQUAL) {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 TCreateShortCutAction::TCreateShortCutAction(std::wstring AShortCut, std::wstring AFileName, std::wstring AParams,
                                              std::wstring AIcoFile, int AIcoIndex, bool ANoUpdate)
@@ -53,27 +34,7 @@ win::Handle TCreateShortCutAction::HoldLinkFolder() const {
     ForceDirectories(folder);
     return win::Handle();
   }
-  // The deepest folder that exists must lie inside the profile before anything is made below it.
-  std::wstring existing = folder;
-  while (!DirectoryExists(existing)) {
-    const std::wstring parent = ExcludeTrailingDelimiter(FolderPart(existing));
-    if (parent.size() >= existing.size()) return win::Handle();
-    existing = parent;
-  }
-  win::Handle held = HoldFolderWithin(existing, ProfileDir);
-  // What is missing below it is made through the handles, folder by folder: a link put at a
-  // missing name meanwhile is refused, never followed.
-  for (size_t from = existing.size() + 1; held && from < folder.size() + 1;) {
-    const size_t end = std::min(folder.find(L'\\', from), folder.size());
-    win::Handle next;
-    if (OpenEntry(held.Get(), folder.substr(from, end - from), true, EntryOpen::kNewOrOpen, 0,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE, next) != ERROR_SUCCESS) {
-      return win::Handle();
-    }
-    held = std::move(next);
-    from = end + 1;
-  }
-  return held;
+  return HoldFolderWithin(folder, ProfileDir, MissingFolders::kMake);
 }
 
 bool TCreateShortCutAction::Execute() {
@@ -100,8 +61,11 @@ bool TCreateShortCutAction::Execute() {
 
 void TCreateShortCutAction::Rollback() {
   ExpandFields();
-  const win::Handle folder = FPerUserFolder ? HoldFolderWithin(FolderPart(Shortcut), ProfileDir) : win::Handle();
-  if (FPerUserFolder && !folder) return;
+  if (FPerUserFolder) {
+    // Through the held folder only, and never scheduled: what cannot go now stays.
+    DeleteWithin(FolderPart(Shortcut), FileNamePart(Shortcut), ProfileDir);
+    return;
+  }
   DeleteFileW(Shortcut.c_str());
   if (FileExists(Shortcut)) RenameToBackup(Shortcut, true);
 }

@@ -13,6 +13,7 @@
 #include "engine/install_transaction.h"
 #include "engine/reboot_deletion.h"
 #include "engine/server_registration.h"
+#include "sysutil/contained_folder.h"
 #include "sysutil/directory_walk.h"
 #include "sysutil/failure_boundary.h"
 #include "sysutil/file_version.h"
@@ -46,40 +47,6 @@ bool Listed(const std::vector<std::wstring>& list, const std::wstring& path) {
 
 }  // namespace
 
-void CollectDirs(const std::wstring& ADir, std::vector<std::wstring>* AList) {
-  if (!AList || !DirectoryExists(ADir)) return;
-  AtGuardedStep([&] {
-    // A folder is found before its sub-folders; the reversed list puts it after them.
-    std::vector<std::wstring> found;
-    std::vector<std::wstring> pending{ExcludeTrailingDelimiter(ADir)};
-    while (!pending.empty()) {
-      const std::wstring dir = pending.back();
-      pending.pop_back();
-      ForEachEntry(dir, L"*", [&](const std::wstring& name, DWORD attributes) {
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-          found.push_back(dir + L"\\" + name);
-          // A linked folder is listed (its link is removed) but never entered.
-          if (!IsLinkedFolder(attributes)) pending.push_back(dir + L"\\" + name);
-        }
-      });
-    }
-    AList->insert(AList->end(), found.rbegin(), found.rend());
-  });
-  AList->push_back(ADir);
-}
-
-void CollectFiles(std::vector<std::wstring>* AList, const std::wstring& ADir) {
-  const std::wstring dir = IncludeTrailingDelimiter(ADir);
-  ForEachEntry(dir, L"*", [&](const std::wstring& name, DWORD attributes) {
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-      // What a linked folder points to belongs to someone else.
-      if (!IsLinkedFolder(attributes)) CollectFiles(AList, dir + name);
-    } else {
-      AList->insert(AList->begin(), dir + name);
-    }
-  });
-}
-
 TUninstallThread::TUninstallThread(InstallProgressView* AForm, TInstallProc AInstallToolbarProc,
                                    TInstallProc AInstallAddonProc, HWND AHandleMes, std::vector<std::wstring>* AVerList,
                                    bool AFreeOnTerminate, bool AIsUpdating)
@@ -94,20 +61,15 @@ void TUninstallThread::Execute() {
     AddLogLine(ActionTexts().Installation.CollectData + L"...");
     int total = static_cast<int>(UninstallList.size());
 
-    std::vector<std::wstring> folders, files, keys;
-    if (!FIsUpdating) {
-      CollectDirs(AppDataDir + ProgName, &folders);
-      CollectDirs(SMProgramsDir + ProgName, &folders);
-      files.insert(files.begin(), DesktopDir + ProgName + L".lnk");
-    }
-    total += CollectUserFiles(&folders, &files);
+    std::vector<std::wstring> keys;
     if (!FIsUpdating) keys.push_back(ProductKey);
     keys.push_back(UninstallEntryKey);
-    total += static_cast<int>(folders.size() + keys.size());
+    // A full uninstall's per-user steps: the desktop link and two folder trees.
+    total += static_cast<int>(keys.size()) + (FIsUpdating ? 0 : 3);
     DoSetMax(total);
 
     if (ProcessUninstallList(&UninstallList, false) > 0) FResultFlag = 1;
-    if (DeleteCollected(&folders, &files) > 0) FResultFlag = 1;
+    if (!FIsUpdating) RemovePerUserItems();
     DeleteKeys(&keys);
     FOK = true;
   });
@@ -130,10 +92,16 @@ int TUninstallThread::ProcessUninstallList(std::vector<std::wstring>* AList, boo
       switch (code) {
         case acFile:
         case acShortcut: {
-          std::wstring path = ExpandMacros(body);
+          std::wstring path = body;
           const bool registered = !path.empty() && path[0] == L'*';
           if (registered) path.erase(0, 1);
-          RemoveFiles(path, registered, restartCount);
+          const bool perUser = BeginsWithPerUserFolder(path);
+          path = ExpandMacros(path);
+          if (perUser) {
+            RemovePerUserFile(FolderPart(path), FileNamePart(path));
+          } else {
+            RemoveFiles(path, registered, restartCount);
+          }
           break;
         }
         case acRegistry:
@@ -299,58 +267,40 @@ void TUninstallThread::RemoveListedDir(const std::wstring& ADir, int& ARestartCo
   AddLogLine(DetailsLine(ActionTexts().Installation.DeleteDir, LastComponent(ADir), gone));
 }
 
-int TUninstallThread::CollectUserFiles(const std::vector<std::wstring>* AFolders, std::vector<std::wstring>* AFiles) {
-  if (!AFolders || !AFiles) return 0;
-  for (const std::wstring& folder : *AFolders) {
-    if (DirectoryExists(folder)) CollectFiles(AFiles, folder);
-  }
-  return static_cast<int>(AFiles->size());
+void TUninstallThread::RemovePerUserFile(const std::wstring& AFolder, const std::wstring& AName) {
+  // No line where nothing has the name; a file there that may not be deleted from here stays.
+  if (!FileExists(AFolder + AName)) return;
+  const bool deleted = DeleteWithin(AFolder, AName, ProfileDir);
+  AddLogLine(DetailsLine(ActionTexts().Installation.DeleteFile, AName, deleted));
 }
 
-int TUninstallThread::DeleteCollected(const std::vector<std::wstring>* AFolders,
-                                      const std::vector<std::wstring>* AFiles) {
-  int restartCount = 0;
+void TUninstallThread::RemovePerUserTree(const std::wstring& AParent, const std::wstring& AName) {
+  if (!DirectoryExists(AParent + AName)) return;
   const TInstallation& texts = ActionTexts().Installation;
-  if (AFiles) {
-    AtGuardedStep([&] {
-      // The libraries among them are unregistered in one pass, each line from its own answer.
-      std::vector<std::wstring> servers;
-      std::vector<size_t> serverOf(AFiles->size(), servers.max_size());
-      for (size_t i = 0; i < AFiles->size(); ++i) {
-        const std::wstring& path = (*AFiles)[i];
-        if (!IsServerFile(path) || !FileExists(path)) continue;
-        serverOf[i] = servers.size();
-        servers.push_back(path);
-      }
-      const std::vector<bool> unregistered = UnregisterServers(servers);
-      for (size_t i = 0; i < AFiles->size(); ++i) {
-        const std::wstring& path = (*AFiles)[i];
-        ++Done;
-        if (FileExists(path)) {
-          const std::wstring name = FileNamePart(path);
-          if (serverOf[i] < servers.size() && unregistered[serverOf[i]]) {
-            AddLogLine(DetailsLine(texts.UnRegisterDLL, name, true));
-          }
-          const bool deleted = DeleteOrSchedule(path, restartCount);
-          AddLogLine(DetailsLine(texts.DeleteFile, name, deleted));
-        }
-        DoProgress();
-      }
-    });
+  const win::Handle parent = HoldFolderWithin(AParent, ProfileDir);
+  if (!parent) {
+    AddLogLine(DetailsLine(texts.DeleteDir, AName, false));
+    return;
   }
-  if (AFolders) {
-    AtGuardedStep([&] {
-      for (const std::wstring& folder : *AFolders) {
-        ++Done;
-        RemoveDirOrSchedule(folder);
-        const bool gone = !DirectoryExists(folder);
-        if (!gone) DeleteOnReboot(folder, false);
-        AddLogLine(DetailsLine(texts.DeleteDir, LastComponent(folder), gone));
-        DoProgress();
-      }
-    });
-  }
-  return restartCount;
+  // The libraries in it are never unregistered: the user can write there, so what they would run is the user's.
+  DeleteTreeIn(parent.Get(), AName, [&](const std::wstring& name, bool isFolder, bool gone) {
+    AddLogLine(DetailsLine(isFolder ? texts.DeleteDir : texts.DeleteFile, name, gone));
+  });
+}
+
+void TUninstallThread::RemovePerUserItems() {
+  const auto stepDone = [this] {
+    ++Done;
+    DoProgress();
+  };
+  AtGuardedStep([&] {
+    RemovePerUserFile(DesktopDir, std::wstring(ProgName) + L".lnk");
+    stepDone();
+    RemovePerUserTree(AppDataDir, ProgName);
+    stepDone();
+    RemovePerUserTree(SMProgramsDir, ProgName);
+    stepDone();
+  });
 }
 
 void TUninstallThread::DeleteKeys(const std::vector<std::wstring>* AKeys) {

@@ -20,8 +20,6 @@ class TUninstallThread : public TCommonInstallThread {
 
   // The steps of a run, each answering the number of things left for the next restart.
   int ProcessUninstallList(std::vector<std::wstring>* AList, bool ASetMax);
-  int CollectUserFiles(const std::vector<std::wstring>* AFolders, std::vector<std::wstring>* AFiles);
-  int DeleteCollected(const std::vector<std::wstring>* AFolders, const std::vector<std::wstring>* AFiles);
   void DeleteKeys(const std::vector<std::wstring>* AKeys);
 
  protected:
@@ -51,13 +49,13 @@ class TUninstallThread : public TCommonInstallThread {
   // Paths unregistered by this run; paths not unregistered because the journal failed.
   std::vector<std::wstring> FUnregistered;
   std::vector<std::wstring> FNotJournaled;
+  // The per-user folders' items ($DESKTOP$, $FAVORITES$, $PROFILE$..., $APPDATA$Tandu,
+  // $SMPROGRAMS$Tandu): deleted through folders held inside the user's profile with no link on the
+  // way (sysutil/contained_folder.h), never scheduled for the next start; elsewhere they stay
+  // with a failure line.
+  void RemovePerUserFile(const std::wstring& AFolder, const std::wstring& AName);
+  void RemovePerUserTree(const std::wstring& AParent, const std::wstring& AName);
+  void RemovePerUserItems();
 };
-
-// Every sub-folder below ADir, each after all of its own sub-folders, then ADir itself. A folder
-// link is listed (so the link is removed) but not entered.
-void CollectDirs(const std::wstring& ADir, std::vector<std::wstring>* AList);
-// Every file below ADir (depth first), inserted at the front of AList as full paths. Folder links
-// are not entered: what they point to is not the product's.
-void CollectFiles(std::vector<std::wstring>* AList, const std::wstring& ADir);
 
 }  // namespace tandu

@@ -2,58 +2,70 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "sysutil/file_paths.h"
+#include "sysutil/folder_entries.h"
+#include "sysutil/held_folder.h"
+#include "sysutil/text_case.h"
 
 namespace tandu {
 
 namespace {
 
-bool SameNoCase(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() && ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                                        static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// The open folder's path with every link resolved ("\\?\C:\..."); "" when the system cannot tell.
-std::wstring FinalPath(HANDLE folder) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = ::GetFinalPathNameByHandleW(folder, path.data(), static_cast<DWORD>(path.size()),
-                                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return ExcludeTrailingDelimiter(path);
-    }
-    path.resize(n);
-  }
-}
-
-// Read access, so that the sharing refused (delete) holds against others' opens.
-win::Handle OpenFolder(const std::wstring& dir, DWORD share) {
-  return win::OpenFileHandle(dir, FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE, share, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS);
-}
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 }  // namespace
 
-win::Handle HoldFolderWithin(const std::wstring& folder, const std::wstring& root) {
-  const std::wstring dir = ExcludeTrailingDelimiter(folder), top = ExcludeTrailingDelimiter(root);
-  const bool inside = !top.empty() && dir.size() >= top.size() && SameNoCase(dir.substr(0, top.size()), top) &&
-                      (dir.size() == top.size() || dir[top.size()] == L'\\');
-  if (!inside) {
+std::wstring FullDrivePath(const std::wstring& path) {
+  if (path.size() < 3 || IsSeparator(path[0]) || path[1] != L':' || !IsSeparator(path[2])) return {};
+  std::vector<wchar_t> buffer(32768);
+  const DWORD n = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+  if (n == 0 || n >= buffer.size()) return {};
+  return IncludeTrailingDelimiter(std::wstring(buffer.data(), n));
+}
+
+win::Handle HoldFolderWithin(const std::wstring& folder, const std::wstring& root, MissingFolders missing) {
+  const std::wstring full = FullDrivePath(folder), top = FullDrivePath(root);
+  if (top.empty() || full.size() < top.size() || !SameText(full.substr(0, top.size()), top)) {
     ::SetLastError(ERROR_BAD_PATHNAME);
     return {};
   }
-  const win::Handle rootHandle = OpenFolder(top, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-  if (!rootHandle) return {};
-  win::Handle held = OpenFolder(dir, FILE_SHARE_READ | FILE_SHARE_WRITE);
-  if (!held) return {};
-  const std::wstring rootFinal = FinalPath(rootHandle.Get());
-  if (rootFinal.empty() || !SameNoCase(FinalPath(held.Get()), rootFinal + dir.substr(top.size()))) {
-    ::SetLastError(ERROR_REPARSE_TAG_MISMATCH);
-    return {};
+  // The root is the caller's to hold (a profile in use cannot be renamed: its hive is loaded).
+  win::Handle current = OpenFolderNoLink(top);
+  if (!current) return {};
+  const std::wstring rest = full.substr(top.size());
+  const EntryOpen how = missing == MissingFolders::kMake ? EntryOpen::kNewOrOpen : EntryOpen::kExisting;
+  for (size_t start = 0; start < rest.size();) {
+    const size_t end = rest.find(L'\\', start);
+    const std::wstring part = rest.substr(start, end - start);
+    const bool last = end == std::wstring::npos || end + 1 >= rest.size();
+    if (!part.empty()) {
+      // The folder held at the end refuses delete sharing: nobody renames it, or one above it.
+      win::Handle next;
+      const DWORD error =
+          OpenEntry(current.Get(), part, true, how, 0, last ? FILE_SHARE_READ | FILE_SHARE_WRITE : kShareAll, next);
+      if (error != ERROR_SUCCESS) {
+        ::SetLastError(error);
+        return {};
+      }
+      current = std::move(next);
+    }
+    if (end == std::wstring::npos) break;
+    start = end + 1;
   }
-  return held;
+  return current;
+}
+
+bool DeleteWithin(const std::wstring& folder, const std::wstring& name, const std::wstring& root) {
+  if (name.empty() || name.find_first_of(L"\\/") != std::wstring::npos) {
+    ::SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  const win::Handle held = HoldFolderWithin(folder, root);
+  return held && DeleteEntry(held.Get(), name);
 }
 
 }  // namespace tandu

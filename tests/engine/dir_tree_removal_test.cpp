@@ -156,6 +156,43 @@ TEST_F(LockedTreeTest, FolderAboveAFailedSubFolderIsNotScheduled) {
   EXPECT_EQ(IndexOf(queued, root_), queued.size()) << "its removal was never attempted";
 }
 
+// A per-user tree goes through the folders' handles only: a link inside goes itself (what it
+// leads to stays), a file in use stays with its folders, and nothing is scheduled. Each entry is
+// reported after its try, a folder after what it held, the tree's own name last.
+TEST_F(LockedTreeTest, DeletesATreeInAHeldFolderWithoutSchedulingAnything) {
+  Lock(L"\\sub\\locked.dll");
+  const std::wstring target = scratch_ / L"target";
+  ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+  test::WriteFileBytes(target + L"\\secret.txt", "not the product's");
+  ASSERT_TRUE(test::MakeLinuxLink(target, root_ + L"\\linked"));
+  ASSERT_TRUE(test::MakeLinuxLink(target, scratch_ / L"named"));
+  const win::Handle parent = OpenFolderNoLink(scratch_.Path());
+  ASSERT_TRUE(parent);
+  std::vector<std::wstring> reported;
+  const auto report = [&](const std::wstring& name, bool isFolder, bool gone) {
+    reported.push_back(name + (isFolder ? L"\\" : L"") + (gone ? L" gone" : L" stays"));
+  };
+
+  EXPECT_FALSE(DeleteTreeIn(parent.Get(), L"Tandu", report));
+  EXPECT_EQ(test::ReadFileBytes(target + L"\\secret.txt"), "not the product's");
+  EXPECT_TRUE(test::FileExists(locked_));
+  EXPECT_FALSE(test::FileExists(root_ + L"\\a.txt"));
+  EXPECT_FALSE(test::DirExists(root_ + L"\\sub\\deeper"));
+  const std::vector<std::wstring> queued = test::PendingDeletions();
+  for (const std::wstring& path : queued) EXPECT_NE(path.find(scratch_.Path()), 0u) << test::Narrow(path);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.back(), L"Tandu\\ stays");
+  EXPECT_LT(IndexOf(reported, L"c.txt gone"), IndexOf(reported, L"deeper\\ gone"));
+  EXPECT_LT(IndexOf(reported, L"locked.dll stays"), IndexOf(reported, L"sub\\ stays"));
+  EXPECT_LT(IndexOf(reported, L"a.txt gone"), reported.size());
+
+  reported.clear();
+  EXPECT_FALSE(DeleteTreeIn(parent.Get(), L"named", report));
+  EXPECT_EQ(reported, std::vector<std::wstring>{L"named\\ stays"});
+  EXPECT_EQ(test::ReadFileBytes(target + L"\\secret.txt"), "not the product's");
+  EXPECT_TRUE(test::RemoveLinuxLink(scratch_ / L"named"));
+}
+
 // The setup's own folder, made and held as the program entry makes it under a temporary path of
 // the test's, with the tree of MakeTree in it.
 std::wstring g_systemTemp;

@@ -322,6 +322,61 @@ TEST(ShortcutAction, APerUserFolderOutsideTheProfileIsLeftAlone) {
   RemoveDirectoryW(outside.c_str());
 }
 
+// The per-user folders the setup makes ("$APPDATA$Tandu", "$SMPROGRAMS$Tandu") follow the same
+// rule: pointed outside the profile, or through a link, nothing is made there and the action fails
+// with its line; inside, the folder is made, and its rollback removes it again.
+TEST(DirAction, APerUserFolderOutsideTheProfileIsNotMade) {
+  tandu::test::SavedFolders saved;
+  FolderServices.specialFolder = RedirectedFolder;
+  tandu::test::ScratchDir target(L"tandu-target");  // where the links lead
+  tandu::test::ScratchDir inside;                   // under the user's temporary folder, inside the profile
+  const std::wstring profile = IncludeTrailingDelimiter(GetSpecialFolder(CSIDL_PROFILE));
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(ExcludeTrailingDelimiter(target.Path()), inside / L"linked"));
+  ASSERT_TRUE(CreateDirectoryW((inside / L"menu").c_str(), nullptr));
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(ExcludeTrailingDelimiter(target.Path()), inside / L"menu\\Tandu"));
+  const std::wstring windows = L"C:\\windows\\";
+  const struct {
+    int csidl;
+    std::wstring folder;
+    const wchar_t* dir;
+    bool made;
+  } cases[] = {
+      {CSIDL_APPDATA, windows, L"$APPDATA$Tandu", false},
+      {CSIDL_PROGRAMS, windows, L"$SMPROGRAMS$Tandu", false},
+      {CSIDL_APPDATA, profile + L"..\\..\\windows\\", L"$APPDATA$Tandu", false},
+      {CSIDL_APPDATA, inside / L"linked\\", L"$APPDATA$Tandu", false},
+      {CSIDL_PROGRAMS, inside / L"menu\\", L"$SMPROGRAMS$Tandu", false},
+      {CSIDL_APPDATA, inside.Path(), L"$APPDATA$Tandu", true},
+      {CSIDL_PROGRAMS, inside / L"made\\here\\", L"$SMPROGRAMS$Tandu", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.folder + L" " + c.dir));
+    g_redirectedCsidl = c.csidl;
+    g_redirectedTo = ExcludeTrailingDelimiter(c.folder);
+    ASSERT_TRUE(InitFolders());
+    const std::wstring dir = ExpandMacros(c.dir);
+    TCreateDirAction action(c.dir, false, false);
+    Logs logs;
+    logs.Attach(action);
+    EXPECT_EQ(action.Execute(), c.made);
+    if (c.made) {
+      EXPECT_TRUE(logs.details.empty());
+      EXPECT_EQ(logs.uninstall, std::vector<std::string>{"14" + Narrow(dir)});
+      EXPECT_TRUE(tandu::test::DirExists(dir));
+      action.Rollback();
+      EXPECT_FALSE(tandu::test::DirExists(dir));
+    } else {
+      EXPECT_EQ(logs.details, std::vector<std::string>{"Creating directory: Tandu - failed"});
+      EXPECT_TRUE(logs.uninstall.empty());
+      action.Rollback();
+    }
+    EXPECT_FALSE(tandu::test::DirExists(windows + L"Tandu"));
+    EXPECT_FALSE(tandu::test::DirExists(target / L"Tandu"));
+  }
+  EXPECT_TRUE(tandu::test::RemoveLinuxLink(inside / L"menu\\Tandu"));
+  EXPECT_TRUE(tandu::test::RemoveLinuxLink(inside / L"linked"));
+}
+
 TEST(ActionList, CountsAndDeletesWithinRange) {
   TInstallActionList list;
   list.Add(std::make_unique<TCreateDirAction>(L"a", false, false));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <sddl.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
@@ -345,6 +346,78 @@ TEST_F(WorkerFixture, FullUninstallRemovesWhatTheInstallationLeft) {
     const std::wstring expected = code >= 16 ? std::to_wstring(code - 5) + before[i].substr(2) : before[i];
     EXPECT_EQ(Narrow(UninstallList[i]), Narrow(expected));
   }
+}
+
+std::wstring g_workerProfile;  // the fixture's profile: its scratch folder
+int g_workerRedirectedCsidl = -1;
+std::wstring g_workerRedirectedTo;  // where the user's settings point that per-user folder
+std::wstring WorkerFolder(int csidl) {
+  if (csidl == g_workerRedirectedCsidl) return g_workerRedirectedTo;
+  switch (csidl) {
+    case CSIDL_PROFILE: return g_workerProfile;
+    case CSIDL_APPDATA: return g_workerProfile + L"AppData";
+    case CSIDL_PROGRAMS: return g_workerProfile + L"Programs";
+    case CSIDL_DESKTOPDIRECTORY: return g_workerProfile + L"Desktop";
+    case CSIDL_FAVORITES: return g_workerProfile + L"Favorites";
+    default: return GetSpecialFolder(csidl);
+  }
+}
+
+// The per-user folders come from the user's own settings. Pointed outside the profile (by name,
+// or through a link inside it), a full uninstall deletes nothing there and schedules nothing: the
+// stand-ins planted where the product's items would be stay.
+TEST_F(WorkerFixture, FullUninstallLeavesPerUserFoldersOutsideTheProfile) {
+  const std::wstring root = scratch_.Path();
+  tandu::test::ScratchDir outside(L"tandu-outside");
+  const std::wstring planted[] = {outside / L"Tandu.lnk", outside / L"Tandu\\Tandu.lnk",
+                                  outside / L"Tandu\\cache\\index.db"};
+  const std::wstring out = ExcludeTrailingDelimiter(outside.Path());
+  ASSERT_TRUE(ForceDirectories(outside / L"Tandu\\cache"));
+  // Links inside the profile that lead out of it: in a folder's place, at the product's folder's
+  // name, and the profile's Links folder ("$PROFILE$Links\Tandu.lnk", in every run).
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(out, root + L"Linked"));
+  ASSERT_TRUE(ForceDirectories(root + L"Menu"));
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(outside / L"Tandu", root + L"Menu\\Tandu"));
+  ASSERT_TRUE(tandu::test::MakeLinuxLink(out, root + L"Links"));
+  const struct {
+    int csidl;
+    std::wstring folder;
+  } cases[] = {
+      {CSIDL_DESKTOPDIRECTORY, out},
+      {CSIDL_FAVORITES, out},
+      {CSIDL_APPDATA, out},
+      {CSIDL_PROGRAMS, out},
+      {CSIDL_DESKTOPDIRECTORY, root + L"..\\" + FileNamePart(out)},
+      {CSIDL_APPDATA, root + L"..\\" + FileNamePart(out)},
+      {CSIDL_DESKTOPDIRECTORY, root + L"Linked"},
+      {CSIDL_APPDATA, root + L"Linked"},
+      {CSIDL_PROGRAMS, root + L"Menu"},
+  };
+  const std::wstring installDir = InstallDir, tempDir = TempDir;
+  g_workerProfile = root;
+  FolderServices.specialFolder = WorkerFolder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.folder) + " for " + std::to_string(c.csidl));
+    g_workerRedirectedCsidl = c.csidl;
+    g_workerRedirectedTo = c.folder;
+    ASSERT_TRUE(ForceDirectories(outside / L"Tandu\\cache"));
+    for (const std::wstring& path : planted) tandu::test::WriteFileBytes(path, "planted");
+    ASSERT_TRUE(InitFolders());
+    InstallDir = installDir;
+    TempDir = tempDir;
+    view_ = RecordingView{};
+    result_ = EndMessages{};
+    ASSERT_TRUE(StartAndWait(true, false));
+    EXPECT_EQ(result_.ok, 1u);
+    EXPECT_EQ(result_.pageResult, 0) << "nothing was left for a restart";
+    for (const std::wstring& path : planted) {
+      EXPECT_TRUE(tandu::test::FileExists(path) && tandu::test::ReadFileBytes(path) == "planted") << Narrow(path);
+    }
+  }
+  g_workerRedirectedCsidl = -1;
+  EXPECT_TRUE(tandu::test::RemoveLinuxLink(root + L"Links"));
+  EXPECT_TRUE(tandu::test::RemoveLinuxLink(root + L"Menu\\Tandu"));
+  EXPECT_TRUE(tandu::test::RemoveLinuxLink(root + L"Linked"));
 }
 
 }  // namespace
