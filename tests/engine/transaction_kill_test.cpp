@@ -115,7 +115,14 @@ class KillPoints : public tandu::test::SetupRunFixture {
       // The client it started (through a batch file, not waited for) is up and closed again
       // before the next run: one that came up late would hold its old file in the next.
       if (reached && silent) {
-        EXPECT_TRUE(tandu::test::WaitUntil("the updated client", [] { return FindWindowW(L"fMain", nullptr); }));
+        // When it does not come, what of the launch is there says where it stopped.
+        const std::wstring args = InstallDir + ClientFileName + L".args";
+        EXPECT_TRUE(tandu::test::WaitUntil("the updated client", [] { return FindWindowW(L"fMain", nullptr); }))
+            << "client running: " << tandu::test::ProcessRunning(ClientFileName)
+            << ", cmd.exe: " << tandu::test::ProcessRunning(L"cmd.exe")
+            << ", chcp.com: " << tandu::test::ProcessRunning(L"chcp.com")
+            << ", conhost.exe: " << tandu::test::ProcessRunning(L"conhost.exe") << ", its command lines: "
+            << (tandu::test::FileExists(args) ? tandu::test::ReadFileBytes(args) : std::string("none"));
       }
       EXPECT_TRUE(tandu::test::WaitForLaunchesToEnd(launches_));
       if (HWND client = FindWindowW(L"fMain", nullptr)) tandu::test::CloseWindowAndWait(client);
