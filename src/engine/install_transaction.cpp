@@ -37,27 +37,27 @@ std::vector<std::wstring> Components(const std::wstring& relative) {
   return parts;
 }
 
+// The folders above the entry `relative` names ("a\b\" for "a\b\c"), and the entry's own name
+// in `leaf`; false when it names nothing.
+bool SplitLeaf(const std::wstring& relative, std::wstring& parent, std::wstring& leaf) {
+  std::vector<std::wstring> parts = Components(relative);
+  if (parts.empty()) return false;
+  leaf = parts.back();
+  parts.pop_back();
+  parent.clear();
+  for (const std::wstring& part : parts) parent += part + L"\\";
+  return true;
+}
+
 // The folder holding the entry `relative` names, reached from `root` one folder at a time (never
 // through a link); with `create`, folders that are missing are made. Empty on failure.
 win::Handle OpenParentOf(HANDLE root, const std::wstring& relative, bool create, std::wstring& leaf) {
-  std::vector<std::wstring> parts = Components(relative);
-  if (parts.empty()) return {};
-  leaf = parts.back();
-  parts.pop_back();
-  win::Handle current;
-  if (!::DuplicateHandle(::GetCurrentProcess(), root, ::GetCurrentProcess(), current.Put(), 0, FALSE,
-                         DUPLICATE_SAME_ACCESS)) {
-    return {};
+  std::wstring parent;
+  win::Handle folder;
+  if (SplitLeaf(relative, parent, leaf)) {
+    OpenFolderBelow(root, parent, create ? EntryOpen::kNewOrOpen : EntryOpen::kExisting, kShareAll, kShareAll, folder);
   }
-  for (const std::wstring& part : parts) {
-    win::Handle next;
-    if (OpenEntry(current.Get(), part, true, create ? EntryOpen::kNewOrOpen : EntryOpen::kExisting, 0, kShareAll,
-                  next) != ERROR_SUCCESS) {
-      return {};
-    }
-    current = std::move(next);
-  }
-  return current;
+  return folder;
 }
 
 // Moves the file `name` of `from` to `newName` in `to`, replacing what is there.
@@ -306,15 +306,10 @@ std::vector<std::wstring> InstallTransaction::MatchingFiles(const std::wstring& 
   win::Handle opened;
   std::wstring relative;
   const std::wstring dir = IncludeTrailingDelimiter(folder);
-  if (SameText(dir, installDir_)) {
-    ::DuplicateHandle(::GetCurrentProcess(), root_.Get(), ::GetCurrentProcess(), opened.Put(), 0, FALSE,
-                      DUPLICATE_SAME_ACCESS);
-  } else if (Contains(dir + L"x", &relative)) {
-    std::wstring leaf;
-    win::Handle parent = OpenParentOf(root_.Get(), relative, false, leaf);  // leaf is "x": parent is the folder
-    opened = std::move(parent);
+  if (!SameText(dir, installDir_) && !Contains(dir, &relative)) return names;
+  if (OpenFolderBelow(root_.Get(), relative, EntryOpen::kExisting, kShareAll, kShareAll, opened) != ERROR_SUCCESS) {
+    return names;
   }
-  if (!opened) return names;
   ForEachEntryOf(opened.Get(), [&](const std::wstring& name, DWORD attributes) {
     if (!(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) && MaskMatches(mask, name))
       names.push_back(name);
@@ -325,21 +320,12 @@ std::vector<std::wstring> InstallTransaction::MatchingFiles(const std::wstring& 
 bool InstallTransaction::ReachesPlainly(const std::wstring& path) const {
   std::wstring relative;
   if (!Begun() || !Contains(path, &relative)) return false;
-  std::vector<std::wstring> parts = Components(relative);
-  parts.pop_back();
-  win::Handle current;
-  if (!::DuplicateHandle(::GetCurrentProcess(), root_.Get(), ::GetCurrentProcess(), current.Put(), 0, FALSE,
-                         DUPLICATE_SAME_ACCESS)) {
-    return false;
-  }
-  for (const std::wstring& part : parts) {
-    win::Handle next;
-    const DWORD rc = OpenEntry(current.Get(), part, true, EntryOpen::kExisting, 0, kShareAll, next);
-    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return true;  // made plain when placed
-    if (rc != ERROR_SUCCESS) return false;
-    current = std::move(next);
-  }
-  return true;
+  std::wstring parent, leaf;
+  SplitLeaf(relative, parent, leaf);
+  win::Handle folder;
+  const DWORD rc = OpenFolderBelow(root_.Get(), parent, EntryOpen::kExisting, kShareAll, kShareAll, folder);
+  // A folder that is missing is made plain when the file is placed.
+  return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND;
 }
 
 DWORD InstallTransaction::SetAside(const std::wstring& path) {

@@ -21,16 +21,10 @@ win::Handle OpenWorkFolder(const std::wstring& path, bool create) {
     return OpenFolderNoLink(dir);
   }
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  size_t from = temp.size();
-  for (size_t end = dir.find(L'\\', from); end != std::wstring::npos; from = end + 1, end = dir.find(L'\\', from)) {
-    win::Handle next;
-    const EntryOpen how = create ? EntryOpen::kNewOrOpen : EntryOpen::kExisting;
-    if (OpenEntry(folder.Get(), dir.substr(from, end - from), true, how, 0, share, next) != ERROR_SUCCESS) {
-      return {};
-    }
-    folder = std::move(next);
-  }
-  return folder;
+  win::Handle below;
+  const EntryOpen how = create ? EntryOpen::kNewOrOpen : EntryOpen::kExisting;
+  if (OpenFolderBelow(folder.Get(), dir.substr(temp.size()), how, share, share, below) != ERROR_SUCCESS) return {};
+  return below;
 }
 
 }  // namespace tandu

@@ -34,29 +34,18 @@ win::Handle HoldFolderWithin(const std::wstring& folder, const std::wstring& roo
     return {};
   }
   // The root is the caller's to hold (a profile in use cannot be renamed: its hive is loaded).
-  win::Handle current = OpenFolderNoLink(top);
-  if (!current) return {};
-  const std::wstring rest = full.substr(top.size());
+  const win::Handle topFolder = OpenFolderNoLink(top);
+  if (!topFolder) return {};
+  // The folder held at the end refuses delete sharing: nobody renames it, or one above it.
   const EntryOpen how = missing == MissingFolders::kMake ? EntryOpen::kNewOrOpen : EntryOpen::kExisting;
-  for (size_t start = 0; start < rest.size();) {
-    const size_t end = rest.find(L'\\', start);
-    const std::wstring part = rest.substr(start, end - start);
-    const bool last = end == std::wstring::npos || end + 1 >= rest.size();
-    if (!part.empty()) {
-      // The folder held at the end refuses delete sharing: nobody renames it, or one above it.
-      win::Handle next;
-      const DWORD error =
-          OpenEntry(current.Get(), part, true, how, 0, last ? FILE_SHARE_READ | FILE_SHARE_WRITE : kShareAll, next);
-      if (error != ERROR_SUCCESS) {
-        ::SetLastError(error);
-        return {};
-      }
-      current = std::move(next);
-    }
-    if (end == std::wstring::npos) break;
-    start = end + 1;
+  win::Handle held;
+  const DWORD error = OpenFolderBelow(topFolder.Get(), full.substr(top.size()), how, kShareAll,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, held);
+  if (error != ERROR_SUCCESS) {
+    ::SetLastError(error);
+    return {};
   }
-  return current;
+  return held;
 }
 
 bool DeleteWithin(const std::wstring& folder, const std::wstring& name, const std::wstring& root) {

@@ -2,6 +2,7 @@
 
 #include <winternl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -167,6 +168,30 @@ bool DeleteEntry(HANDLE folder, const std::wstring& name) {
   }
   FILE_DISPOSITION_INFO disposition{TRUE};
   return ::SetFileInformationByHandle(entry.Get(), FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
+DWORD OpenFolderBelow(HANDLE root, const std::wstring& relative, EntryOpen how, DWORD share, DWORD lastShare,
+                      win::Handle& opened) {
+  std::vector<std::wstring> names;
+  for (size_t start = 0; start <= relative.size();) {
+    const size_t end = std::min(relative.find(L'\\', start), relative.size());
+    if (end > start) names.push_back(relative.substr(start, end - start));
+    start = end + 1;
+  }
+  win::Handle current;
+  if (!::DuplicateHandle(::GetCurrentProcess(), root, ::GetCurrentProcess(), current.Put(), 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+    return ::GetLastError();
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    win::Handle next;
+    const DWORD error =
+        OpenEntry(current.Get(), names[i], true, how, 0, i + 1 == names.size() ? lastShare : share, next);
+    if (error != ERROR_SUCCESS) return error;
+    current = std::move(next);
+  }
+  opened = std::move(current);
+  return ERROR_SUCCESS;
 }
 
 bool RenameIntoFolder(HANDLE file, HANDLE folder, const std::wstring& newName) {

@@ -41,6 +41,15 @@ bool ForEachEntryOf(HANDLE folder, const std::function<void(const std::wstring& 
 // stays.
 bool DeleteEntry(HANDLE folder, const std::wstring& name);
 
+// Opens the folder that the names of `relative` ("a\b\c", empty names skipped) lead to from the open
+// folder `root`, one name at a time through OpenEntry as folders (never through a link): each
+// folder on the way with `how` and `share`, the one it ends at with `lastShare`; no names give a
+// second handle of `root`. ERROR_SUCCESS, or the code of the first name that could not be opened
+// (ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND where one is missing); `opened` takes the handle
+// only on success.
+DWORD OpenFolderBelow(HANDLE root, const std::wstring& relative, EntryOpen how, DWORD share, DWORD lastShare,
+                      win::Handle& opened);
+
 // Renames the open file `file` to `newName` in the open folder `folder`, replacing what holds that
 // name (a link there is replaced itself, never followed).
 bool RenameIntoFolder(HANDLE file, HANDLE folder, const std::wstring& newName);
