@@ -76,7 +76,7 @@ bool TInstallThread::RunTransaction(InstallTransaction& ATransaction, std::vecto
     if (!uninstall.OK()) return false;
   }
   // An exception that leaves an action skips the remaining ones: the run has failed.
-  if (!RunActions(ATransaction, places, AVerList, AStaged) || FFilesFailed) return false;
+  if (!RunActions(ATransaction, AVerList, AStaged) || FFilesFailed) return false;
   const TAddToLog addLog = [this](const std::wstring& line) { AddLogLine(line); };
   if (InstallToolbarProc) InstallToolbarProc(addLog);
   if (InstallAddonProc) InstallAddonProc(addLog);
@@ -132,13 +132,7 @@ bool TInstallThread::BeginTransaction(InstallTransaction& ATransaction, const st
   return false;
 }
 
-bool TInstallThread::JournalAction(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces,
-                                   TCommonAction& AAction) {
-  // A first installation's transaction begins once its folder is made (by its first action).
-  if (!ATransaction.Begun()) {
-    if (!DirectoryExists(InstallDir)) return true;
-    if (!BeginTransaction(ATransaction, APlaces, true)) return false;
-  }
+bool TInstallThread::JournalAction(InstallTransaction& ATransaction, TCommonAction& AAction) {
   if (auto* dir = dynamic_cast<TCreateDirAction*>(&AAction)) {
     const std::wstring path = ExcludeTrailingDelimiter(ExpandMacros(dir->Dir));
     return DirectoryExists(path) || ATransaction.WillMakeFolder(path);
@@ -150,8 +144,7 @@ bool TInstallThread::JournalAction(InstallTransaction& ATransaction, const std::
   return true;
 }
 
-bool TInstallThread::RunActions(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces,
-                                const std::vector<std::wstring>& AVerList,
+bool TInstallThread::RunActions(InstallTransaction& ATransaction, const std::vector<std::wstring>& AVerList,
                                 const std::vector<StagedPayloadItem*>& AStaged) {
   // The server libraries placed by a run of consecutive actions, registered together before the
   // next other action (waited for: the commit follows every change; their placements are
@@ -164,7 +157,7 @@ bool TInstallThread::RunActions(InstallTransaction& ATransaction, const std::vec
     if (!server || !server->RegDLL) RegisterPlacedServers(placedServers, AVerList);
     if (action) {
       if (!IsKeptOnUpdate(action->ActionType()) || !FIsUpdating) {
-        if (!JournalAction(ATransaction, APlaces, *action)) return false;
+        if (!JournalAction(ATransaction, *action)) return false;
         action->AddToDetails = [this](const std::wstring& line) { AddLogLine(line); };
         bool ok = true;
         if (auto* copy = dynamic_cast<TCopyFileAction*>(action)) {
@@ -184,7 +177,7 @@ bool TInstallThread::RunActions(InstallTransaction& ATransaction, const std::vec
     DoProgress();
   }
   RegisterPlacedServers(placedServers, AVerList);
-  return ATransaction.Begun();
+  return true;
 }
 
 void TInstallThread::RegisterPlacedServers(std::vector<TCopyFileAction*>& AServers,

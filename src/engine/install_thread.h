@@ -35,13 +35,12 @@ class TInstallThread : public TCommonInstallThread {
   // Begins the transaction in InstallDir; a details line says when it cannot.
   bool BeginTransaction(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces, bool AMadeFolder);
   // Journals what the action is about to make outside the copy actions' own steps (a folder, a
-  // shortcut); begins a first installation's transaction once its folder exists.
-  bool JournalAction(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces,
-                     TCommonAction& AAction);
+  // shortcut) in the begun transaction.
+  bool JournalAction(InstallTransaction& ATransaction, TCommonAction& AAction);
   // False when the journal could not be written (the run must roll back); failed actions set
   // FFilesFailed.
-  bool RunActions(InstallTransaction& ATransaction, const std::vector<RegistryPlace>& APlaces,
-                  const std::vector<std::wstring>& AVerList, const std::vector<StagedPayloadItem*>& AStaged);
+  bool RunActions(InstallTransaction& ATransaction, const std::vector<std::wstring>& AVerList,
+                  const std::vector<StagedPayloadItem*>& AStaged);
   // Registers the libraries the copy actions placed in one pass, each action writing its line
   // from its own answer, and empties the list.
   void RegisterPlacedServers(std::vector<TCopyFileAction*>& AServers, const std::vector<std::wstring>& AVerList);
